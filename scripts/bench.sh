@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds optimised and runs every benchmark.
+# Extra arguments go to each benchmark program (e.g. --benchmark_repetitions=5).
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="$root/build-release"
+
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Release -DNORVA_BUILD_TESTS=OFF
+
+status=0
+for bench in "$build_dir"/bench/*_bench; do
+    echo "== $(basename "$bench")"
+    "$bench" "$@" || status=1
+done
+exit "$status"

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds the tree. Usage: scripts/build.sh [BUILD_DIR [CMAKE_ARGS...]]
+# The default folder is build/, with debug information and optimisation.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${1:-$root/build}"
+shift || true
+
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake --build "$build_dir" -j"$(nproc)"
