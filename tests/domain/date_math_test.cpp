@@ -46,6 +46,15 @@ TEST(Between, MeasuresSignedSpansWithTheirCalendarSplit) {
     }
 }
 
+TEST(DaySpan, PrintsAndHashesItsFourNumbers) {
+    const DaySpan span{59, 0, 2, 3};
+    EXPECT_EQ(span.toString(), "DaySpan(totalDays: 59, years: 0, months: 2, days: 3)");
+    EXPECT_EQ((DaySpan{-1, 0, 0, -1}).toString(),
+              "DaySpan(totalDays: -1, years: 0, months: 0, days: -1)");
+    EXPECT_EQ(std::hash<DaySpan>{}(span), std::hash<DaySpan>{}(DaySpan{59, 0, 2, 3}));
+    EXPECT_NE(span, (DaySpan{59, 0, 3, 2}));
+}
+
 TEST(DaysLeft, AddsTheEndDayOnlyWhileTheTargetIsNotPast) {
     const CivilDate today = d("2024-06-15");
     struct Case {
