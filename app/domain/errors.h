@@ -31,6 +31,12 @@ private:
     std::optional<std::string> m_source;
 };
 
+// A file, folder or device that could not be read or written.
+class IoError : public RecoverableError {
+public:
+    using RecoverableError::RecoverableError;
+};
+
 // The offending value of an invalid argument: every validated argument of the
 // domain is either a number or a text.
 using ArgumentValue = std::variant<std::int64_t, std::string>;

@@ -1,0 +1,104 @@
+#include "data/local_store.h"
+
+#include "data/mappers.h"
+#include "sync/wire.h"
+
+#include <chrono>
+
+namespace norva {
+
+namespace {
+
+// What differs between the two kinds of record.
+template <typename Record>
+struct Storage;
+
+template <>
+struct Storage<Event> {
+    using Table = EventsTable;
+    static constexpr const char* entityType = "event";
+    static EventRow read(const SQLite::Statement& s) { return readEventRow(s); }
+    static Event fromRow(const EventRow& row) { return eventFromRow(row); }
+    static EventsCompanion companion(const Event& day, bool dirty) {
+        return eventCompanion(day, dirty);
+    }
+    static Json pushPayload(const Event& day) { return eventPushPayload(day); }
+};
+
+template <>
+struct Storage<Category> {
+    using Table = CategoriesTable;
+    static constexpr const char* entityType = "category";
+    static CategoryRow read(const SQLite::Statement& s) { return readCategoryRow(s); }
+    static Category fromRow(const CategoryRow& row) { return categoryFromRow(row); }
+    static CategoriesCompanion companion(const Category& category, bool dirty) {
+        return categoryCompanion(category, dirty);
+    }
+    static Json pushPayload(const Category& category) { return categoryPushPayload(category); }
+};
+
+// The outbox entry of a local change, its payload built from the record as
+// given, at full precision.
+template <typename Record>
+OutboxEntriesCompanion outboxEntryFor(const Record& record) {
+    const bool deletion = record.deletedAt().has_value();
+    const Json payload =
+        deletion ? deletePayload(record.updatedAt()) : Storage<Record>::pushPayload(record);
+    const auto now =
+        std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+    OutboxEntriesCompanion entry;
+    entry.set("entity_type", std::string(Storage<Record>::entityType))
+        .set("op", std::string(deletion ? "delete" : "upsert"))
+        .set("client_id", record.clientId())
+        .set("payload_json", payload.dump())
+        .set("enqueued_at", sqlInstant(now));
+    return entry;
+}
+
+} // namespace
+
+template <typename Record>
+std::vector<Record> SqliteRecordRepository<Record>::list(bool includeDeleted) {
+    std::vector<Record> records;
+    m_database.query(selectAllSql<typename Storage<Record>::Table>(), {},
+                     [&](const SQLite::Statement& statement) {
+                         const auto row = Storage<Record>::read(statement);
+                         if (includeDeleted || !row.deletedAt) {
+                             records.push_back(Storage<Record>::fromRow(row));
+                         }
+                     });
+    return records;
+}
+
+template <typename Record>
+std::optional<Record> SqliteRecordRepository<Record>::findByClientId(const std::string& clientId) {
+    std::optional<Record> found;
+    m_database.query(selectAllSql<typename Storage<Record>::Table>() + " WHERE client_id = ?",
+                     {clientId}, [&](const SQLite::Statement& statement) {
+                         found.emplace(Storage<Record>::fromRow(Storage<Record>::read(statement)));
+                     });
+    return found;
+}
+
+template <typename Record>
+void SqliteRecordRepository<Record>::upsert(const Record& record, bool enqueueSync) {
+    m_database.transaction([&] {
+        const bool dirty = enqueueSync || record.dirty();
+        m_database.insertOrUpdate(Storage<Record>::companion(record, dirty));
+        if (enqueueSync) {
+            m_database.insert(outboxEntryFor(record));
+        }
+    });
+}
+
+template <typename Record>
+void SqliteRecordRepository<Record>::softDelete(const std::string& clientId, Instant at) {
+    if (const auto stored = findByClientId(clientId)) {
+        upsert(stored->copyWith({.updatedAt = at, .deletedAt = at, .dirty = true}), true);
+    }
+}
+
+template class SqliteRecordRepository<Event>;
+template class SqliteRecordRepository<Category>;
+
+} // namespace norva

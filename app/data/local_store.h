@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/database.h"
+#include "domain/repositories.h"
+
+namespace norva {
+
+// Days or categories over their table. The only writers of those tables: a
+// local edit is stored together with its outbox entry in one transaction;
+// the sync store writes with queuing off. Keeps no cache.
+template <typename Record>
+class SqliteRecordRepository final : public RecordRepository<Record> {
+public:
+    explicit SqliteRecordRepository(NorvaDatabase& database)
+        : m_database(database) {}
+
+    // Fails as a whole on a row that cannot be read; tombstones are read only
+    // when asked for.
+    std::vector<Record> list(bool includeDeleted = false) override;
+    std::optional<Record> findByClientId(const std::string& clientId) override;
+    void upsert(const Record& record, bool enqueueSync = true) override;
+    void softDelete(const std::string& clientId, Instant at) override;
+
+private:
+    NorvaDatabase& m_database;
+};
+
+using SqliteEventRepository = SqliteRecordRepository<Event>;
+using SqliteCategoryRepository = SqliteRecordRepository<Category>;
+
+} // namespace norva

@@ -1,0 +1,123 @@
+#include "data/mappers.h"
+
+#include "domain/anniversary_interval.h"
+#include "domain/errors.h"
+
+namespace norva {
+
+namespace {
+
+// A stored theme or reminder: a JSON object gives its members, any other
+// JSON value an empty map, and text that is not JSON fails.
+Json _objectMap(const std::string& text) {
+    // Nearly every stored map is empty; skip the parser for those.
+    if (text == "{}") {
+        return Json::object();
+    }
+    Json decoded;
+    try {
+        decoded = Json::parse(text);
+    } catch (const Json::parse_error& error) {
+        throw FormatError(error.what(), text);
+    }
+    return decoded.is_object() ? decoded : Json::object();
+}
+
+Json intervalAsJson(const SqlValue& stored) {
+    return std::visit(
+        [](const auto& value) -> Json {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::monostate>) {
+                return Json();
+            } else {
+                return Json(value);
+            }
+        },
+        stored);
+}
+
+std::string compactJson(const Json& map) {
+    return map.dump();
+}
+
+} // namespace
+
+Event eventFromRow(const EventRow& row) {
+    const auto freq = row.anniversaryFreq
+                          ? std::optional(parseAnniversaryFreq(*row.anniversaryFreq))
+                          : std::nullopt;
+    const EventType type = parseEventType(row.type);
+    const CivilDate date = CivilDate::parse(row.targetDate);
+    const auto interval = readAnniversaryInterval(intervalAsJson(row.anniversaryInterval), freq);
+    Json theme = _objectMap(row.themeJson);
+    Json reminder = _objectMap(row.reminderJson);
+    return Event(EventFields{
+        .serverId = row.serverId,
+        .clientId = row.clientId,
+        .categoryServerId = row.categoryServerId,
+        .categoryClientId = row.categoryClientId,
+        .title = row.title,
+        .type = type,
+        .targetDate = date,
+        .includeEndDate = row.includeEndDate,
+        .anniversaryFreq = freq,
+        // Out-of-range values were rejected above, so the interval fits.
+        .anniversaryInterval = interval ? std::optional(static_cast<int>(*interval)) : std::nullopt,
+        .pinned = row.pinned,
+        .theme = std::move(theme),
+        .reminder = std::move(reminder),
+        .note = row.note,
+        .updatedAt = row.updatedAt,
+        .deletedAt = row.deletedAt,
+        .dirty = row.dirty,
+    });
+}
+
+Category categoryFromRow(const CategoryRow& row) {
+    return Category(CategoryFields{.serverId = row.serverId,
+                                   .clientId = row.clientId,
+                                   .name = row.name,
+                                   .color = row.color,
+                                   .sortOrder = row.sortOrder,
+                                   .updatedAt = row.updatedAt,
+                                   .deletedAt = row.deletedAt,
+                                   .dirty = row.dirty});
+}
+
+EventsCompanion eventCompanion(const Event& day, bool dirty) {
+    EventsCompanion row;
+    row.set("server_id", sqlText(day.serverId()))
+        .set("client_id", day.clientId())
+        .set("category_server_id", sqlText(day.categoryServerId()))
+        .set("category_client_id", sqlText(day.categoryClientId()))
+        .set("title", day.title())
+        .set("type", std::string(wireName(day.type())))
+        .set("target_date", day.targetDate().toIso())
+        .set("include_end_date", sqlBool(day.includeEndDate()))
+        .set("anniversary_freq", day.anniversaryFreq()
+                                     ? SqlValue(std::string(wireName(*day.anniversaryFreq())))
+                                     : sqlNull())
+        .set("anniversary_interval", sqlInteger(day.anniversaryInterval()))
+        .set("pinned", sqlBool(day.pinned()))
+        .set("theme_json", compactJson(day.theme()))
+        .set("reminder_json", compactJson(day.reminder()))
+        .set("note", sqlText(day.note()))
+        .set("updated_at", sqlInstant(day.updatedAt()))
+        .set("deleted_at", sqlInstant(day.deletedAt()))
+        .set("dirty", sqlBool(dirty));
+    return row;
+}
+
+CategoriesCompanion categoryCompanion(const Category& category, bool dirty) {
+    CategoriesCompanion row;
+    row.set("server_id", sqlText(category.serverId()))
+        .set("client_id", category.clientId())
+        .set("name", category.name())
+        .set("color", sqlText(category.color()))
+        .set("sort_order", category.sortOrder())
+        .set("updated_at", sqlInstant(category.updatedAt()))
+        .set("deleted_at", sqlInstant(category.deletedAt()))
+        .set("dirty", sqlBool(dirty));
+    return row;
+}
+
+} // namespace norva

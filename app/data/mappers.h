@@ -1,0 +1,20 @@
+#pragma once
+
+#include "data/tables.h"
+#include "domain/category.h"
+#include "domain/event.h"
+
+namespace norva {
+
+// Reads a stored day through the same parsers and validating constructor as
+// every other source, so a row that breaks a rule fails instead of making an
+// inconsistent day. Throws the first failing step's error.
+Event eventFromRow(const EventRow& row);
+
+Category categoryFromRow(const CategoryRow& row);
+
+// Every column but created_at, for an insert-or-update that replaces the row.
+EventsCompanion eventCompanion(const Event& day, bool dirty);
+CategoriesCompanion categoryCompanion(const Category& category, bool dirty);
+
+} // namespace norva
