@@ -4,14 +4,13 @@
 
 #include "domain/code_unit_order.h"
 #include "domain/event_span.h"
+#include "ratio_reporter.h"
+#include "varied_days.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,40 +18,9 @@
 namespace {
 
 using namespace norva;
+using bench::fixedToday;
 
 constexpr int dayCount = 10000;
-const CivilDate fixedToday(2026, 12, 18);
-
-std::vector<Event> variedDays() {
-    std::mt19937 random(20261218);
-    std::uniform_int_distribution<int> dates(CivilDate(1900, 1, 1).dayNumber(),
-                                             CivilDate(2100, 12, 31).dayNumber());
-    std::uniform_int_distribution<int> percent(0, 99);
-    const char* titles[] = {"Birthday", "Wedding", "Exam", "Holiday", "生日", "纪念日", "Trip"};
-    std::vector<Event> days;
-    days.reserve(dayCount);
-    for (int i = 0; i < dayCount; ++i) {
-        const auto type = static_cast<EventType>(i % 3);
-        char clientId[37];
-        std::snprintf(clientId, sizeof clientId, "%08x-0000-4000-8000-%012d",
-                      static_cast<unsigned>(random()), i);
-        EventFields fields{.clientId = clientId,
-                           .title = std::string(titles[i % 7]) + " " + std::to_string(i % 50),
-                           .type = type,
-                           .targetDate = CivilDate::fromDayNumber(dates(random)),
-                           .includeEndDate = percent(random) < 30,
-                           .pinned = percent(random) < 5,
-                           .updatedAt = fixedToday.toUtc()};
-        if (type == EventType::anniversary && percent(random) < 70) {
-            const auto freq = static_cast<AnniversaryFreq>(percent(random) % 3);
-            fields.anniversaryFreq = freq;
-            fields.anniversaryInterval =
-                freq == AnniversaryFreq::day ? 1 + percent(random) * 3 : 1 + percent(random) % 12;
-        }
-        days.emplace_back(fields);
-    }
-    return days;
-}
 
 // The same order as compareEventsBySoonest, from values computed once.
 struct SoonestKey {
@@ -96,7 +64,7 @@ bool bySoonest(const Event& a, const Event& b) {
 }
 
 const std::vector<Event>& shuffledDays() {
-    static const std::vector<Event> days = variedDays();
+    static const std::vector<Event> days = bench::variedDays(dayCount);
     return days;
 }
 
@@ -148,20 +116,6 @@ bool sameOrder() {
     return true;
 }
 
-// Prints the runs as usual and keeps each one's time for the verdict.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -169,17 +123,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the day sort and the key sort disagree\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto days = reporter.times.find("sortDaysBySoonest");
-    const auto keys = reporter.times.find("sortPrecomputedKeys");
-    if (days == reporter.times.end() || keys == reporter.times.end()) {
-        return 0;
-    }
-    const double ratio = days->second / keys->second;
-    std::printf("day sort / key sort: %.2fx (target: at most 3x) %s\n", ratio,
-                ratio <= 3.0 ? "met" : "MISSED");
-    return ratio <= 3.0 ? 0 : 2;
+    return bench::runAgainstBaseline(argc, argv, "sortDaysBySoonest", "sortPrecomputedKeys", 3.0);
 }
