@@ -1,0 +1,230 @@
+#include "sync/http_sync_transport.h"
+
+#include "domain/errors.h"
+#include "sync/errors.h"
+#include "sync/wire.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+namespace norva {
+
+namespace {
+
+// Query values are form-encoded: a space becomes "+", everything but the
+// unreserved characters is percent-encoded.
+std::string formComponent(const std::string& value) {
+    return QUrl::toPercentEncoding(QByteArray::fromStdString(value))
+        .replace("%20", "+")
+        .toStdString();
+}
+
+// The body's text: the charset the content type names when the client knows
+// it, UTF-8 for plain application/json, Latin-1 otherwise. Malformed bytes
+// fail.
+std::string bodyText(const QByteArray& bytes, const QByteArray& contentType) {
+    const QList<QByteArray> parts = contentType.split(';');
+    const QByteArray mediaType = parts.isEmpty() ? QByteArray() : parts[0].trimmed().toLower();
+    std::optional<QByteArray> charset;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray parameter = parts[i].trimmed();
+        if (parameter.toLower().startsWith("charset=")) {
+            QByteArray name = parameter.mid(8).trimmed();
+            if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"')) {
+                name = name.mid(1, name.size() - 2);
+            }
+            charset = name;
+        }
+    }
+    QStringDecoder decoder(QStringConverter::Latin1);
+    if (charset) {
+        QStringDecoder named(charset->constData());
+        if (named.isValid()) {
+            decoder = std::move(named);
+        }
+    } else if (mediaType == "application/json") {
+        decoder = QStringDecoder(QStringConverter::Utf8);
+    }
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        throw FormatError("The response body is not valid " +
+                          std::string(decoder.name() ? decoder.name() : "text"));
+    }
+    return text.toStdString();
+}
+
+// Only the position goes into the message: the body may hold secrets.
+Json parseBody(const std::string& text) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& error) {
+        throw FormatError("The response body is not JSON (at byte " + std::to_string(error.byte) +
+                          ")");
+    }
+}
+
+// "retry-after" counts only as a whole number of seconds.
+std::optional<std::chrono::seconds> retryAfterOf(const QNetworkReply& reply) {
+    const QByteArray value = reply.rawHeader("retry-after").trimmed();
+    const bool whole =
+        !value.isEmpty() && value.size() <= 12 &&
+        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!whole) {
+        return std::nullopt;
+    }
+    return std::chrono::seconds(value.toLongLong());
+}
+
+// A task that fails with `error` when awaited, having sent nothing.
+template <typename Result>
+QCoro::Task<Result> failed(SyncException error) {
+    throw error;
+    co_return Result{};
+}
+
+struct LaterDeleter {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+} // namespace
+
+HttpSyncTransport::HttpSyncTransport(QUrl baseAddress)
+    : m_baseAddress(std::move(baseAddress)) {}
+
+QCoro::Task<AuthSession> HttpSyncTransport::registerGuest(GuestRegister registration) {
+    return _send<AuthSession>(
+        Call{.method = "POST",
+             .pathAndQuery = "/api/v1/auth/guest",
+             .success = {200, 201},
+             .extraHeader = std::pair{QByteArray("Idempotency-Key"),
+                                      QByteArray::fromStdString(registration.idempotencyKey)},
+             .body = registration.request.toJson()},
+        &AuthSession::fromJson);
+}
+
+QCoro::Task<AuthSession> HttpSyncTransport::login(LoginRequest request) {
+    return _send<AuthSession>(Call{.method = "POST",
+                                   .pathAndQuery = "/api/v1/auth/login",
+                                   .success = {200},
+                                   .body = request.toJson()},
+                              &AuthSession::fromJson);
+}
+
+QCoro::Task<AuthSession> HttpSyncTransport::linkAccount(std::string accessToken,
+                                                        LinkRequest request) {
+    return _send<AuthSession>(Call{.method = "POST",
+                                   .pathAndQuery = "/api/v1/auth/link",
+                                   .success = {200},
+                                   .accessToken = std::move(accessToken),
+                                   .body = request.toJson()},
+                              &AuthSession::fromJson);
+}
+
+QCoro::Task<AuthTokens> HttpSyncTransport::refresh(std::string devicePublicId,
+                                                   std::string refreshToken) {
+    return _send<AuthTokens>(Call{.method = "POST",
+                                  .pathAndQuery = "/api/v1/auth/refresh",
+                                  .success = {200},
+                                  .body = refreshRequestJson(refreshToken, devicePublicId)},
+                             &refreshAnswerFromJson);
+}
+
+QCoro::Task<void> HttpSyncTransport::logout(std::string refreshToken) {
+    auto answered = _send<bool>(Call{.method = "POST",
+                                     .pathAndQuery = "/api/v1/auth/logout",
+                                     .success = {200, 204},
+                                     .body = logoutRequestJson(refreshToken)},
+                                [](const Json&) { return true; });
+    co_await std::move(answered);
+}
+
+QCoro::Task<PushResult> HttpSyncTransport::push(std::string accessToken,
+                                                std::vector<PendingMutation> mutations,
+                                                std::string idempotencyKey) {
+    if (idempotencyKey.empty()) {
+        return failed<PushResult>(
+            SyncException(400, "idempotency_key_required", "Idempotency-Key is required"));
+    }
+    return _send<PushResult>(
+        Call{.method = "POST",
+             .pathAndQuery = "/api/v1/sync/push",
+             .success = {200},
+             .accessToken = std::move(accessToken),
+             .extraHeader = std::pair{QByteArray("Idempotency-Key"),
+                                      QByteArray::fromStdString(idempotencyKey)},
+             .body = pushRequestJson(mutations)},
+        &pushResultFromJson);
+}
+
+QCoro::Task<DeltaPage> HttpSyncTransport::delta(std::string accessToken, std::string cursor) {
+    return _send<DeltaPage>(
+        Call{.method = "GET",
+             .pathAndQuery = "/api/v1/sync/delta?since=" + formComponent(cursor) + "&limit=500",
+             .success = {200},
+             .accessToken = std::move(accessToken)},
+        &deltaFromJson);
+}
+
+QCoro::Task<SnapshotPage> HttpSyncTransport::snapshot(std::string accessToken,
+                                                      std::optional<std::string> pageToken) {
+    std::string path = "/api/v1/sync/snapshot?limit=500";
+    if (pageToken && !pageToken->empty()) {
+        path += "&page=" + formComponent(*pageToken);
+    }
+    return _send<SnapshotPage>(Call{.method = "GET",
+                                    .pathAndQuery = std::move(path),
+                                    .success = {200},
+                                    .accessToken = std::move(accessToken)},
+                               &snapshotFromJson);
+}
+
+template <typename Result>
+QCoro::Task<Result> HttpSyncTransport::_send(Call call, std::function<Result(const Json&)> decode) {
+    int status = 0;
+    try {
+        QNetworkRequest request(m_baseAddress.resolved(
+            QUrl::fromEncoded(QByteArray::fromStdString(call.pathAndQuery), QUrl::StrictMode)));
+        request.setRawHeader("accept", "application/json");
+        if (call.extraHeader) {
+            request.setRawHeader(call.extraHeader->first, call.extraHeader->second);
+        }
+        if (call.accessToken) {
+            request.setRawHeader("authorization",
+                                 "Bearer " + QByteArray::fromStdString(*call.accessToken));
+        }
+        QByteArray body;
+        if (call.body) {
+            request.setRawHeader("content-type", "application/json");
+            body = QByteArray::fromStdString(call.body->dump());
+        }
+
+        const std::unique_ptr<QNetworkReply, LaterDeleter> reply(
+            call.method == "GET" ? m_network.get(request) : m_network.post(request, body));
+        co_await reply.get();
+
+        status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 0) {
+            throw SyncException(0, "internal", reply->errorString().toStdString());
+        }
+        const QByteArray bytes = reply->readAll();
+        if (status == 204) {
+            co_return decode(Json::object());
+        }
+        const std::string text = bodyText(bytes, reply->rawHeader("content-type"));
+        if (std::find(call.success.begin(), call.success.end(), status) != call.success.end()) {
+            co_return decode(text.empty() ? Json::object() : parseBody(text));
+        }
+        throw errorFromResponse(text, retryAfterOf(*reply), status);
+    } catch (const SyncException&) {
+        throw;
+    } catch (const std::exception& failure) {
+        throw SyncException(status, "internal", failure.what());
+    }
+}
+
+} // namespace norva

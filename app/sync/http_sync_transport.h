@@ -1,0 +1,54 @@
+#pragma once
+
+#include "domain/json.h"
+#include "sync/transport.h"
+
+#include <QNetworkAccessManager>
+#include <QUrl>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace norva {
+
+// The sync server over HTTP(S), through one QNetworkAccessManager. TLS goes
+// through Qt's backend with its normal certificate checks.
+class HttpSyncTransport final : public SyncTransport {
+public:
+    explicit HttpSyncTransport(QUrl baseAddress);
+
+    const QUrl& baseAddress() const { return m_baseAddress; }
+
+    QCoro::Task<AuthSession> registerGuest(GuestRegister registration) override;
+    QCoro::Task<AuthSession> login(LoginRequest request) override;
+    QCoro::Task<AuthSession> linkAccount(std::string accessToken, LinkRequest request) override;
+    QCoro::Task<AuthTokens> refresh(std::string devicePublicId, std::string refreshToken) override;
+    QCoro::Task<void> logout(std::string refreshToken) override;
+    QCoro::Task<PushResult> push(std::string accessToken, std::vector<PendingMutation> mutations,
+                                 std::string idempotencyKey) override;
+    QCoro::Task<DeltaPage> delta(std::string accessToken, std::string cursor) override;
+    QCoro::Task<SnapshotPage> snapshot(std::string accessToken,
+                                       std::optional<std::string> pageToken) override;
+
+private:
+    struct Call {
+        QByteArray method;
+        std::string pathAndQuery;
+        std::vector<int> success;
+        std::optional<std::string> accessToken{};
+        std::optional<std::pair<QByteArray, QByteArray>> extraHeader{};
+        std::optional<Json> body{};
+    };
+
+    // Sends one request and gives the answer's JSON to `decode` (an empty
+    // object for a 204 or an empty body). Every failure, of the exchange or of
+    // the decoding, ends as a SyncException.
+    template <typename Result>
+    QCoro::Task<Result> _send(Call call, std::function<Result(const Json&)> decode);
+
+    QUrl m_baseAddress;
+    QNetworkAccessManager m_network;
+};
+
+} // namespace norva

@@ -1,0 +1,12 @@
+// The main of test programs whose code needs a Qt event loop (networking,
+// coroutines): one QCoreApplication for the whole run.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

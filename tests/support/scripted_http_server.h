@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace norva::testing {
+
+// A request exactly as it arrived: headers in their order, body bytes.
+struct RecordedRequest {
+    std::string method;
+    std::string target;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+
+    // The first header of that name, compared without case.
+    std::optional<std::string> header(const std::string& name) const;
+    // The names of the headers in arrival order, lower case.
+    std::vector<std::string> headerNames() const;
+};
+
+struct ScriptedResponse {
+    int status = 200;
+    std::vector<std::pair<std::string, std::string>> headers = {
+        {"Content-Type", "application/json"}};
+    std::string body;
+};
+
+// A small HTTP/1.1 server on 127.0.0.1 and its own thread that answers every
+// request with the scripted response and records what it was sent. One
+// request per connection.
+class ScriptedHttpServer {
+public:
+    ScriptedHttpServer();
+    ScriptedHttpServer(const ScriptedHttpServer&) = delete;
+    ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
+    ~ScriptedHttpServer();
+
+    void respond(ScriptedResponse response);
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    std::vector<RecordedRequest> requests() const;
+
+private:
+    void serve();
+    void handle(int connection);
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    mutable std::mutex m_mutex;
+    ScriptedResponse m_response;
+    std::vector<RecordedRequest> m_requests;
+    std::thread m_thread;
+};
+
+} // namespace norva::testing
