@@ -1,0 +1,254 @@
+#include "auth_service.h"
+
+#include "request_body.h"
+#include "secrets.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+namespace norva::server {
+
+namespace {
+
+std::int64_t nowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// An Argon2id hash of no password anyone has, so that an unknown e-mail costs
+// the same time as a wrong password.
+const std::string& decoyHash() {
+    static const std::string hash = hashPassword(newToken());
+    return hash;
+}
+
+bool isAcceptableEmail(const std::string& email) {
+    return email.size() > 2 && email.size() < 321 &&
+           email.find_first_of(" \t") == std::string::npos && email.find('@') != std::string::npos;
+}
+
+std::size_t characterCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+struct Credentials {
+    std::string email;
+    std::string password;
+};
+
+Credentials credentialsOf(const Json& body) {
+    if (const auto method = optionalText(body, "method"); method && *method != "password") {
+        throw ApiError::validation("\"method\" must be \"password\"");
+    }
+    const std::string email = normalisedEmail(requiredText(body, "email", 320));
+    if (!isAcceptableEmail(email)) {
+        throw ApiError::validation("The email address is not valid");
+    }
+    const auto password = optionalText(body, "password", 1024);
+    if (!password || characterCount(*password) < 8) {
+        throw ApiError::validation("The password must have at least 8 characters");
+    }
+    return {email, *password};
+}
+
+Json sessionJson(const UserRecord& user, const DeviceRecord& device, const std::string& access,
+                 const std::string& refresh) {
+    Json tokens = Json::object();
+    tokens["access_token"] = access;
+    tokens["access_expires_in"] = AuthService::accessLifetimeSeconds;
+    tokens["refresh_token"] = refresh;
+    tokens["refresh_expires_in"] = AuthService::refreshLifetimeSeconds;
+    tokens["token_type"] = "Bearer";
+    Json userJson = Json::object();
+    userJson["id"] = user.id;
+    userJson["email"] = user.email ? Json(*user.email) : Json();
+    userJson["display_name"] = user.displayName ? Json(*user.displayName) : Json();
+    userJson["is_guest"] = user.isGuest;
+    Json deviceJson = Json::object();
+    deviceJson["id"] = device.id;
+    deviceJson["device_public_id"] = device.devicePublicId;
+    deviceJson["platform"] = device.platform;
+    Json session = Json::object();
+    session["user"] = std::move(userJson);
+    session["device"] = std::move(deviceJson);
+    session["tokens"] = std::move(tokens);
+    return session;
+}
+
+// A new token pair for the device; only the hashes are stored.
+std::pair<std::string, std::string> grantTokens(StoreTransaction& store,
+                                                const DeviceRecord& device) {
+    const std::string access = newToken();
+    const std::string refresh = newToken();
+    const std::int64_t now = nowSeconds();
+    store.saveGrant(GrantRecord{tokenHash(access), tokenHash(refresh), device.userId, device.id,
+                                now + AuthService::accessLifetimeSeconds,
+                                now + AuthService::refreshLifetimeSeconds, false});
+    return {access, refresh};
+}
+
+DeviceRecord deviceFor(StoreTransaction& store, const std::string& userId,
+                       const std::string& devicePublicId, const std::string& platform) {
+    if (auto existing = store.deviceOf(userId, devicePublicId)) {
+        if (existing->platform != platform) {
+            existing->platform = platform;
+            store.saveDevice(*existing);
+        }
+        return *existing;
+    }
+    const DeviceRecord device{newId(), userId, devicePublicId, platform};
+    store.saveDevice(device);
+    return device;
+}
+
+} // namespace
+
+std::string normalisedEmail(const std::string& email) {
+    const auto first = email.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string::npos) {
+        return {};
+    }
+    std::string trimmed = email.substr(first, email.find_last_not_of(" \t\r\n\v\f") - first + 1);
+    std::transform(trimmed.begin(), trimmed.end(), trimmed.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return trimmed;
+}
+
+Json AuthService::registerGuest(const Json& body, const std::optional<std::string>& key) {
+    const std::string devicePublicId = requiredText(body, "device_public_id", 200);
+    const std::string platform = requiredText(body, "platform", 100);
+    const std::string appVersion = requiredText(body, "app_version", 100);
+    const std::string fingerprint = devicePublicId + "\n" + platform;
+    Json session;
+    m_store.atomically([&](StoreTransaction& store) {
+        if (key) {
+            if (const auto earlier = store.idempotency("guest", *key)) {
+                if (earlier->fingerprint != fingerprint) {
+                    throw ApiError(409, "idempotency_conflict",
+                                   "This Idempotency-Key was used for another registration");
+                }
+                const auto user = store.userById(earlier->outcome.at("user_id").get<std::string>());
+                const auto device =
+                    store.deviceById(earlier->outcome.at("device_id").get<std::string>());
+                if (user && device) {
+                    const auto [access, refresh] = grantTokens(store, *device);
+                    session = sessionJson(*user, *device, access, refresh);
+                    return;
+                }
+            }
+        }
+        const UserRecord user{.id = newId(), .isGuest = true};
+        store.saveUser(user);
+        const DeviceRecord device = deviceFor(store, user.id, devicePublicId, platform);
+        if (key) {
+            store.saveIdempotency(
+                "guest", *key, {fingerprint, Json{{"user_id", user.id}, {"device_id", device.id}}});
+        }
+        const auto [access, refresh] = grantTokens(store, device);
+        session = sessionJson(user, device, access, refresh);
+    });
+    static_cast<void>(appVersion);
+    return session;
+}
+
+Json AuthService::login(const Json& body) {
+    const auto email = normalisedEmail(requiredText(body, "email", 320));
+    const auto password = optionalText(body, "password", 1024).value_or("");
+    const std::string devicePublicId = requiredText(body, "device_public_id", 200);
+    const std::string platform = requiredText(body, "platform", 100);
+    std::optional<UserRecord> user;
+    m_store.atomically([&](StoreTransaction& store) { user = store.userByEmail(email); });
+    // The hash is checked outside the store's lock: it takes a while.
+    const bool matches = user && user->passwordHash
+                             ? passwordMatches(*user->passwordHash, password)
+                             : (passwordMatches(decoyHash(), password), false);
+    if (!matches) {
+        throw ApiError(401, "unauthorized", "Wrong e-mail or password");
+    }
+    Json session;
+    m_store.atomically([&](StoreTransaction& store) {
+        const DeviceRecord device = deviceFor(store, user->id, devicePublicId, platform);
+        const auto [access, refresh] = grantTokens(store, device);
+        session = sessionJson(*user, device, access, refresh);
+    });
+    return session;
+}
+
+Json AuthService::link(const Caller& caller, const Json& body) {
+    const Credentials credentials = credentialsOf(body);
+    const std::string hash = hashPassword(credentials.password);
+    Json session;
+    m_store.atomically([&](StoreTransaction& store) {
+        auto user = store.userById(caller.userId);
+        const auto device = store.deviceById(caller.deviceId);
+        if (!user || !device) {
+            throw ApiError::unauthorized();
+        }
+        if (const auto owner = store.userByEmail(credentials.email);
+            owner && owner->id != user->id) {
+            throw ApiError(409, "account_exists", "An account with this e-mail already exists");
+        }
+        if (!user->isGuest && user->email != credentials.email) {
+            throw ApiError(409, "account_exists", "This account already has another e-mail");
+        }
+        user->email = credentials.email;
+        user->passwordHash = hash;
+        user->isGuest = false;
+        store.saveUser(*user);
+        const auto [access, refresh] = grantTokens(store, *device);
+        session = sessionJson(*user, *device, access, refresh);
+    });
+    return session;
+}
+
+Json AuthService::refresh(const Json& body) {
+    const std::string refreshToken = requiredText(body, "refresh_token", 200);
+    const auto devicePublicId = optionalText(body, "device_public_id", 200);
+    Json tokens;
+    m_store.atomically([&](StoreTransaction& store) {
+        const auto grant = store.grantByRefresh(tokenHash(refreshToken));
+        if (!grant || grant->revoked || grant->refreshExpiresAt <= nowSeconds()) {
+            throw ApiError(401, "unauthorized", "The refresh token is unknown, used or expired");
+        }
+        const auto device = store.deviceById(grant->deviceId);
+        if (!device || (devicePublicId && *devicePublicId != device->devicePublicId)) {
+            throw ApiError(401, "unauthorized", "The refresh token belongs to another device");
+        }
+        store.revokeGrant(grant->refreshHash);
+        const auto [access, refresh] = grantTokens(store, *device);
+        tokens = Json{{"tokens",
+                       {{"access_token", access},
+                        {"access_expires_in", accessLifetimeSeconds},
+                        {"refresh_token", refresh},
+                        {"refresh_expires_in", refreshLifetimeSeconds},
+                        {"token_type", "Bearer"}}}};
+    });
+    return tokens;
+}
+
+void AuthService::logout(const Json& body) {
+    const std::string refreshToken = requiredText(body, "refresh_token", 200);
+    m_store.atomically(
+        [&](StoreTransaction& store) { store.revokeGrant(tokenHash(refreshToken)); });
+}
+
+Caller AuthService::authenticate(const std::string& authorizationHeader) {
+    constexpr std::string_view scheme = "Bearer ";
+    if (authorizationHeader.size() <= scheme.size() ||
+        authorizationHeader.compare(0, scheme.size(), scheme) != 0) {
+        throw ApiError::unauthorized();
+    }
+    const std::string hash = tokenHash(authorizationHeader.substr(scheme.size()));
+    std::optional<GrantRecord> grant;
+    m_store.atomically([&](StoreTransaction& store) { grant = store.grantByAccess(hash); });
+    if (!grant || grant->revoked || grant->accessExpiresAt <= nowSeconds()) {
+        throw ApiError::unauthorized();
+    }
+    return Caller{grant->userId, grant->deviceId};
+}
+
+} // namespace norva::server

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "domain/json.h"
+#include "server_store.h"
+
+#include <optional>
+#include <string>
+
+namespace norva::server {
+
+// Who a request speaks for, from its access token.
+struct Caller {
+    std::string userId;
+    std::string deviceId;
+};
+
+// Guests, e-mail accounts and their tokens. Bodies in, bodies out; failures
+// are ApiErrors.
+class AuthService {
+public:
+    static constexpr std::int64_t accessLifetimeSeconds = 3600;
+    static constexpr std::int64_t refreshLifetimeSeconds = 30 * 24 * 3600;
+
+    explicit AuthService(SyncServerStore& store)
+        : m_store(store) {}
+
+    // A repeat with the same key gives the same user and device again.
+    Json registerGuest(const Json& body, const std::optional<std::string>& idempotencyKey);
+    Json login(const Json& body);
+    // The guest becomes an e-mail account and keeps its data.
+    Json link(const Caller& caller, const Json& body);
+    // Rotates: the refresh token used stops working.
+    Json refresh(const Json& body);
+    void logout(const Json& body);
+
+    // The caller of a bearer token; 401 "unauthorized" for a token that is
+    // missing, unknown, revoked or expired.
+    Caller authenticate(const std::string& authorizationHeader);
+
+private:
+    SyncServerStore& m_store;
+};
+
+// "email" as the server keeps it: trimmed, lower case.
+std::string normalisedEmail(const std::string& email);
+
+} // namespace norva::server

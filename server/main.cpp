@@ -1,0 +1,93 @@
+// norva_sync_server: the sync server that Norva devices talk to.
+
+#include "http_api.h"
+#include "secrets.h"
+#include "server_options.h"
+#include "sqlite_server_store.h"
+
+#include <csignal>
+#include <cstdio>
+#include <httplib.h>
+#include <memory>
+#include <pthread.h>
+#include <thread>
+
+using namespace norva::server;
+
+namespace {
+
+std::unique_ptr<httplib::Server> makeServer(const ServerOptions& options) {
+    if (options.tlsCertificate) {
+        auto secure = std::make_unique<httplib::SSLServer>(options.tlsCertificate->c_str(),
+                                                           options.tlsKey->c_str());
+        if (!secure->is_valid()) {
+            throw std::runtime_error("The TLS certificate or key cannot be loaded");
+        }
+        return secure;
+    }
+    return std::make_unique<httplib::Server>();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ServerOptions options;
+    try {
+        options = parseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "%s\n\n%s", error.what(), serverUsage);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(serverUsage, stdout);
+        return 0;
+    }
+
+    // SIGINT and SIGTERM are taken by one thread that stops the server, so
+    // requests in flight finish and the database closes cleanly.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    try {
+        initialiseSecrets();
+        std::filesystem::create_directories(options.dataFolder);
+        SqliteServerStore store(options.dataFolder);
+        HttpApi api(store, options.rateLimit);
+        const auto server = makeServer(options);
+        const int threads = options.threads;
+        server->new_task_queue = [threads] {
+            return new httplib::ThreadPool(threads);
+        };
+        api.install(*server);
+
+        const int port =
+            options.port == 0
+                ? server->bind_to_any_port(options.host)
+                : (server->bind_to_port(options.host, options.port) ? options.port : -1);
+        if (port < 0) {
+            std::fprintf(stderr, "Cannot listen on %s:%d\n", options.host.c_str(), options.port);
+            return 1;
+        }
+        std::printf("listening on %s://%s:%d\n", options.tlsCertificate ? "https" : "http",
+                    options.host.c_str(), port);
+        std::fflush(stdout);
+
+        std::thread stopper([&] {
+            int received = 0;
+            sigwait(&stopSignals, &received);
+            server->stop();
+        });
+        server->listen_after_bind();
+        // Stopped some other way: release the waiting thread.
+        pthread_kill(stopper.native_handle(), SIGTERM);
+        stopper.join();
+        std::fprintf(stderr, "stopped\n");
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "norva_sync_server: %s\n", error.what());
+        return 1;
+    }
+}

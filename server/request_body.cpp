@@ -1,0 +1,40 @@
+#include "request_body.h"
+
+namespace norva::server {
+
+Json parseRequestBody(const std::string& text) {
+    Json body = Json::parse(text, nullptr, false);
+    if (body.is_discarded()) {
+        throw ApiError::validation("The request body is not valid JSON");
+    }
+    if (!body.is_object()) {
+        throw ApiError::validation("The request body must be a JSON object, got " +
+                                   jsonKindName(body));
+    }
+    return body;
+}
+
+std::optional<std::string> optionalText(const Json& body, const char* key, std::size_t maxLength) {
+    const auto found = body.find(key);
+    if (found == body.end() || found->is_null()) {
+        return std::nullopt;
+    }
+    if (!found->is_string()) {
+        throw ApiError::validation(std::string("\"") + key + "\" must be a string, got " +
+                                   jsonKindName(*found));
+    }
+    if (found->get_ref<const std::string&>().size() > maxLength) {
+        throw ApiError::validation(std::string("\"") + key + "\" is too long");
+    }
+    return found->get<std::string>();
+}
+
+std::string requiredText(const Json& body, const char* key, std::size_t maxLength) {
+    auto text = optionalText(body, key, maxLength);
+    if (!text || text->empty()) {
+        throw ApiError::validation(std::string("\"") + key + "\" is required");
+    }
+    return *text;
+}
+
+} // namespace norva::server

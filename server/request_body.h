@@ -1,0 +1,20 @@
+#pragma once
+
+#include "api_error.h"
+#include "domain/json.h"
+
+#include <optional>
+#include <string>
+
+namespace norva::server {
+
+// Reading the members of request bodies; a member that is missing or of the
+// wrong kind is a 400 "validation_failed" that names it.
+
+Json parseRequestBody(const std::string& text);
+
+std::string requiredText(const Json& body, const char* key, std::size_t maxLength = 1024);
+std::optional<std::string> optionalText(const Json& body, const char* key,
+                                        std::size_t maxLength = 1024);
+
+} // namespace norva::server

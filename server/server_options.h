@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace norva::server {
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 8787;
+    std::filesystem::path dataFolder = "norva-sync-data";
+    std::optional<std::filesystem::path> tlsCertificate;
+    std::optional<std::filesystem::path> tlsKey;
+    // Requests a second per client address and per token; 0 turns it off.
+    double rateLimit = 20;
+    int threads = 8;
+    bool help = false;
+};
+
+// Throws std::invalid_argument with a message for the user on bad arguments.
+ServerOptions parseServerOptions(const std::vector<std::string>& arguments);
+
+extern const char* const serverUsage;
+
+} // namespace norva::server

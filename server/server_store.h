@@ -1,0 +1,107 @@
+#pragma once
+
+#include "domain/json.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace norva::server {
+
+struct UserRecord {
+    std::string id;
+    std::optional<std::string> email{};
+    std::optional<std::string> displayName{};
+    std::optional<std::string> passwordHash{};
+    bool isGuest = true;
+};
+
+struct DeviceRecord {
+    std::string id;
+    std::string userId;
+    std::string devicePublicId;
+    std::string platform;
+};
+
+// One access token with the refresh token issued beside it, by their hashes.
+struct GrantRecord {
+    std::string accessHash;
+    std::string refreshHash;
+    std::string userId;
+    std::string deviceId;
+    std::int64_t accessExpiresAt = 0;  // seconds since 1970
+    std::int64_t refreshExpiresAt = 0; // seconds since 1970
+    bool revoked = false;
+};
+
+// A day or category as the server keeps it: its wire object whole, and what
+// the server orders and decides by.
+struct EntityRecord {
+    std::string entityType;
+    std::string clientId;
+    std::string serverId;
+    std::int64_t updatedAtMicros = 0;
+    bool deleted = false;
+    std::int64_t seq = 0;
+    Json body = Json::object();
+};
+
+// What an earlier request with the same idempotency key did.
+struct IdempotencyRecord {
+    std::string fingerprint;
+    Json outcome;
+};
+
+// The operations of one transaction on the store.
+class StoreTransaction {
+public:
+    virtual ~StoreTransaction() = default;
+
+    virtual std::optional<UserRecord> userById(const std::string& id) = 0;
+    virtual std::optional<UserRecord> userByEmail(const std::string& email) = 0;
+    virtual void saveUser(const UserRecord& user) = 0;
+
+    virtual std::optional<DeviceRecord> deviceById(const std::string& id) = 0;
+    virtual std::optional<DeviceRecord> deviceOf(const std::string& userId,
+                                                 const std::string& devicePublicId) = 0;
+    virtual void saveDevice(const DeviceRecord& device) = 0;
+
+    virtual void saveGrant(const GrantRecord& grant) = 0;
+    virtual std::optional<GrantRecord> grantByAccess(const std::string& accessHash) = 0;
+    virtual std::optional<GrantRecord> grantByRefresh(const std::string& refreshHash) = 0;
+    virtual void revokeGrant(const std::string& refreshHash) = 0;
+
+    // `scope` keeps keys of different users and of guest registration apart.
+    virtual std::optional<IdempotencyRecord> idempotency(const std::string& scope,
+                                                         const std::string& key) = 0;
+    virtual void saveIdempotency(const std::string& scope, const std::string& key,
+                                 const IdempotencyRecord& record) = 0;
+
+    virtual std::optional<EntityRecord> entity(const std::string& userId,
+                                               const std::string& entityType,
+                                               const std::string& clientId) = 0;
+    virtual void saveEntity(const std::string& userId, const EntityRecord& entity) = 0;
+    // The next number of the server's one sequence of changes.
+    virtual std::int64_t nextSeq() = 0;
+    // The user's entities changed after `seq`, in sequence order.
+    virtual std::vector<EntityRecord> changedAfter(const std::string& userId, std::int64_t seq,
+                                                   int limit) = 0;
+    // The highest sequence number of the user's entities (0 for none).
+    virtual std::int64_t lastSeq(const std::string& userId) = 0;
+    // The user's entities after (typeOrder, clientId) in that order: categories
+    // (order 0) before days (order 1).
+    virtual std::vector<EntityRecord> entitiesAfter(const std::string& userId, int typeOrder,
+                                                    const std::string& clientId, int limit) = 0;
+};
+
+// Where the server keeps its data. Every request's reads and writes run in
+// one transaction, so concurrent requests never see each other half done.
+class SyncServerStore {
+public:
+    virtual ~SyncServerStore() = default;
+    virtual void atomically(const std::function<void(StoreTransaction&)>& work) = 0;
+};
+
+} // namespace norva::server

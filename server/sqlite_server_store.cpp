@@ -1,0 +1,325 @@
+#include "sqlite_server_store.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+namespace norva::server {
+
+namespace {
+
+constexpr const char* schema = R"(
+CREATE TABLE IF NOT EXISTS users (
+  id TEXT NOT NULL PRIMARY KEY,
+  email TEXT NULL UNIQUE,
+  display_name TEXT NULL,
+  password_hash TEXT NULL,
+  is_guest INTEGER NOT NULL CHECK (is_guest IN (0, 1))
+);
+CREATE TABLE IF NOT EXISTS devices (
+  id TEXT NOT NULL PRIMARY KEY,
+  user_id TEXT NOT NULL,
+  device_public_id TEXT NOT NULL,
+  platform TEXT NOT NULL,
+  UNIQUE (user_id, device_public_id)
+);
+CREATE TABLE IF NOT EXISTS grants (
+  access_hash TEXT NOT NULL PRIMARY KEY,
+  refresh_hash TEXT NOT NULL UNIQUE,
+  user_id TEXT NOT NULL,
+  device_id TEXT NOT NULL,
+  access_expires_at INTEGER NOT NULL,
+  refresh_expires_at INTEGER NOT NULL,
+  revoked INTEGER NOT NULL DEFAULT 0 CHECK (revoked IN (0, 1))
+);
+CREATE TABLE IF NOT EXISTS idempotency (
+  scope TEXT NOT NULL,
+  key TEXT NOT NULL,
+  fingerprint TEXT NOT NULL,
+  outcome_json TEXT NOT NULL,
+  PRIMARY KEY (scope, key)
+);
+CREATE TABLE IF NOT EXISTS entities (
+  user_id TEXT NOT NULL,
+  type_order INTEGER NOT NULL,
+  entity_type TEXT NOT NULL,
+  client_id TEXT NOT NULL,
+  server_id TEXT NOT NULL,
+  updated_at_us INTEGER NOT NULL,
+  deleted INTEGER NOT NULL CHECK (deleted IN (0, 1)),
+  seq INTEGER NOT NULL,
+  body_json TEXT NOT NULL,
+  PRIMARY KEY (user_id, type_order, client_id)
+);
+CREATE INDEX IF NOT EXISTS entities_by_seq ON entities (user_id, seq);
+CREATE TABLE IF NOT EXISTS sequence (id INTEGER NOT NULL PRIMARY KEY, last INTEGER NOT NULL);
+INSERT OR IGNORE INTO sequence (id, last) VALUES (1, 0);
+)";
+
+int typeOrderOf(const std::string& entityType) {
+    return entityType == "category" ? 0 : 1;
+}
+
+std::optional<std::string> optionalText(const SQLite::Column& column) {
+    return column.isNull() ? std::nullopt : std::optional<std::string>(column.getString());
+}
+
+void bindOptional(SQLite::Statement& statement, int index,
+                  const std::optional<std::string>& value) {
+    if (value) {
+        statement.bind(index, *value);
+    } else {
+        statement.bind(index);
+    }
+}
+
+UserRecord readUser(SQLite::Statement& s) {
+    return UserRecord{s.getColumn(0).getString(), optionalText(s.getColumn(1)),
+                      optionalText(s.getColumn(2)), optionalText(s.getColumn(3)),
+                      s.getColumn(4).getInt() != 0};
+}
+
+DeviceRecord readDevice(SQLite::Statement& s) {
+    return DeviceRecord{s.getColumn(0).getString(), s.getColumn(1).getString(),
+                        s.getColumn(2).getString(), s.getColumn(3).getString()};
+}
+
+GrantRecord readGrant(SQLite::Statement& s) {
+    return GrantRecord{s.getColumn(0).getString(),  s.getColumn(1).getString(),
+                       s.getColumn(2).getString(),  s.getColumn(3).getString(),
+                       s.getColumn(4).getInt64(),   s.getColumn(5).getInt64(),
+                       s.getColumn(6).getInt() != 0};
+}
+
+EntityRecord readEntity(SQLite::Statement& s) {
+    return EntityRecord{s.getColumn(0).getString(),
+                        s.getColumn(1).getString(),
+                        s.getColumn(2).getString(),
+                        s.getColumn(3).getInt64(),
+                        s.getColumn(4).getInt() != 0,
+                        s.getColumn(5).getInt64(),
+                        Json::parse(s.getColumn(6).getString())};
+}
+
+constexpr const char* userColumns =
+    "SELECT id, email, display_name, password_hash, is_guest FROM users";
+constexpr const char* deviceColumns = "SELECT id, user_id, device_public_id, platform FROM devices";
+constexpr const char* grantColumns = "SELECT access_hash, refresh_hash, user_id, device_id, "
+                                     "access_expires_at, refresh_expires_at, revoked FROM grants";
+constexpr const char* entityColumns = "SELECT entity_type, client_id, server_id, updated_at_us, "
+                                      "deleted, seq, body_json FROM entities";
+
+template <typename Record, typename Read>
+std::optional<Record> first(SQLite::Statement& statement, Read read) {
+    if (statement.executeStep()) {
+        return read(statement);
+    }
+    return std::nullopt;
+}
+
+std::vector<EntityRecord> allEntities(SQLite::Statement& statement) {
+    std::vector<EntityRecord> entities;
+    while (statement.executeStep()) {
+        entities.push_back(readEntity(statement));
+    }
+    return entities;
+}
+
+class SqliteTransaction final : public StoreTransaction {
+public:
+    explicit SqliteTransaction(SQLite::Database& database)
+        : m_db(database) {}
+
+    std::optional<UserRecord> userById(const std::string& id) override {
+        SQLite::Statement s(m_db, std::string(userColumns) + " WHERE id = ?");
+        s.bind(1, id);
+        return first<UserRecord>(s, readUser);
+    }
+
+    std::optional<UserRecord> userByEmail(const std::string& email) override {
+        SQLite::Statement s(m_db, std::string(userColumns) + " WHERE email = ?");
+        s.bind(1, email);
+        return first<UserRecord>(s, readUser);
+    }
+
+    void saveUser(const UserRecord& user) override {
+        SQLite::Statement s(m_db, "INSERT INTO users (id, email, display_name, password_hash, "
+                                  "is_guest) VALUES (?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
+                                  "email = excluded.email, display_name = excluded.display_name, "
+                                  "password_hash = excluded.password_hash, is_guest = "
+                                  "excluded.is_guest");
+        s.bind(1, user.id);
+        bindOptional(s, 2, user.email);
+        bindOptional(s, 3, user.displayName);
+        bindOptional(s, 4, user.passwordHash);
+        s.bind(5, user.isGuest ? 1 : 0);
+        s.exec();
+    }
+
+    std::optional<DeviceRecord> deviceById(const std::string& id) override {
+        SQLite::Statement s(m_db, std::string(deviceColumns) + " WHERE id = ?");
+        s.bind(1, id);
+        return first<DeviceRecord>(s, readDevice);
+    }
+
+    std::optional<DeviceRecord> deviceOf(const std::string& userId,
+                                         const std::string& devicePublicId) override {
+        SQLite::Statement s(m_db, std::string(deviceColumns) +
+                                      " WHERE user_id = ? AND device_public_id = ?");
+        s.bind(1, userId);
+        s.bind(2, devicePublicId);
+        return first<DeviceRecord>(s, readDevice);
+    }
+
+    void saveDevice(const DeviceRecord& device) override {
+        SQLite::Statement s(m_db, "INSERT INTO devices (id, user_id, device_public_id, platform) "
+                                  "VALUES (?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET user_id = "
+                                  "excluded.user_id, platform = excluded.platform");
+        s.bind(1, device.id);
+        s.bind(2, device.userId);
+        s.bind(3, device.devicePublicId);
+        s.bind(4, device.platform);
+        s.exec();
+    }
+
+    void saveGrant(const GrantRecord& grant) override {
+        SQLite::Statement s(m_db, "INSERT INTO grants (access_hash, refresh_hash, user_id, "
+                                  "device_id, access_expires_at, refresh_expires_at, revoked) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?)");
+        s.bind(1, grant.accessHash);
+        s.bind(2, grant.refreshHash);
+        s.bind(3, grant.userId);
+        s.bind(4, grant.deviceId);
+        s.bind(5, static_cast<std::int64_t>(grant.accessExpiresAt));
+        s.bind(6, static_cast<std::int64_t>(grant.refreshExpiresAt));
+        s.bind(7, grant.revoked ? 1 : 0);
+        s.exec();
+    }
+
+    std::optional<GrantRecord> grantByAccess(const std::string& accessHash) override {
+        SQLite::Statement s(m_db, std::string(grantColumns) + " WHERE access_hash = ?");
+        s.bind(1, accessHash);
+        return first<GrantRecord>(s, readGrant);
+    }
+
+    std::optional<GrantRecord> grantByRefresh(const std::string& refreshHash) override {
+        SQLite::Statement s(m_db, std::string(grantColumns) + " WHERE refresh_hash = ?");
+        s.bind(1, refreshHash);
+        return first<GrantRecord>(s, readGrant);
+    }
+
+    void revokeGrant(const std::string& refreshHash) override {
+        SQLite::Statement s(m_db, "UPDATE grants SET revoked = 1 WHERE refresh_hash = ?");
+        s.bind(1, refreshHash);
+        s.exec();
+    }
+
+    std::optional<IdempotencyRecord> idempotency(const std::string& scope,
+                                                 const std::string& key) override {
+        SQLite::Statement s(m_db, "SELECT fingerprint, outcome_json FROM idempotency WHERE scope "
+                                  "= ? AND key = ?");
+        s.bind(1, scope);
+        s.bind(2, key);
+        return first<IdempotencyRecord>(s, [](SQLite::Statement& row) {
+            return IdempotencyRecord{row.getColumn(0).getString(),
+                                     Json::parse(row.getColumn(1).getString())};
+        });
+    }
+
+    void saveIdempotency(const std::string& scope, const std::string& key,
+                         const IdempotencyRecord& record) override {
+        SQLite::Statement s(m_db, "INSERT INTO idempotency (scope, key, fingerprint, "
+                                  "outcome_json) VALUES (?, ?, ?, ?)");
+        s.bind(1, scope);
+        s.bind(2, key);
+        s.bind(3, record.fingerprint);
+        s.bind(4, record.outcome.dump());
+        s.exec();
+    }
+
+    std::optional<EntityRecord> entity(const std::string& userId, const std::string& entityType,
+                                       const std::string& clientId) override {
+        SQLite::Statement s(m_db, std::string(entityColumns) +
+                                      " WHERE user_id = ? AND type_order = ? AND client_id = ?");
+        s.bind(1, userId);
+        s.bind(2, typeOrderOf(entityType));
+        s.bind(3, clientId);
+        return first<EntityRecord>(s, readEntity);
+    }
+
+    void saveEntity(const std::string& userId, const EntityRecord& entity) override {
+        SQLite::Statement s(
+            m_db, "INSERT INTO entities (user_id, type_order, entity_type, client_id, server_id, "
+                  "updated_at_us, deleted, seq, body_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON "
+                  "CONFLICT (user_id, type_order, client_id) DO UPDATE SET server_id = "
+                  "excluded.server_id, updated_at_us = excluded.updated_at_us, deleted = "
+                  "excluded.deleted, seq = excluded.seq, body_json = excluded.body_json");
+        s.bind(1, userId);
+        s.bind(2, typeOrderOf(entity.entityType));
+        s.bind(3, entity.entityType);
+        s.bind(4, entity.clientId);
+        s.bind(5, entity.serverId);
+        s.bind(6, static_cast<std::int64_t>(entity.updatedAtMicros));
+        s.bind(7, entity.deleted ? 1 : 0);
+        s.bind(8, static_cast<std::int64_t>(entity.seq));
+        s.bind(9, entity.body.dump());
+        s.exec();
+    }
+
+    std::int64_t nextSeq() override {
+        m_db.exec("UPDATE sequence SET last = last + 1 WHERE id = 1");
+        return m_db.execAndGet("SELECT last FROM sequence WHERE id = 1").getInt64();
+    }
+
+    std::vector<EntityRecord> changedAfter(const std::string& userId, std::int64_t seq,
+                                           int limit) override {
+        SQLite::Statement s(m_db, std::string(entityColumns) +
+                                      " WHERE user_id = ? AND seq > ? ORDER BY seq LIMIT ?");
+        s.bind(1, userId);
+        s.bind(2, static_cast<std::int64_t>(seq));
+        s.bind(3, limit);
+        return allEntities(s);
+    }
+
+    std::int64_t lastSeq(const std::string& userId) override {
+        SQLite::Statement s(m_db, "SELECT coalesce(max(seq), 0) FROM entities WHERE user_id = ?");
+        s.bind(1, userId);
+        s.executeStep();
+        return s.getColumn(0).getInt64();
+    }
+
+    std::vector<EntityRecord> entitiesAfter(const std::string& userId, int typeOrder,
+                                            const std::string& clientId, int limit) override {
+        SQLite::Statement s(m_db, std::string(entityColumns) +
+                                      " WHERE user_id = ? AND (type_order > ? OR (type_order = ? "
+                                      "AND client_id > ?)) ORDER BY type_order, client_id LIMIT ?");
+        s.bind(1, userId);
+        s.bind(2, typeOrder);
+        s.bind(3, typeOrder);
+        s.bind(4, clientId);
+        s.bind(5, limit);
+        return allEntities(s);
+    }
+
+private:
+    SQLite::Database& m_db;
+};
+
+} // namespace
+
+SqliteServerStore::SqliteServerStore(const std::filesystem::path& dataFolder)
+    : m_database((dataFolder / "norva_sync.sqlite").string(),
+                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE) {
+    m_database.exec("PRAGMA journal_mode = WAL");
+    m_database.exec("PRAGMA synchronous = NORMAL");
+    m_database.exec(schema);
+}
+
+void SqliteServerStore::atomically(const std::function<void(StoreTransaction&)>& work) {
+    const std::lock_guard lock(m_mutex);
+    SQLite::Transaction transaction(m_database, SQLite::TransactionBehavior::IMMEDIATE);
+    SqliteTransaction operations(m_database);
+    work(operations);
+    transaction.commit();
+}
+
+} // namespace norva::server

@@ -1,0 +1,322 @@
+#include "sync_service.h"
+
+#include "api_error.h"
+#include "cursor.h"
+#include "secrets.h"
+#include "sync/json_util.h"
+#include "sync/wire.h"
+
+#include <charconv>
+#include <chrono>
+#include <sodium.h>
+
+namespace norva::server {
+
+namespace {
+
+std::int64_t micros(Instant instant) {
+    return instant.time_since_epoch().count();
+}
+
+std::int64_t nowMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+Instant instantOf(std::int64_t microseconds) {
+    return Instant(std::chrono::microseconds(microseconds));
+}
+
+std::string fingerprintOf(const Json& body) {
+    const std::string text = body.dump();
+    unsigned char hash[32];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(text.data()),
+                       text.size(), nullptr, 0);
+    char hex[65];
+    sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
+    return hex;
+}
+
+// One change of a push, checked for its shape before anything is applied.
+struct Change {
+    std::string entityType;
+    std::string op;
+    std::string clientId;
+    Json payload;
+    std::int64_t updatedAtMicros = 0;
+    std::optional<std::string> invalid; // why the change breaks the record rules
+};
+
+Change readChange(const Json& raw, std::size_t index) {
+    const std::string where = "changes[" + std::to_string(index) + "]";
+    if (!raw.is_object()) {
+        throw ApiError::validation("\"" + where + "\" must be an object");
+    }
+    const auto text = [&](const char* key) {
+        const auto found = raw.find(key);
+        if (found == raw.end() || !found->is_string() ||
+            found->get_ref<const std::string&>().empty()) {
+            throw ApiError::validation("\"" + where + "." + key + "\" must be a non-empty string");
+        }
+        return found->get<std::string>();
+    };
+    Change change{text("entity_type"), text("op"), text("client_id"), Json::object(), 0, {}};
+    if (change.clientId.size() > 200) {
+        throw ApiError::validation("\"" + where + ".client_id\" is too long");
+    }
+    const auto payload = raw.find("payload");
+    if (payload == raw.end() || !payload->is_object()) {
+        throw ApiError::validation("\"" + where + ".payload\" must be an object");
+    }
+    change.payload = *payload;
+    try {
+        change.updatedAtMicros = micros(parseTimestamp(
+            change.payload.contains("updated_at") ? change.payload["updated_at"] : Json()));
+    } catch (const std::exception& error) {
+        throw ApiError::validation("\"" + where + ".payload.updated_at\": " + error.what());
+    }
+    if (change.entityType != "event" && change.entityType != "category") {
+        change.invalid = "Unknown entity type: " + change.entityType;
+    } else if (change.op != "upsert" && change.op != "delete") {
+        change.invalid = "Unknown op: " + change.op;
+    }
+    return change;
+}
+
+// The record as the server keeps and sends it, built through the client's own
+// decoders so that the same rules hold on both sides.
+Json entityBody(const Change& change, const std::string& serverId) {
+    Json wire = Json::object();
+    wire["id"] = serverId;
+    wire["client_id"] = change.clientId;
+    for (const auto& [key, value] : change.payload.items()) {
+        if (key != "id" && key != "client_id") {
+            wire[key] = value;
+        }
+    }
+    if (change.entityType == "category") {
+        const Category category = categoryFromJson(wire);
+        Json body = Json{{"id", serverId}, {"client_id", change.clientId}};
+        body.update(categoryPushPayload(category));
+        return body;
+    }
+    const Event day = eventFromJson(wire);
+    Json body = Json{{"id", serverId}, {"client_id", change.clientId}};
+    body.update(eventPushPayload(day));
+    // Always say whether the day has a category, so that devices clear one
+    // that was taken away instead of keeping theirs.
+    if (!body.contains("category_client_id")) {
+        body["category_client_id"] = nullptr;
+    }
+    return body;
+}
+
+Json itemJson(const Change& change, const char* status) {
+    return Json{
+        {"client_id", change.clientId}, {"entity_type", change.entityType}, {"status", status}};
+}
+
+Json wireChange(const EntityRecord& entity) {
+    return Json{{"entity_type", entity.entityType},
+                {"op", entity.deleted ? "delete" : "upsert"},
+                {"server_seq", entity.seq},
+                {"entity", entity.body}};
+}
+
+} // namespace
+
+int SyncService::clampedLimit(const std::string& text) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return defaultLimit;
+    }
+    return static_cast<int>(std::clamp<long long>(value, 1, maxLimit));
+}
+
+Json SyncService::push(const Caller& caller, const Json& body, const std::string& key) {
+    if (key.empty()) {
+        throw ApiError(400, "idempotency_key_required", "Idempotency-Key is required");
+    }
+    const auto changesMember = body.find("changes");
+    if (changesMember == body.end() || !changesMember->is_array()) {
+        throw ApiError::validation("\"changes\" must be a list");
+    }
+    if (changesMember->size() > maxChangesPerPush) {
+        throw ApiError::validation("\"changes\" holds more than " +
+                                   std::to_string(maxChangesPerPush) + " changes");
+    }
+    std::vector<Change> changes;
+    for (std::size_t i = 0; i < changesMember->size(); ++i) {
+        changes.push_back(readChange((*changesMember)[i], i));
+    }
+    const std::int64_t now = nowMicros();
+    for (const Change& change : changes) {
+        if (change.updatedAtMicros > now + maxClockLeadMicros) {
+            throw ApiError(400, "clock_skew",
+                           "A change is dated " + isoTimestamp(instantOf(change.updatedAtMicros)) +
+                               ", ahead of the server's clock (" + isoTimestamp(instantOf(now)) +
+                               ")");
+        }
+    }
+
+    const std::string fingerprint = fingerprintOf(*changesMember);
+    const std::string scope = "push:" + caller.userId;
+    Json response;
+    m_store.atomically([&](StoreTransaction& store) {
+        if (const auto earlier = store.idempotency(scope, key)) {
+            if (earlier->fingerprint != fingerprint) {
+                throw ApiError(409, "idempotency_conflict",
+                               "This Idempotency-Key was used for another batch");
+            }
+            response = earlier->outcome;
+            for (Json& item : response["results"]) {
+                if (item["status"] == "applied") {
+                    item["status"] = "applied_idempotent";
+                }
+            }
+            return;
+        }
+        Json results = Json::array();
+        for (const Change& change : changes) {
+            if (change.invalid) {
+                Json item = itemJson(change, "rejected_validation");
+                item["reason"] = *change.invalid;
+                results.push_back(std::move(item));
+                continue;
+            }
+            auto stored = store.entity(caller.userId, change.entityType, change.clientId);
+            if (change.op == "delete" && !stored) {
+                results.push_back(itemJson(change, "rejected_not_found"));
+                continue;
+            }
+            if (stored && change.updatedAtMicros < stored->updatedAtMicros) {
+                Json item = itemJson(change, "rejected_lww");
+                item["id"] = stored->serverId;
+                item["updated_at"] = isoTimestamp(instantOf(stored->updatedAtMicros));
+                results.push_back(std::move(item));
+                continue;
+            }
+            EntityRecord entity;
+            try {
+                const std::string serverId = stored ? stored->serverId : newId();
+                Json entityJson;
+                if (change.op == "delete") {
+                    entityJson = stored->body;
+                    entityJson["updated_at"] = change.payload["updated_at"];
+                    entityJson["deleted_at"] = change.payload["updated_at"];
+                    entityJson = entityBody(Change{change.entityType,
+                                                   "upsert",
+                                                   change.clientId,
+                                                   entityJson,
+                                                   change.updatedAtMicros,
+                                                   {}},
+                                            serverId);
+                } else {
+                    entityJson = entityBody(change, serverId);
+                }
+                entity = EntityRecord{change.entityType,
+                                      change.clientId,
+                                      serverId,
+                                      change.updatedAtMicros,
+                                      entityJson.contains("deleted_at"),
+                                      0,
+                                      std::move(entityJson)};
+            } catch (const std::exception& error) {
+                Json item = itemJson(change, "rejected_validation");
+                item["reason"] = error.what();
+                results.push_back(std::move(item));
+                continue;
+            }
+            entity.seq = store.nextSeq();
+            store.saveEntity(caller.userId, entity);
+            Json item = itemJson(change, "applied");
+            item["id"] = entity.serverId;
+            item["server_seq"] = entity.seq;
+            item["updated_at"] = isoTimestamp(instantOf(entity.updatedAtMicros));
+            results.push_back(std::move(item));
+        }
+        response =
+            Json{{"results", std::move(results)},
+                 {"cursor_hint", encodeCursor({caller.userId, store.lastSeq(caller.userId)})}};
+        store.saveIdempotency(scope, key, {fingerprint, response});
+    });
+    return response;
+}
+
+Json SyncService::delta(const Caller& caller, const std::string& cursorText, int limit) {
+    const auto cursor = decodeCursor(cursorText);
+    if (!cursor || cursor->userId != caller.userId) {
+        throw ApiError(410, "cursor_expired",
+                       "The cursor is not valid for this account; take a snapshot");
+    }
+    Json response;
+    m_store.atomically([&](StoreTransaction& store) {
+        // Sequence numbers only grow, so a cursor past the account's last
+        // change was never given out for it.
+        if (cursor->seq > store.lastSeq(caller.userId)) {
+            throw ApiError(410, "cursor_expired", "The cursor is ahead of this account's changes");
+        }
+        auto entities = store.changedAfter(caller.userId, cursor->seq, limit + 1);
+        const bool hasMore = entities.size() > static_cast<std::size_t>(limit);
+        if (hasMore) {
+            entities.resize(static_cast<std::size_t>(limit));
+        }
+        Json changes = Json::array();
+        std::int64_t reached = cursor->seq;
+        for (const EntityRecord& entity : entities) {
+            changes.push_back(wireChange(entity));
+            reached = entity.seq;
+        }
+        response = Json{{"changes", std::move(changes)},
+                        {"cursor", encodeCursor({caller.userId, reached})},
+                        {"server_time", isoTimestamp(instantOf(nowMicros()))},
+                        {"has_more", hasMore}};
+    });
+    return response;
+}
+
+Json SyncService::snapshot(const Caller& caller, const std::string& pageToken, int limit) {
+    std::optional<SnapshotPosition> position;
+    if (!pageToken.empty()) {
+        position = decodePageToken(pageToken);
+        if (!position || position->userId != caller.userId) {
+            throw ApiError::validation("\"page\" is not a page of this account's snapshot");
+        }
+    }
+    Json response;
+    m_store.atomically([&](StoreTransaction& store) {
+        const SnapshotPosition from =
+            position ? *position
+                     : SnapshotPosition{caller.userId, store.lastSeq(caller.userId), 0, ""};
+        auto entities =
+            store.entitiesAfter(caller.userId, from.typeOrder, from.clientId, limit + 1);
+        const bool hasMore = entities.size() > static_cast<std::size_t>(limit);
+        if (hasMore) {
+            entities.resize(static_cast<std::size_t>(limit));
+        }
+        Json categories = Json::array();
+        Json events = Json::array();
+        for (const EntityRecord& entity : entities) {
+            (entity.entityType == "category" ? categories : events).push_back(entity.body);
+        }
+        Json nextPage;
+        if (hasMore) {
+            const EntityRecord& last = entities.back();
+            nextPage = encodePageToken({caller.userId, from.snapshotSeq,
+                                        last.entityType == "category" ? 0 : 1, last.clientId});
+        }
+        // Deltas continue from where the snapshot began, so nothing changed
+        // while it was being read is missed.
+        response = Json{{"categories", std::move(categories)},
+                        {"events", std::move(events)},
+                        {"cursor", encodeCursor({caller.userId, from.snapshotSeq})},
+                        {"server_time", isoTimestamp(instantOf(nowMicros()))},
+                        {"has_more", hasMore},
+                        {"next_page", nextPage}};
+    });
+    return response;
+}
+
+} // namespace norva::server

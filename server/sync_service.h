@@ -1,0 +1,38 @@
+#pragma once
+
+#include "auth_service.h"
+#include "domain/json.h"
+#include "server_store.h"
+
+#include <string>
+
+namespace norva::server {
+
+// Each user's days and categories: pushes merged by last-writer-wins, and
+// the delta and snapshot reads that devices pull them back with.
+class SyncService {
+public:
+    static constexpr std::size_t maxChangesPerPush = 500;
+    static constexpr int defaultLimit = 500;
+    static constexpr int maxLimit = 1000;
+    // Changes stamped further ahead of the server's clock are refused.
+    static constexpr std::int64_t maxClockLeadMicros = 5LL * 60 * 1000 * 1000;
+
+    explicit SyncService(SyncServerStore& store)
+        : m_store(store) {}
+
+    // A batch sent again with the same key is answered from the first time,
+    // its applied items as "applied_idempotent".
+    Json push(const Caller& caller, const Json& body, const std::string& idempotencyKey);
+    Json delta(const Caller& caller, const std::string& cursor, int limit);
+    Json snapshot(const Caller& caller, const std::string& pageToken, int limit);
+
+    // A "limit" query value clamped to 1..maxLimit; the default when absent
+    // or not a number.
+    static int clampedLimit(const std::string& text);
+
+private:
+    SyncServerStore& m_store;
+};
+
+} // namespace norva::server

@@ -1,0 +1,463 @@
+#include "server/contract_client.h"
+#include "support/reference_server.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+namespace norva {
+namespace {
+
+using testing::ApiAnswer;
+using testing::ContractClient;
+using testing::ReferenceServer;
+
+Json guestBody(const std::string& devicePublicId) {
+    return Json{
+        {"device_public_id", devicePublicId}, {"platform", "windows"}, {"app_version", "0.1.0"}};
+}
+
+std::string stamp(int second) {
+    char text[40];
+    std::snprintf(text, sizeof text, "2024-03-01T00:%02d:%02d.000Z", second / 60, second % 60);
+    return text;
+}
+
+Json dayPayload(const std::string& title, int second) {
+    return Json{{"title", title},
+                {"type", "countdown"},
+                {"target_date", "2025-01-01"},
+                {"include_end_date", false},
+                {"anniversary_freq", nullptr},
+                {"anniversary_interval", nullptr},
+                {"pinned", false},
+                {"theme", Json::object()},
+                {"reminder", Json::object()},
+                {"note", nullptr},
+                {"updated_at", stamp(second)}};
+}
+
+Json change(const std::string& clientId, const Json& payload, const std::string& op = "upsert",
+            const std::string& type = "event") {
+    return Json{{"entity_type", type}, {"op", op}, {"client_id", clientId}, {"payload", payload}};
+}
+
+Json changes(std::initializer_list<Json> list) {
+    return Json{{"changes", Json(list)}};
+}
+
+class ContractTest : public ::testing::Test {
+protected:
+    struct Session {
+        std::string userId;
+        std::string access;
+        std::string refresh;
+    };
+
+    Session guest(const std::string& devicePublicId, const std::string& key = "") {
+        const ApiAnswer answer = api.post("/api/v1/auth/guest", guestBody(devicePublicId), "", key);
+        EXPECT_EQ(answer.status, 200) << answer.body.dump();
+        return sessionOf(answer);
+    }
+
+    static Session sessionOf(const ApiAnswer& answer) {
+        return Session{answer.body["user"]["id"], answer.body["tokens"]["access_token"],
+                       answer.body["tokens"]["refresh_token"]};
+    }
+
+    ApiAnswer push(const Session& session, const Json& body, const std::string& key) {
+        return api.post("/api/v1/sync/push", body, session.access, key);
+    }
+
+    std::string snapshotCursor(const Session& session) {
+        return api.get("/api/v1/sync/snapshot?limit=1000", session.access).body["cursor"];
+    }
+
+    ReferenceServer server{{"--rate-limit", "0"}};
+    ContractClient api{server.baseUrl()};
+};
+
+TEST_F(ContractTest, GuestRegistrationIsIdempotentByKey) {
+    const ApiAnswer first = api.post("/api/v1/auth/guest", guestBody("pub-1"), "", "key-1");
+    ASSERT_EQ(first.status, 200);
+    EXPECT_TRUE(first.body["user"]["is_guest"].get<bool>());
+    EXPECT_EQ(first.body["device"]["device_public_id"], "pub-1");
+    EXPECT_EQ(first.body["tokens"]["token_type"], "Bearer");
+    EXPECT_EQ(first.body["tokens"]["access_expires_in"], 3600);
+    EXPECT_GE(first.body["tokens"]["access_token"].get<std::string>().size(), 43u);
+
+    const ApiAnswer again = api.post("/api/v1/auth/guest", guestBody("pub-1"), "", "key-1");
+    EXPECT_EQ(again.body["user"]["id"], first.body["user"]["id"]);
+    EXPECT_EQ(again.body["device"]["id"], first.body["device"]["id"]);
+    const ApiAnswer other = api.post("/api/v1/auth/guest", guestBody("pub-1"), "", "key-2");
+    EXPECT_NE(other.body["user"]["id"], first.body["user"]["id"]);
+    EXPECT_EQ(api.post("/api/v1/auth/guest", guestBody("pub-9"), "", "key-1").status, 409);
+
+    const ApiAnswer missing =
+        api.post("/api/v1/auth/guest", Json{{"platform", "windows"}, {"app_version", "1"}});
+    EXPECT_EQ(missing.status, 400);
+    EXPECT_EQ(missing.errorCode(), "validation_failed");
+    EXPECT_NE(missing.errorMessage().find("device_public_id"), std::string::npos);
+}
+
+TEST_F(ContractTest, RefusesMissingAndUnknownTokens) {
+    for (const std::string& token : {std::string(), std::string("not-a-token")}) {
+        const ApiAnswer answer = api.get("/api/v1/sync/delta?since=x", token);
+        EXPECT_EQ(answer.status, 401);
+        EXPECT_EQ(answer.errorCode(), "unauthorized");
+    }
+}
+
+TEST_F(ContractTest, LinkTurnsTheGuestIntoAnAccountThatCanLogIn) {
+    const Session guestA = guest("pub-a");
+    ASSERT_EQ(push(guestA, changes({change("d1", dayPayload("Kept", 1))}), "b1").status, 200);
+
+    const Json credentials =
+        Json{{"method", "password"}, {"email", "ann@example.com"}, {"password", "correct horse"}};
+    const ApiAnswer linked = api.post("/api/v1/auth/link", credentials, guestA.access);
+    ASSERT_EQ(linked.status, 200) << linked.body.dump();
+    EXPECT_FALSE(linked.body["user"]["is_guest"].get<bool>());
+    EXPECT_EQ(linked.body["user"]["email"], "ann@example.com");
+    EXPECT_EQ(linked.body["user"]["id"], guestA.userId);
+
+    Json login = Json{{"method", "password"},        {"email", "  Ann@Example.com "},
+                      {"password", "correct horse"}, {"device_public_id", "pub-b"},
+                      {"platform", "windows"},       {"app_version", "0.1.0"}};
+    const ApiAnswer second = api.post("/api/v1/auth/login", login);
+    ASSERT_EQ(second.status, 200) << second.body.dump();
+    EXPECT_EQ(second.body["user"]["id"], guestA.userId);
+    EXPECT_NE(second.body["device"]["id"], linked.body["device"]["id"]);
+    const ApiAnswer days = api.get("/api/v1/sync/snapshot", sessionOf(second).access);
+    ASSERT_EQ(days.body["events"].size(), 1u);
+    EXPECT_EQ(days.body["events"][0]["title"], "Kept");
+
+    login["password"] = "wrong password";
+    const ApiAnswer wrong = api.post("/api/v1/auth/login", login);
+    login["email"] = "nobody@example.com";
+    const ApiAnswer unknown = api.post("/api/v1/auth/login", login);
+    for (const ApiAnswer& refused : {wrong, unknown}) {
+        EXPECT_EQ(refused.status, 401);
+        EXPECT_EQ(refused.errorCode(), "unauthorized");
+        EXPECT_EQ(refused.errorMessage(), wrong.errorMessage());
+    }
+
+    const Session guestC = guest("pub-c");
+    const ApiAnswer taken = api.post("/api/v1/auth/link", credentials, guestC.access);
+    EXPECT_EQ(taken.status, 409);
+    EXPECT_EQ(taken.errorCode(), "account_exists");
+
+    const ApiAnswer weak =
+        api.post("/api/v1/auth/link",
+                 Json{{"method", "password"}, {"email", "c@example.com"}, {"password", "short"}},
+                 guestC.access);
+    EXPECT_EQ(weak.status, 400);
+    EXPECT_NE(weak.errorMessage().find("password"), std::string::npos);
+    EXPECT_EQ(weak.errorMessage().find("email"), std::string::npos);
+    const ApiAnswer badEmail =
+        api.post("/api/v1/auth/link",
+                 Json{{"method", "password"}, {"email", "no-at-sign"}, {"password", "long enough"}},
+                 guestC.access);
+    EXPECT_EQ(badEmail.status, 400);
+    EXPECT_NE(badEmail.errorMessage().find("email"), std::string::npos);
+}
+
+TEST_F(ContractTest, RefreshRotatesAndLogoutRevokes) {
+    const Session first = guest("pub-1");
+    const ApiAnswer refreshed =
+        api.post("/api/v1/auth/refresh",
+                 Json{{"refresh_token", first.refresh}, {"device_public_id", "pub-1"}});
+    ASSERT_EQ(refreshed.status, 200);
+    const std::string access = refreshed.body["tokens"]["access_token"];
+    const std::string refresh = refreshed.body["tokens"]["refresh_token"];
+    EXPECT_NE(refresh, first.refresh);
+
+    EXPECT_EQ(api.post("/api/v1/auth/refresh", Json{{"refresh_token", first.refresh}}).status, 401);
+    EXPECT_EQ(api.get("/api/v1/sync/snapshot", first.access).status, 401);
+    EXPECT_EQ(api.get("/api/v1/sync/snapshot", access).status, 200);
+    EXPECT_EQ(api.post("/api/v1/auth/refresh",
+                       Json{{"refresh_token", refresh}, {"device_public_id", "another-device"}})
+                  .status,
+              401);
+
+    EXPECT_EQ(api.post("/api/v1/auth/logout", Json{{"refresh_token", refresh}}).status, 204);
+    EXPECT_EQ(api.post("/api/v1/auth/refresh", Json{{"refresh_token", refresh}}).status, 401);
+    EXPECT_EQ(api.get("/api/v1/sync/snapshot", access).status, 401);
+}
+
+TEST_F(ContractTest, PushMergesByLastWriterWins) {
+    const Session user = guest("pub-1");
+    const ApiAnswer first = push(user, changes({change("d1", dayPayload("v2", 20))}), "b1");
+    ASSERT_EQ(first.status, 200) << first.body.dump();
+    const Json applied = first.body["results"][0];
+    EXPECT_EQ(applied["status"], "applied");
+    EXPECT_EQ(applied["updated_at"], stamp(20));
+    const std::string serverId = applied["id"];
+
+    const ApiAnswer mixed = push(
+        user,
+        changes({change("d1", dayPayload("older", 10)), change("d1", dayPayload("same time", 20)),
+                 change("missing", Json{{"updated_at", stamp(30)}}, "delete"),
+                 change("d2", Json{{"title", "bad"},
+                                   {"type", "countdown"},
+                                   {"target_date", "2025-01-01"},
+                                   {"anniversary_freq", "day"},
+                                   {"updated_at", stamp(5)}}),
+                 change("d3", dayPayload("x", 5), "rename")}),
+        "b2");
+    ASSERT_EQ(mixed.status, 200) << mixed.body.dump();
+    const Json& results = mixed.body["results"];
+    ASSERT_EQ(results.size(), 5u);
+    EXPECT_EQ(results[0]["status"], "rejected_lww");
+    EXPECT_EQ(results[0]["updated_at"], stamp(20));
+    EXPECT_EQ(results[0]["id"], serverId);
+    EXPECT_EQ(results[1]["status"], "applied");
+    EXPECT_EQ(results[2]["status"], "rejected_not_found");
+    EXPECT_EQ(results[3]["status"], "rejected_validation");
+    EXPECT_EQ(results[3]["reason"], "anniversaryFreq is only valid for anniversary");
+    EXPECT_EQ(results[4]["status"], "rejected_validation");
+
+    EXPECT_EQ(push(user, changes({change("d1", Json{{"updated_at", stamp(40)}}, "delete")}), "b3")
+                  .body["results"][0]["status"],
+              "applied");
+    const Json stored = api.get("/api/v1/sync/snapshot", user.access).body["events"][0];
+    EXPECT_EQ(stored["title"], "same time");
+    EXPECT_EQ(stored["deleted_at"], stamp(40));
+    EXPECT_EQ(stored["id"], serverId);
+}
+
+TEST_F(ContractTest, ABatchSentAgainIsNotAppliedTwice) {
+    const Session user = guest("pub-1");
+    const Json batch =
+        changes({change("d1", dayPayload("once", 1)), change("c1",
+                                                             Json{{"name", "Family"},
+                                                                  {"color", nullptr},
+                                                                  {"sort_order", 0},
+                                                                  {"updated_at", stamp(1)}},
+                                                             "upsert", "category")});
+    const ApiAnswer first = push(user, batch, "same-key");
+    const std::string cursor = snapshotCursor(user);
+    const ApiAnswer again = push(user, batch, "same-key");
+    ASSERT_EQ(again.status, 200);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(first.body["results"][i]["status"], "applied");
+        EXPECT_EQ(again.body["results"][i]["status"], "applied_idempotent");
+        EXPECT_EQ(again.body["results"][i]["id"], first.body["results"][i]["id"]);
+    }
+    EXPECT_EQ(snapshotCursor(user), cursor);
+    EXPECT_EQ(push(user, changes({change("d1", dayPayload("other", 2))}), "same-key").status, 409);
+}
+
+TEST_F(ContractTest, RefusesMalformedAndOversizedPushes) {
+    const Session user = guest("pub-1");
+    const ApiAnswer noKey = push(user, changes({}), "");
+    EXPECT_EQ(noKey.status, 400);
+    EXPECT_EQ(noKey.errorCode(), "idempotency_key_required");
+
+    Json many = Json{{"changes", Json::array()}};
+    for (int i = 0; i < 501; ++i) {
+        many["changes"].push_back(change("d" + std::to_string(i), dayPayload("t", 1)));
+    }
+    EXPECT_EQ(push(user, many, "many").errorCode(), "validation_failed");
+
+    const ApiAnswer notJson = api.postRaw("/api/v1/sync/push", "{\"changes\":", user.access, "k");
+    EXPECT_EQ(notJson.status, 400);
+    EXPECT_EQ(notJson.errorCode(), "validation_failed");
+    const ApiAnswer wrongKind = push(user, Json{{"changes", {{{"entity_type", 3}}}}}, "k2");
+    EXPECT_EQ(wrongKind.status, 400);
+    EXPECT_NE(wrongKind.errorMessage().find("entity_type"), std::string::npos);
+
+    const ApiAnswer future =
+        push(user, changes({change("d1", Json{{"updated_at", "2999-01-01T00:00:00Z"}}, "delete")}),
+             "k3");
+    EXPECT_EQ(future.status, 400);
+    EXPECT_EQ(future.errorCode(), "clock_skew");
+
+    const ApiAnswer huge =
+        api.postRaw("/api/v1/sync/push", std::string(1024 * 1024 + 10, ' '), user.access, "k4");
+    EXPECT_EQ(huge.status, 413);
+}
+
+TEST_F(ContractTest, DeltaPagesThroughChangesInSequenceOrder) {
+    const Session user = guest("pub-1");
+    const std::string start = snapshotCursor(user);
+    for (int i = 0; i < 5; ++i) {
+        push(user, changes({change("d" + std::to_string(i), dayPayload("t", i))}),
+             "b" + std::to_string(i));
+    }
+    // The first day changes again: it comes once, at its newest place.
+    push(user, changes({change("d0", dayPayload("newest", 50))}), "b-again");
+
+    std::vector<std::string> order;
+    std::int64_t lastSeq = 0;
+    std::string cursor = start;
+    bool more = true;
+    int pages = 0;
+    while (more) {
+        const ApiAnswer page =
+            api.get("/api/v1/sync/delta?since=" + cursor + "&limit=2", user.access);
+        ASSERT_EQ(page.status, 200) << page.body.dump();
+        for (const Json& item : page.body["changes"]) {
+            EXPECT_GT(item["server_seq"].get<std::int64_t>(), lastSeq);
+            lastSeq = item["server_seq"];
+            order.push_back(item["entity"]["client_id"]);
+        }
+        more = page.body["has_more"];
+        EXPECT_TRUE(page.body.contains("server_time"));
+        EXPECT_TRUE(!more || page.body["cursor"] != cursor);
+        cursor = page.body["cursor"];
+        ++pages;
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"d1", "d2", "d3", "d4", "d0"}));
+    EXPECT_EQ(pages, 3);
+    const ApiAnswer caughtUp = api.get("/api/v1/sync/delta?since=" + cursor, user.access);
+    EXPECT_TRUE(caughtUp.body["changes"].empty());
+    EXPECT_EQ(caughtUp.body["cursor"], cursor);
+
+    const ApiAnswer clamped =
+        api.get("/api/v1/sync/delta?since=" + start + "&limit=0", user.access);
+    EXPECT_EQ(clamped.body["changes"].size(), 1u);
+    EXPECT_EQ(api.get("/api/v1/sync/delta?since=" + start + "&limit=99999", user.access)
+                  .body["changes"]
+                  .size(),
+              5u);
+}
+
+TEST_F(ContractTest, SnapshotPagesListEverythingOnceAndLeadIntoDeltas) {
+    const Session user = guest("pub-1");
+    push(user,
+         changes({change("e2", dayPayload("t", 1)), change("e1", dayPayload("t", 1)),
+                  change("c1",
+                         Json{{"name", "A"},
+                              {"color", nullptr},
+                              {"sort_order", 0},
+                              {"updated_at", stamp(1)}},
+                         "upsert", "category"),
+                  change("e3", dayPayload("t", 1)), change("e4", dayPayload("t", 1))}),
+         "b1");
+    std::vector<std::string> seen;
+    std::string page;
+    std::string cursor;
+    int pages = 0;
+    do {
+        const ApiAnswer answer = api.get("/api/v1/sync/snapshot?limit=2" +
+                                             (page.empty() ? std::string() : "&page=" + page),
+                                         user.access);
+        ASSERT_EQ(answer.status, 200);
+        for (const Json& category : answer.body["categories"]) {
+            seen.push_back("category " + category["client_id"].get<std::string>());
+        }
+        for (const Json& day : answer.body["events"]) {
+            seen.push_back("event " + day["client_id"].get<std::string>());
+        }
+        cursor = answer.body["cursor"];
+        page =
+            answer.body["next_page"].is_null() ? "" : answer.body["next_page"].get<std::string>();
+        EXPECT_EQ(answer.body["has_more"].get<bool>(), !page.empty());
+        ++pages;
+    } while (!page.empty());
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"category c1", "event e1", "event e2", "event e3",
+                                              "event e4"}));
+
+    push(user, changes({change("e5", dayPayload("after", 2))}), "b2");
+    const ApiAnswer next = api.get("/api/v1/sync/delta?since=" + cursor, user.access);
+    ASSERT_EQ(next.body["changes"].size(), 1u);
+    EXPECT_EQ(next.body["changes"][0]["entity"]["client_id"], "e5");
+}
+
+TEST_F(ContractTest, UsersNeverSeeOrChangeEachOthersDays) {
+    const Session ann = guest("pub-a");
+    const Session bob = guest("pub-b");
+    push(ann, changes({change("shared-id", dayPayload("Ann's", 10))}), "a1");
+    const std::string annCursor = snapshotCursor(ann);
+
+    EXPECT_TRUE(api.get("/api/v1/sync/snapshot", bob.access).body["events"].empty());
+    const ApiAnswer foreign = api.get("/api/v1/sync/delta?since=" + annCursor, bob.access);
+    EXPECT_EQ(foreign.status, 410);
+    EXPECT_EQ(foreign.errorCode(), "cursor_expired");
+    EXPECT_EQ(api.get("/api/v1/sync/delta?since=garbage", bob.access).status, 410);
+
+    EXPECT_EQ(
+        push(bob, changes({change("shared-id", Json{{"updated_at", stamp(20)}}, "delete")}), "b1")
+            .body["results"][0]["status"],
+        "rejected_not_found");
+    push(bob, changes({change("shared-id", dayPayload("Bob's", 30))}), "b2");
+    EXPECT_EQ(api.get("/api/v1/sync/snapshot", ann.access).body["events"][0]["title"], "Ann's");
+    EXPECT_EQ(api.get("/api/v1/sync/snapshot", bob.access).body["events"][0]["title"], "Bob's");
+    // The same key in two accounts are two different batches.
+    EXPECT_EQ(
+        push(bob, changes({change("x", dayPayload("x", 1))}), "a1").body["results"][0]["status"],
+        "applied");
+}
+
+TEST_F(ContractTest, ConcurrentPushesOfOneUserEndConsistent) {
+    const Session user = guest("pub-1");
+    const Json credentials =
+        Json{{"method", "password"}, {"email", "c@example.com"}, {"password", "long enough"}};
+    ASSERT_EQ(api.post("/api/v1/auth/link", credentials, user.access).status, 200);
+    Json login = credentials;
+    login.update(
+        Json{{"device_public_id", "pub-2"}, {"platform", "windows"}, {"app_version", "1"}});
+    const Session second = sessionOf(api.post("/api/v1/auth/login", login));
+    login["device_public_id"] = "pub-1";
+    const Session first = sessionOf(api.post("/api/v1/auth/login", login));
+
+    const auto pushes = [&](const Session& device, int offset) {
+        ContractClient client(server.baseUrl());
+        for (int round = 0; round < 15; ++round) {
+            Json batch = Json{{"changes", Json::array()}};
+            for (int day = 0; day < 10; ++day) {
+                const int second = round * 2 + offset;
+                batch["changes"].push_back(
+                    change("day-" + std::to_string(day),
+                           dayPayload("from " + std::to_string(offset), second)));
+            }
+            client.post("/api/v1/sync/push", batch, device.access,
+                        "k" + std::to_string(offset) + "-" + std::to_string(round));
+        }
+    };
+    std::thread a(pushes, first, 0);
+    std::thread b(pushes, second, 1);
+    a.join();
+    b.join();
+
+    const ApiAnswer snapshot = api.get("/api/v1/sync/snapshot", first.access);
+    ASSERT_EQ(snapshot.body["events"].size(), 10u);
+    for (const Json& day : snapshot.body["events"]) {
+        // The newest stamp of either device wins: round 14 of the second one.
+        EXPECT_EQ(day["updated_at"], stamp(29));
+        EXPECT_EQ(day["title"], "from 1");
+    }
+    const ApiAnswer all = api.get(
+        "/api/v1/sync/delta?since=" + snapshot.body["cursor"].get<std::string>(), first.access);
+    EXPECT_TRUE(all.body["changes"].empty());
+}
+
+TEST(ContractRateLimit, AnswersTooManyRequestsWithARetryDelay) {
+    ReferenceServer server({"--rate-limit", "2"});
+    ContractClient api(server.baseUrl());
+    ApiAnswer last;
+    int admitted = 0;
+    for (int i = 0; i < 10; ++i) {
+        last = api.get("/healthz");
+        if (last.status != 200) {
+            break;
+        }
+        ++admitted;
+    }
+    EXPECT_EQ(admitted, 4);
+    EXPECT_EQ(last.status, 429);
+    EXPECT_EQ(last.errorCode(), "rate_limited");
+    EXPECT_GE(last.body["error"]["retry_after_seconds"].get<int>(), 1);
+    EXPECT_TRUE(last.headers.count("retry-after"));
+}
+
+TEST(ContractShutdown, StopsCleanlyOnSigterm) {
+    ReferenceServer server;
+    EXPECT_EQ(ContractClient(server.baseUrl()).get("/healthz").status, 200);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+} // namespace
+} // namespace norva
