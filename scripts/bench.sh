@@ -14,4 +14,6 @@ for bench in "$build_dir"/bench/*_bench; do
     echo "== $(basename "$bench")"
     "$bench" "$@" || status=1
 done
+echo "== server_load"
+"$root/bench/server_load.sh" "$build_dir" || status=1
 exit "$status"
