@@ -99,6 +99,11 @@ void ScriptedHttpServer::respond(ScriptedResponse response) {
     m_response = std::move(response);
 }
 
+void ScriptedHttpServer::respondWith(std::function<ScriptedResponse(const RecordedRequest&)> answer) {
+    const std::lock_guard lock(m_mutex);
+    m_answer = std::move(answer);
+}
+
 std::vector<RecordedRequest> ScriptedHttpServer::requests() const {
     const std::lock_guard lock(m_mutex);
     return m_requests;
@@ -161,7 +166,7 @@ void ScriptedHttpServer::handle(int connection) {
     {
         const std::lock_guard lock(m_mutex);
         m_requests.push_back(request);
-        response = m_response;
+        response = m_answer ? m_answer(request) : m_response;
     }
     std::string answer =
         "HTTP/1.1 " + std::to_string(response.status) + " " + reason(response.status) + "\r\n";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,7 +41,10 @@ public:
     ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
     ~ScriptedHttpServer();
 
+    // Every request gets this response...
     void respond(ScriptedResponse response);
+    // ...or, when set, what this function answers for it.
+    void respondWith(std::function<ScriptedResponse(const RecordedRequest&)> answer);
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
     std::vector<RecordedRequest> requests() const;
 
@@ -53,6 +57,7 @@ private:
     std::atomic<bool> m_stopping{false};
     mutable std::mutex m_mutex;
     ScriptedResponse m_response;
+    std::function<ScriptedResponse(const RecordedRequest&)> m_answer;
     std::vector<RecordedRequest> m_requests;
     std::thread m_thread;
 };

@@ -1,0 +1,133 @@
+#include "sync/engine.h"
+
+#include "sync/errors.h"
+
+#include <algorithm>
+#include <set>
+
+namespace norva {
+
+QCoro::Task<SyncReport> SyncEngine::run(AuthSession session) {
+    SyncReport report;
+    const std::string token = session.tokens.accessToken;
+    const auto stored = m_store.readCursor();
+    const std::string cursor =
+        stored ? co_await _pull(token, *stored, report) : co_await _snapshot(token, report);
+    co_await _push(token, report);
+    co_await _pull(token, cursor, report);
+    co_return report;
+}
+
+void SyncEngine::_noteClock(Instant serverTime, SyncReport& report) const {
+    if (checkClockSkew(m_clock.now(), serverTime).skewed) {
+        report.clockSkew = true;
+    }
+}
+
+QCoro::Task<std::string> SyncEngine::_pull(std::string token, std::string cursor,
+                                           SyncReport& report) {
+    for (;;) {
+        std::optional<DeltaPage> page;
+        bool expired = false;
+        try {
+            page = co_await m_transport.delta(token, cursor);
+        } catch (const SyncException& error) {
+            if (!error.isCursorExpired()) {
+                throw;
+            }
+            expired = true;
+        }
+        if (expired) {
+            m_store.clearCursor();
+            co_return co_await _snapshot(token, report);
+        }
+        _noteClock(page->serverTime, report);
+        std::vector<RemoteChange> changes = page->changes;
+        std::stable_sort(changes.begin(), changes.end(),
+                         [](const RemoteChange& a, const RemoteChange& b) {
+                             return a.serverSeq < b.serverSeq;
+                         });
+        m_store.applyDelta(changes);
+        m_store.writeCursor(page->cursor,
+                            changes.empty() ? std::nullopt
+                                            : std::optional(changes.back().serverSeq));
+        ++report.pulledPages;
+        report.cursors.push_back(page->cursor);
+        if (!page->hasMore) {
+            co_return page->cursor;
+        }
+        // A server that claims more but does not move on would be asked for
+        // the same page forever.
+        if (page->cursor == cursor) {
+            throw SyncException(500, "internal", "delta has_more without a new cursor");
+        }
+        cursor = page->cursor;
+    }
+}
+
+QCoro::Task<std::string> SyncEngine::_snapshot(std::string token, SyncReport& report) {
+    std::optional<std::string> pageToken;
+    std::set<std::string> categoryIds;
+    std::set<std::string> eventIds;
+    for (;;) {
+        const SnapshotPage page = co_await m_transport.snapshot(token, pageToken);
+        _noteClock(page.serverTime, report);
+        m_store.applySnapshot(page.categories, page.events);
+        for (const Category& category : page.categories) {
+            categoryIds.insert(category.clientId());
+        }
+        for (const Event& day : page.events) {
+            eventIds.insert(day.clientId());
+        }
+        if (!page.hasMore) {
+            m_store.reconcileSnapshot(categoryIds, eventIds);
+            m_store.writeCursor(page.cursor);
+            report.cursors.push_back(page.cursor);
+            co_return page.cursor;
+        }
+        if (!page.nextPage || page.nextPage->empty() || page.nextPage == pageToken) {
+            throw SyncException(500, "internal", "snapshot has_more without a new next_page");
+        }
+        pageToken = page.nextPage;
+    }
+}
+
+QCoro::Task<void> SyncEngine::_push(std::string token, SyncReport& report) {
+    const std::vector<PendingMutation> pending = m_store.pendingMutations();
+    for (std::size_t start = 0; start < pending.size(); start += pushBatchSize) {
+        const std::size_t end = std::min(pending.size(), start + pushBatchSize);
+        const std::vector<PendingMutation> batch(pending.begin() + static_cast<long>(start),
+                                                 pending.begin() + static_cast<long>(end));
+        const auto& firstKey = batch.front().idempotencyKey;
+        const bool reusable =
+            firstKey && !firstKey->empty() &&
+            std::all_of(batch.begin(), batch.end(),
+                        [&](const PendingMutation& entry) { return entry.idempotencyKey == firstKey; });
+        const std::string key = reusable ? *firstKey : m_uuids.newUuid();
+        if (!reusable) {
+            std::vector<std::int64_t> ids;
+            for (const PendingMutation& entry : batch) {
+                ids.push_back(entry.id);
+            }
+            m_store.assignIdempotencyKey(ids, key);
+        }
+        std::vector<PendingMutation> keyed;
+        std::int64_t lastId = 0;
+        for (const PendingMutation& entry : batch) {
+            keyed.push_back(entry.withKey(key));
+            lastId = std::max(lastId, entry.id);
+        }
+        const PushResult result = co_await m_transport.push(token, std::move(keyed), key);
+        ++report.pushedBatches;
+        std::vector<PushResultItem> acknowledged;
+        for (const PushResultItem& item : result.results) {
+            report.pushResults.push_back(item);
+            if (item.status != PushItemStatus::rejectedValidation) {
+                acknowledged.push_back(item);
+            }
+        }
+        m_store.ackPush(acknowledged, lastId);
+    }
+}
+
+} // namespace norva

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "domain/uuid_source.h"
+#include "sync/clock.h"
+#include "sync/models.h"
+#include "sync/store.h"
+#include "sync/transport.h"
+
+#include <QCoroTask>
+
+#include <string>
+#include <vector>
+
+namespace norva {
+
+// What one successful sync run did.
+struct SyncReport {
+    // Some page showed the device clock more than five minutes off.
+    bool clockSkew = false;
+    int pulledPages = 0;
+    int pushedBatches = 0;
+    // Every cursor written, in order.
+    std::vector<std::string> cursors;
+    std::vector<PushResultItem> pushResults;
+};
+
+// One sync run for a session: catch up (delta pages from the stored cursor,
+// or a full snapshot), push the outbox in batches, catch up again. Fails with
+// the first SyncException it does not handle; what it wrote stays.
+class SyncEngine {
+public:
+    static constexpr int deltaLimit = 500;
+    static constexpr int snapshotLimit = 500;
+    static constexpr std::size_t pushBatchSize = 200;
+
+    SyncEngine(SyncTransport& transport, SyncStore& store, const Clock& clock, UuidSource& uuids)
+        : m_transport(transport)
+        , m_store(store)
+        , m_clock(clock)
+        , m_uuids(uuids) {}
+
+    QCoro::Task<SyncReport> run(AuthSession session);
+
+private:
+    QCoro::Task<std::string> _pull(std::string token, std::string cursor, SyncReport& report);
+    QCoro::Task<std::string> _snapshot(std::string token, SyncReport& report);
+    QCoro::Task<void> _push(std::string token, SyncReport& report);
+    void _noteClock(Instant serverTime, SyncReport& report) const;
+
+    SyncTransport& m_transport;
+    SyncStore& m_store;
+    const Clock& m_clock;
+    UuidSource& m_uuids;
+};
+
+} // namespace norva

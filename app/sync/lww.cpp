@@ -1,0 +1,22 @@
+#include "sync/lww.h"
+
+namespace norva {
+
+bool lwwPrefersIncoming(Instant incoming, std::optional<Instant> local) {
+    return !local || !(incoming < *local);
+}
+
+Event _mergeIncomingCategory(const Event& local, const Event& incoming) {
+    if (!incoming.categoryClientIdSpecified() && !incoming.categoryClientId()) {
+        if (!local.categoryClientId()) {
+            return incoming;
+        }
+        return incoming.copyWith({.categoryClientId = local.categoryClientId()});
+    }
+    if (!incoming.categoryClientId()) {
+        return incoming.copyWith({.clearCategory = true});
+    }
+    return incoming;
+}
+
+} // namespace norva

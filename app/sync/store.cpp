@@ -1,0 +1,227 @@
+#include "sync/store.h"
+
+#include "domain/errors.h"
+#include "sync/lww.h"
+#include "sync/snapshot_reconcile.h"
+
+namespace norva {
+
+namespace {
+
+constexpr std::int64_t cursorRow = 1;
+
+// A received "delete" that carries no deleted-at time is a deletion at its
+// own updated-at.
+template <typename Record>
+Record deletionApplied(const Record& incoming, const std::string& op) {
+    if (op == "delete" && !incoming.deletedAt()) {
+        return incoming.copyWith({.deletedAt = incoming.updatedAt()});
+    }
+    return incoming;
+}
+
+} // namespace
+
+std::vector<PendingMutation> SqliteSyncStore::pendingMutations() {
+    std::vector<PendingMutation> pending;
+    m_database.query(selectAllSql<OutboxEntriesTable>() + " WHERE status = ? ORDER BY id",
+                     {std::string("pending")}, [&](const SQLite::Statement& statement) {
+                         const OutboxRow row = readOutboxRow(statement);
+                         Json payload;
+                         try {
+                             payload = Json::parse(row.payloadJson);
+                         } catch (const Json::parse_error& error) {
+                             throw FormatError(error.what(), row.payloadJson);
+                         }
+                         if (!payload.is_object()) {
+                             throw FormatError("Expected JSON object, got " + jsonKindName(payload),
+                                               row.payloadJson);
+                         }
+                         pending.push_back(PendingMutation{row.id, row.entityType, row.op,
+                                                           row.clientId, std::move(payload),
+                                                           row.enqueuedAt, row.idempotencyKey});
+                     });
+    return pending;
+}
+
+void SqliteSyncStore::assignIdempotencyKey(const std::vector<std::int64_t>& outboxIds,
+                                           const std::string& key) {
+    if (outboxIds.empty()) {
+        return;
+    }
+    std::string placeholders;
+    std::vector<SqlValue> values{key};
+    for (const std::int64_t id : outboxIds) {
+        placeholders += placeholders.empty() ? "?" : ", ?";
+        values.emplace_back(id);
+    }
+    m_database.execute("UPDATE outbox_entries SET idempotency_key = ? WHERE id IN (" +
+                           placeholders + ")",
+                       values);
+}
+
+void SqliteSyncStore::ackPush(const std::vector<PushResultItem>& items,
+                              std::int64_t lastPushedOutboxId) {
+    m_database.transaction([&] {
+        for (const PushResultItem& item : items) {
+            _ackOne(item, lastPushedOutboxId);
+        }
+    });
+}
+
+void SqliteSyncStore::_ackOne(const PushResultItem& item, std::int64_t lastPushedOutboxId) {
+    m_database.execute("DELETE FROM outbox_entries WHERE entity_type = ? AND client_id = ? AND "
+                       "id <= ?",
+                       {item.entityType, item.clientId, lastPushedOutboxId});
+    bool stillQueued = false;
+    m_database.query("SELECT 1 FROM outbox_entries WHERE entity_type = ? AND client_id = ? LIMIT 1",
+                     {item.entityType, item.clientId},
+                     [&](const SQLite::Statement&) { stillQueued = true; });
+    const bool category = item.entityType == "category";
+    switch (item.status) {
+    case PushItemStatus::applied:
+    case PushItemStatus::appliedIdempotent:
+        category ? _adoptServerId(m_categories, item, stillQueued)
+                 : _adoptServerId(m_events, item, stillQueued);
+        break;
+    case PushItemStatus::rejectedLww:
+        // A newer local edit is still to be pushed: it decides next time.
+        if (!stillQueued) {
+            category ? _yieldToServer(m_categories, item) : _yieldToServer(m_events, item);
+        }
+        break;
+    case PushItemStatus::rejectedNotFound:
+    case PushItemStatus::rejectedValidation:
+        break;
+    }
+}
+
+// With a newer local edit still queued, only the server id is taken: the row
+// keeps its newer content, its time and its dirty flag.
+template <typename Record>
+void SqliteSyncStore::_adoptServerId(RecordRepository<Record>& repository,
+                                     const PushResultItem& item, bool stillQueued) {
+    const auto local = repository.findByClientId(item.clientId);
+    if (!local) {
+        return;
+    }
+    const auto serverId = item.serverId ? item.serverId : local->serverId();
+    if (stillQueued) {
+        repository.upsert(local->copyWith({.serverId = serverId}), false);
+        return;
+    }
+    repository.upsert(local->copyWith({.serverId = serverId,
+                                       .updatedAt = item.updatedAt.value_or(local->updatedAt()),
+                                       .dirty = false}),
+                      false);
+}
+
+template <typename Record>
+void SqliteSyncStore::_yieldToServer(RecordRepository<Record>& repository,
+                                     const PushResultItem& item) {
+    const auto local = repository.findByClientId(item.clientId);
+    if (!local || !item.updatedAt) {
+        return;
+    }
+    repository.upsert(local->copyWith({.updatedAt = item.updatedAt, .dirty = false}), false);
+}
+
+std::optional<std::string> SqliteSyncStore::readCursor() {
+    std::optional<std::string> cursor;
+    m_database.query(selectAllSql<SyncStatesTable>() + " WHERE id = ?", {cursorRow},
+                     [&](const SQLite::Statement& s) { cursor = readSyncStateRow(s).cursor; });
+    return cursor && !cursor->empty() ? cursor : std::nullopt;
+}
+
+void SqliteSyncStore::writeCursor(const std::string& cursor,
+                                  std::optional<std::int64_t> lastServerSeq) {
+    SyncStatesCompanion row;
+    row.set("id", cursorRow).set("cursor", cursor);
+    if (lastServerSeq) {
+        row.set("last_server_seq", *lastServerSeq);
+    }
+    m_database.insertOrUpdate(row);
+}
+
+void SqliteSyncStore::clearCursor() {
+    m_database.execute("DELETE FROM sync_states WHERE id = ?", {cursorRow});
+}
+
+void SqliteSyncStore::discardPending() { m_database.execute("DELETE FROM outbox_entries"); }
+
+void SqliteSyncStore::applyDelta(const std::vector<RemoteChange>& changes) {
+    m_database.transaction([&] {
+        for (const RemoteChange& change : changes) {
+            if (change.entityType == "category" && change.category) {
+                _mergeCategory(*change.category, change.op);
+            } else if (change.entityType == "event" && change.event) {
+                _mergeEvent(*change.event, change.op);
+            }
+        }
+    });
+}
+
+void SqliteSyncStore::applySnapshot(const std::vector<Category>& categories,
+                                    const std::vector<Event>& events) {
+    m_database.transaction([&] {
+        for (const Category& category : categories) {
+            _mergeCategory(category, "upsert");
+        }
+        for (const Event& day : events) {
+            _mergeEvent(day, "upsert");
+        }
+    });
+}
+
+void SqliteSyncStore::_mergeEvent(const Event& received, const std::string& op) {
+    const auto local = m_events.findByClientId(received.clientId());
+    const Event incoming = deletionApplied(received, op);
+    if (!lwwPrefersIncoming(incoming.updatedAt(),
+                            local ? std::optional(local->updatedAt()) : std::nullopt)) {
+        return;
+    }
+    const Event settled = local ? _mergeIncomingCategory(*local, incoming) : incoming;
+    m_events.upsert(settled.copyWith({.dirty = false}), false);
+}
+
+void SqliteSyncStore::_mergeCategory(const Category& received, const std::string& op) {
+    const auto local = m_categories.findByClientId(received.clientId());
+    const Category incoming = deletionApplied(received, op);
+    if (!lwwPrefersIncoming(incoming.updatedAt(),
+                            local ? std::optional(local->updatedAt()) : std::nullopt)) {
+        return;
+    }
+    m_categories.upsert(incoming.copyWith({.dirty = false}), false);
+}
+
+void SqliteSyncStore::reconcileSnapshot(const std::set<std::string>& categoryIds,
+                                        const std::set<std::string>& eventIds) {
+    m_database.transaction([&] {
+        _reconcile(m_categories, categoryIds, "category");
+        _reconcile(m_events, eventIds, "event");
+    });
+}
+
+template <typename Record>
+void SqliteSyncStore::_reconcile(RecordRepository<Record>& repository,
+                                 const std::set<std::string>& ids, const char* entityType) {
+    const std::vector<Record> rows = repository.list(true);
+    std::vector<SnapshotLocalRow> summaries;
+    for (const Record& row : rows) {
+        summaries.push_back({row.clientId(), row.serverId(), row.deletedAt().has_value()});
+    }
+    const std::set<std::string> selected = snapshotClientIdsToSoftDelete(ids, summaries);
+    for (const Record& row : rows) {
+        if (selected.contains(row.clientId())) {
+            repository.upsert(row.copyWith({.deletedAt = row.updatedAt(), .dirty = false}), false);
+            _dropOutbox(entityType, row.clientId());
+        }
+    }
+}
+
+void SqliteSyncStore::_dropOutbox(const std::string& entityType, const std::string& clientId) {
+    m_database.execute("DELETE FROM outbox_entries WHERE entity_type = ? AND client_id = ?",
+                       {entityType, clientId});
+}
+
+} // namespace norva

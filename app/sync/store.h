@@ -1,0 +1,92 @@
+#pragma once
+
+#include "data/database.h"
+#include "data/local_store.h"
+#include "sync/models.h"
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace norva {
+
+// The local side of sync: the outbox, the delta cursor, and merging what the
+// server sends. Days and categories are written only through the
+// repositories, with queuing off, so nothing received is sent back.
+class SyncStore {
+public:
+    virtual ~SyncStore() = default;
+
+    // Every pending outbox entry, in the order the changes were made.
+    virtual std::vector<PendingMutation> pendingMutations() = 0;
+    virtual void assignIdempotencyKey(const std::vector<std::int64_t>& outboxIds,
+                                      const std::string& key) = 0;
+    // Applies the server's answers for one pushed batch, in order, and removes
+    // the acknowledged entities' outbox entries up to the batch's last outbox
+    // id: a change queued while the batch was on its way stays queued, and its
+    // row stays dirty with its newer content.
+    virtual void ackPush(const std::vector<PushResultItem>& items,
+                         std::int64_t lastPushedOutboxId) = 0;
+
+    virtual std::optional<std::string> readCursor() = 0;
+    // Without lastServerSeq the stored one stays.
+    virtual void writeCursor(const std::string& cursor,
+                             std::optional<std::int64_t> lastServerSeq = std::nullopt) = 0;
+    virtual void clearCursor() = 0;
+    virtual void discardPending() = 0;
+
+    // One page's merges, in list order, all or nothing.
+    virtual void applyDelta(const std::vector<RemoteChange>& changes) = 0;
+    virtual void applySnapshot(const std::vector<Category>& categories,
+                               const std::vector<Event>& events) = 0;
+    // After a complete snapshot: soft-deletes what the server no longer has.
+    virtual void reconcileSnapshot(const std::set<std::string>& categoryIds,
+                                   const std::set<std::string>& eventIds) = 0;
+};
+
+class SqliteSyncStore final : public SyncStore {
+public:
+    SqliteSyncStore(NorvaDatabase& database, CategoryRepository& categories,
+                    EventRepository& events)
+        : m_database(database)
+        , m_categories(categories)
+        , m_events(events) {}
+
+    std::vector<PendingMutation> pendingMutations() override;
+    void assignIdempotencyKey(const std::vector<std::int64_t>& outboxIds,
+                              const std::string& key) override;
+    void ackPush(const std::vector<PushResultItem>& items,
+                 std::int64_t lastPushedOutboxId) override;
+    std::optional<std::string> readCursor() override;
+    void writeCursor(const std::string& cursor,
+                     std::optional<std::int64_t> lastServerSeq = std::nullopt) override;
+    void clearCursor() override;
+    void discardPending() override;
+    void applyDelta(const std::vector<RemoteChange>& changes) override;
+    void applySnapshot(const std::vector<Category>& categories,
+                       const std::vector<Event>& events) override;
+    void reconcileSnapshot(const std::set<std::string>& categoryIds,
+                           const std::set<std::string>& eventIds) override;
+
+private:
+    void _ackOne(const PushResultItem& item, std::int64_t lastPushedOutboxId);
+    template <typename Record>
+    void _adoptServerId(RecordRepository<Record>& repository, const PushResultItem& item,
+                        bool stillQueued);
+    template <typename Record>
+    void _yieldToServer(RecordRepository<Record>& repository, const PushResultItem& item);
+    void _mergeEvent(const Event& incoming, const std::string& op);
+    void _mergeCategory(const Category& incoming, const std::string& op);
+    template <typename Record>
+    void _reconcile(RecordRepository<Record>& repository, const std::set<std::string>& ids,
+                    const char* entityType);
+    void _dropOutbox(const std::string& entityType, const std::string& clientId);
+
+    NorvaDatabase& m_database;
+    CategoryRepository& m_categories;
+    EventRepository& m_events;
+};
+
+} // namespace norva

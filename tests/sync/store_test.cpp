@@ -1,0 +1,244 @@
+#include "support/error_matchers.h"
+#include "support/sqlite_file.h"
+#include "support/temp_folder.h"
+#include "sync/lww.h"
+#include "sync/snapshot_reconcile.h"
+#include "sync/store.h"
+#include "sync/wire.h"
+
+#include <gtest/gtest.h>
+
+namespace norva {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::countRows;
+using testing::openRaw;
+
+const Instant ten = CivilDate(2024, 6, 1).toUtc() + 10h;
+
+Event day(const std::string& clientId, const std::string& title, Instant updatedAt,
+          std::optional<std::string> category = std::nullopt, bool categorySpecified = true) {
+    return Event(EventFields{.clientId = clientId,
+                             .categoryClientId = std::move(category),
+                             .categoryClientIdSpecified = categorySpecified,
+                             .title = title,
+                             .type = EventType::countdown,
+                             .targetDate = CivilDate(2025, 1, 1),
+                             .updatedAt = updatedAt});
+}
+
+Category category(const std::string& clientId, Instant updatedAt) {
+    return Category(CategoryFields{.clientId = clientId, .name = "C", .updatedAt = updatedAt});
+}
+
+RemoteChange eventChange(const Event& incoming, const std::string& op = "upsert",
+                         std::int64_t seq = 1) {
+    return RemoteChange{.serverSeq = seq, .entityType = "event", .op = op, .event = incoming};
+}
+
+class SyncStoreTest : public ::testing::Test {
+protected:
+    std::vector<std::int64_t> outboxIds() {
+        std::vector<std::int64_t> ids;
+        for (const PendingMutation& entry : store.pendingMutations()) {
+            ids.push_back(entry.id);
+        }
+        return ids;
+    }
+
+    testing::TempFolder folder;
+    std::filesystem::path file = folder / "norva.sqlite";
+    NorvaDatabase database{file};
+    SqliteEventRepository events{database};
+    SqliteCategoryRepository categories{database};
+    SqliteSyncStore store{database, categories, events};
+};
+
+TEST(LwwPrefersIncoming, TiesGoToTheIncomingSideToTheMicrosecond) {
+    const Instant local = ten + 1us;
+    EXPECT_TRUE(lwwPrefersIncoming(ten + 1us, local));
+    EXPECT_TRUE(lwwPrefersIncoming(ten + 2us, local));
+    EXPECT_FALSE(lwwPrefersIncoming(ten - 1us, local));
+    EXPECT_TRUE(lwwPrefersIncoming(ten - 1h, std::nullopt));
+}
+
+TEST_F(SyncStoreTest, MergesByLastWriterWinsAndClearsDirty) {
+    events.upsert(day("d1", "local", ten)); // stored at whole seconds, dirty
+    store.applyDelta({eventChange(day("d1", "older", ten - 1us))});
+    EXPECT_EQ(events.findByClientId("d1")->title(), "local");
+    EXPECT_TRUE(events.findByClientId("d1")->dirty());
+
+    store.applyDelta({eventChange(day("d1", "tie", ten))});
+    EXPECT_EQ(events.findByClientId("d1")->title(), "tie");
+    EXPECT_FALSE(events.findByClientId("d1")->dirty());
+
+    store.applyDelta({eventChange(day("new", "fresh", ten))});
+    EXPECT_EQ(events.findByClientId("new")->title(), "fresh");
+    // Nothing received is queued to be sent back.
+    EXPECT_EQ(countRows(file, "outbox_entries"), 1);
+}
+
+TEST_F(SyncStoreTest, ADeleteWithoutDeletedAtDeletesAtItsUpdatedAt) {
+    events.upsert(day("d1", "local", ten), false);
+    store.applyDelta({eventChange(day("d1", "gone", ten + 5s), "delete")});
+    const auto stored = events.findByClientId("d1");
+    EXPECT_EQ(stored->deletedAt(), ten + 5s);
+    EXPECT_TRUE(events.list().empty());
+    // An older delete changes nothing.
+    events.upsert(day("d2", "kept", ten), false);
+    store.applyDelta({eventChange(day("d2", "gone", ten - 5s), "delete")});
+    EXPECT_TRUE(events.findByClientId("d2")->isLive());
+}
+
+TEST_F(SyncStoreTest, SettlesTheCategoryOfAReceivedDay) {
+    events.upsert(day("absent", "t", ten, "local-cat"), false);
+    events.upsert(day("null", "t", ten, "local-cat"), false);
+    events.upsert(day("given", "t", ten, "local-cat"), false);
+    store.applyDelta({eventChange(day("absent", "t", ten + 1s, std::nullopt, false)),
+                      eventChange(day("null", "t", ten + 1s, std::nullopt, true)),
+                      eventChange(day("given", "t", ten + 1s, "server-cat"))});
+    EXPECT_EQ(events.findByClientId("absent")->categoryClientId(), "local-cat");
+    EXPECT_EQ(events.findByClientId("null")->categoryClientId(), std::nullopt);
+    EXPECT_EQ(events.findByClientId("given")->categoryClientId(), "server-cat");
+}
+
+TEST_F(SyncStoreTest, KeepsTheCursorAndItsSequence) {
+    EXPECT_EQ(store.readCursor(), std::nullopt);
+    store.writeCursor("c1", 7);
+    store.writeCursor("c2");
+    EXPECT_EQ(store.readCursor(), "c2");
+    EXPECT_EQ(openRaw(file).execAndGet("SELECT last_server_seq FROM sync_states").getInt64(), 7);
+    store.clearCursor();
+    EXPECT_EQ(store.readCursor(), std::nullopt);
+    store.writeCursor("c3");
+    EXPECT_TRUE(openRaw(file).execAndGet("SELECT last_server_seq FROM sync_states").isNull());
+    store.writeCursor("");
+    EXPECT_EQ(store.readCursor(), std::nullopt);
+}
+
+TEST_F(SyncStoreTest, ReadsTheOutboxAndStoresBatchKeys) {
+    events.upsert(day("d1", "a", ten + 250ms));
+    categories.upsert(category("c1", ten));
+    const auto pending = store.pendingMutations();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].entityType, "event");
+    EXPECT_EQ(pending[0].payload, eventPushPayload(day("d1", "a", ten + 250ms)));
+    EXPECT_EQ(pending[1].entityType, "category");
+    store.assignIdempotencyKey({pending[1].id}, "k1");
+    EXPECT_EQ(store.pendingMutations()[0].idempotencyKey, std::nullopt);
+    EXPECT_EQ(store.pendingMutations()[1].idempotencyKey, "k1");
+
+    openRaw(file).exec(
+        "UPDATE outbox_entries SET payload_json = '[1]' WHERE entity_type = 'category'");
+    EXPECT_THROW(store.pendingMutations(), FormatError);
+}
+
+TEST_F(SyncStoreTest, AcknowledgementsSettleRowsAndClearTheirEntries) {
+    events.upsert(day("d1", "first", ten));
+    events.upsert(day("d1", "second", ten + 1s));
+    events.upsert(day("d2", "stale", ten));
+    events.upsert(day("d3", "unknown to server", ten));
+    const std::int64_t last = outboxIds().back();
+    store.ackPush({PushResultItem{.clientId = "d1",
+                                  .entityType = "event",
+                                  .status = PushItemStatus::applied,
+                                  .serverId = "s1",
+                                  .updatedAt = ten + 1s + 500ms},
+                   PushResultItem{.clientId = "d2",
+                                  .entityType = "event",
+                                  .status = PushItemStatus::rejectedLww,
+                                  .serverId = "s2",
+                                  .updatedAt = ten + 1h},
+                   PushResultItem{.clientId = "d3",
+                                  .entityType = "event",
+                                  .status = PushItemStatus::rejectedNotFound}},
+                  last);
+    EXPECT_EQ(countRows(file, "outbox_entries"), 0);
+    const auto d1 = events.findByClientId("d1");
+    EXPECT_EQ(d1->serverId(), "s1");
+    EXPECT_FALSE(d1->dirty());
+    EXPECT_EQ(d1->title(), "second");
+    const auto d2 = events.findByClientId("d2");
+    EXPECT_EQ(d2->updatedAt(), ten + 1h);
+    EXPECT_FALSE(d2->dirty());
+    EXPECT_EQ(d2->serverId(), std::nullopt);
+    const auto d3 = events.findByClientId("d3");
+    EXPECT_TRUE(d3->dirty());
+    EXPECT_EQ(d3->serverId(), std::nullopt);
+}
+
+TEST_F(SyncStoreTest, AnEditMadeWhileItsPushIsInFlightSurvives) {
+    events.upsert(day("d1", "pushed", ten));
+    const std::int64_t lastPushed = outboxIds().back();
+    // The user edits again before the server's answer arrives.
+    events.upsert(day("d1", "newer", ten + 30s));
+    store.ackPush({PushResultItem{.clientId = "d1",
+                                  .entityType = "event",
+                                  .status = PushItemStatus::applied,
+                                  .serverId = "s1",
+                                  .updatedAt = ten}},
+                  lastPushed);
+    const auto pending = store.pendingMutations();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].payload["title"], "newer");
+    const auto row = events.findByClientId("d1");
+    EXPECT_EQ(row->title(), "newer");
+    EXPECT_EQ(row->updatedAt(), ten + 30s);
+    EXPECT_TRUE(row->dirty());
+    EXPECT_EQ(row->serverId(), "s1");
+}
+
+TEST(SnapshotClientIdsToSoftDelete, SelectsOnlyKnownLiveRowsTheSnapshotLacks) {
+    const std::vector<SnapshotLocalRow> rows = {{"listed", "s1", false},
+                                                {"gone", "s2", false},
+                                                {"never-synced", std::nullopt, false},
+                                                {"empty-id", "", false},
+                                                {"deleted", "s3", true}};
+    EXPECT_EQ(snapshotClientIdsToSoftDelete({"listed"}, rows), (std::set<std::string>{"gone"}));
+    EXPECT_EQ(snapshotClientIdsToSoftDelete({}, rows), (std::set<std::string>{"listed", "gone"}));
+}
+
+TEST_F(SyncStoreTest, ReconcilingRemovesWhatTheServerNoLongerHas) {
+    events.upsert(day("synced-gone", "a", ten).copyWith({.serverId = "s1"}), false);
+    events.upsert(day("synced-dirty", "b", ten).copyWith({.serverId = "s2"})); // with an entry
+    events.upsert(day("listed", "c", ten).copyWith({.serverId = "s3"}), false);
+    events.upsert(day("offline", "d", ten)); // never acknowledged, with an entry
+    events.upsert(day("empty-server-id", "e", ten).copyWith({.serverId = ""}), false);
+    events.upsert(
+        day("already-deleted", "f", ten).copyWith({.serverId = "s4", .deletedAt = ten - 1h}),
+        false);
+    categories.upsert(Category(CategoryFields{
+                          .serverId = "cs", .clientId = "c-gone", .name = "X", .updatedAt = ten}),
+                      false);
+
+    store.reconcileSnapshot({}, {"listed"});
+
+    for (const char* removed : {"synced-gone", "synced-dirty"}) {
+        const auto row = events.findByClientId(removed);
+        EXPECT_EQ(row->deletedAt(), ten) << removed;
+        EXPECT_FALSE(row->dirty()) << removed;
+        EXPECT_TRUE(row->serverId()) << removed;
+    }
+    for (const char* kept : {"listed", "offline", "empty-server-id"}) {
+        EXPECT_TRUE(events.findByClientId(kept)->isLive()) << kept;
+    }
+    EXPECT_EQ(events.findByClientId("already-deleted")->deletedAt(), ten - 1h);
+    EXPECT_FALSE(categories.findByClientId("c-gone")->isLive());
+    const auto pending = store.pendingMutations();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].clientId, "offline");
+}
+
+TEST_F(SyncStoreTest, ASnapshotMergesCategoriesThenDays) {
+    store.applySnapshot({category("c1", ten)}, {day("d1", "t", ten, "c1")});
+    EXPECT_TRUE(categories.findByClientId("c1"));
+    EXPECT_EQ(events.findByClientId("d1")->categoryClientId(), "c1");
+    store.discardPending();
+    events.upsert(day("d2", "t", ten));
+    store.discardPending();
+    EXPECT_TRUE(store.pendingMutations().empty());
+}
+
+} // namespace
+} // namespace norva
