@@ -11,8 +11,13 @@ QCoro::Task<SyncReport> SyncEngine::run(AuthSession session) {
     SyncReport report;
     const std::string token = session.tokens.accessToken;
     const auto stored = m_store.readCursor();
-    const std::string cursor =
-        stored ? co_await _pull(token, *stored, report) : co_await _snapshot(token, report);
+    std::string cursor;
+    // (Kept as two statements: GCC 12 miscompiles co_await inside ?:.)
+    if (stored) {
+        cursor = co_await _pull(token, *stored, report);
+    } else {
+        cursor = co_await _snapshot(token, report);
+    }
     co_await _push(token, report);
     co_await _pull(token, cursor, report);
     co_return report;
