@@ -11,9 +11,14 @@ namespace norva::server {
 
 namespace {
 
+// With the charset named, httplib leaves the body uncompressed: it would
+// otherwise pick brotli for clients that accept it, which costs the better
+// part of a second per 500-change page.
+constexpr const char* jsonContentType = "application/json; charset=utf-8";
+
 void writeJson(httplib::Response& response, int status, const Json& body) {
     response.status = status;
-    response.set_content(body.dump(), "application/json");
+    response.set_content(body.dump(), jsonContentType);
 }
 
 void writeError(httplib::Response& response, const ApiError& error) {

@@ -3,6 +3,7 @@
 #include "data/support_folder.h"
 
 #include <SQLiteCpp/Transaction.h>
+#include <utility>
 
 namespace norva {
 
@@ -36,9 +37,49 @@ SQLite::Database& NorvaDatabase::connection() {
 }
 
 void NorvaDatabase::execute(std::string_view sql, const std::vector<SqlValue>& parameters) {
-    SQLite::Statement statement(connection(), std::string(sql));
-    bindAll(statement, parameters);
-    statement.exec();
+    Prepared statement = prepared(sql);
+    bindAll(*statement, parameters);
+    statement->exec();
+}
+
+NorvaDatabase::Prepared NorvaDatabase::prepared(std::string_view sql) {
+    SQLite::Database& open = connection();
+    CachedStatement& cached = m_statements[std::string(sql)];
+    if (cached.busy) {
+        return Prepared(nullptr, nullptr,
+                        std::make_unique<SQLite::Statement>(open, std::string(sql)));
+    }
+    if (!cached.statement) {
+        cached.statement = std::make_unique<SQLite::Statement>(open, std::string(sql));
+    }
+    return Prepared(cached.statement.get(), &cached.busy, nullptr);
+}
+
+NorvaDatabase::Prepared::Prepared(SQLite::Statement* cached, bool* busy,
+                                  std::unique_ptr<SQLite::Statement> own)
+    : m_statement(own ? own.get() : cached)
+    , m_busy(busy)
+    , m_own(std::move(own)) {
+    if (m_busy) {
+        *m_busy = true;
+    }
+}
+
+NorvaDatabase::Prepared::Prepared(Prepared&& other) noexcept
+    : m_statement(other.m_statement)
+    , m_busy(std::exchange(other.m_busy, nullptr))
+    , m_own(std::move(other.m_own)) {}
+
+NorvaDatabase::Prepared::~Prepared() {
+    if (m_busy) {
+        try {
+            m_statement->reset();
+        } catch (const SQLite::Exception&) {
+            // reset() repeats the last step's error; the statement is reusable.
+        }
+        m_statement->clearBindings();
+        *m_busy = false;
+    }
 }
 
 int NorvaDatabase::userVersion() {
@@ -106,21 +147,17 @@ std::string NorvaDatabase::conflictSql(std::string_view primaryKey,
     return updates.empty() ? target + "NOTHING" : target + "UPDATE SET " + updates;
 }
 
-std::vector<SqlValue> NorvaDatabase::valuesOf(const std::vector<ColumnValue>& given) {
-    std::vector<SqlValue> values;
-    values.reserve(given.size());
-    for (const ColumnValue& column : given) {
-        values.push_back(column.value);
-    }
-    return values;
+void NorvaDatabase::executeWith(const std::string& sql, const std::vector<ColumnValue>& given) {
+    Prepared statement = prepared(sql);
+    bindAll(*statement, given);
+    statement->exec();
 }
 
 NorvaDatabase::Scope::Scope(NorvaDatabase& database)
     : m_database(database)
     , m_depth(database.m_transactionDepth) {
-    SQLite::Database& connection = m_database.connection();
-    connection.exec(m_depth == 0 ? std::string("BEGIN")
-                                 : "SAVEPOINT nested_" + std::to_string(m_depth));
+    m_database.execute(m_depth == 0 ? std::string("BEGIN")
+                                    : "SAVEPOINT nested_" + std::to_string(m_depth));
     ++m_database.m_transactionDepth;
 }
 
@@ -131,11 +168,11 @@ NorvaDatabase::Scope::~Scope() {
     --m_database.m_transactionDepth;
     try {
         if (m_depth == 0) {
-            m_database.connection().exec("ROLLBACK");
+            m_database.execute("ROLLBACK");
         } else {
             const std::string name = "nested_" + std::to_string(m_depth);
-            m_database.connection().exec("ROLLBACK TO " + name);
-            m_database.connection().exec("RELEASE " + name);
+            m_database.execute("ROLLBACK TO " + name);
+            m_database.execute("RELEASE " + name);
         }
     } catch (const SQLite::Exception&) {
         // SQLite already ended the transaction itself (it does on some
@@ -144,8 +181,8 @@ NorvaDatabase::Scope::~Scope() {
 }
 
 void NorvaDatabase::Scope::commit() {
-    m_database.connection().exec(m_depth == 0 ? std::string("COMMIT")
-                                              : "RELEASE nested_" + std::to_string(m_depth));
+    m_database.execute(m_depth == 0 ? std::string("COMMIT")
+                                    : "RELEASE nested_" + std::to_string(m_depth));
     m_done = true;
     --m_database.m_transactionDepth;
 }

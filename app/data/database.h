@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace norva {
@@ -42,25 +43,39 @@ public:
     // Runs one query and calls onRow(statement) for each row.
     template <typename OnRow>
     void query(std::string_view sql, const std::vector<SqlValue>& parameters, OnRow&& onRow) {
-        SQLite::Statement statement(connection(), std::string(sql));
-        bindAll(statement, parameters);
-        while (statement.executeStep()) {
-            onRow(statement);
+        Prepared statement = prepared(sql);
+        bindAll(*statement, parameters);
+        while (statement->executeStep()) {
+            onRow(*statement);
         }
     }
 
     // Inserts the given columns of one row.
     template <typename Table>
     void insert(const Companion<Table>& row) {
-        execute(insertSql(Table::name, row.given()), valuesOf(row.given()));
+        executeWith(insertSql(Table::name, row.given()), row.given());
     }
 
     // Inserts one row or, when its primary key exists, updates the given
     // columns of that row.
     template <typename Table>
     void insertOrUpdate(const Companion<Table>& row) {
-        execute(insertSql(Table::name, row.given()) + conflictSql(Table::primaryKey, row.given()),
-                valuesOf(row.given()));
+        // The same columns come again and again (every day's companion gives
+        // all of them), so the text is made once per column set. Column names
+        // are the table's own constants: comparing where they point is enough.
+        static thread_local std::vector<const char*> lastColumns;
+        static thread_local std::string lastSql;
+        std::vector<const char*> columns;
+        columns.reserve(row.given().size());
+        for (const ColumnValue& column : row.given()) {
+            columns.push_back(column.column.data());
+        }
+        if (columns != lastColumns) {
+            lastSql =
+                insertSql(Table::name, row.given()) + conflictSql(Table::primaryKey, row.given());
+            lastColumns = std::move(columns);
+        }
+        executeWith(lastSql, row.given());
     }
 
     // Runs body() in a transaction: committed when it returns, rolled back
@@ -83,6 +98,35 @@ public:
     int userVersion();
 
 private:
+    // A prepared statement on loan from the cache, reset for its next use when
+    // given back. A statement already on loan (a query run from inside the
+    // rows of the same query) is prepared afresh instead.
+    class Prepared {
+    public:
+        Prepared(SQLite::Statement* cached, bool* busy, std::unique_ptr<SQLite::Statement> own);
+        Prepared(Prepared&& other) noexcept;
+        Prepared(const Prepared&) = delete;
+        Prepared& operator=(const Prepared&) = delete;
+        Prepared& operator=(Prepared&&) = delete;
+        ~Prepared();
+        SQLite::Statement* operator->() const { return m_statement; }
+        SQLite::Statement& operator*() const { return *m_statement; }
+
+    private:
+        SQLite::Statement* m_statement;
+        bool* m_busy;
+        std::unique_ptr<SQLite::Statement> m_own;
+    };
+
+    struct CachedStatement {
+        std::unique_ptr<SQLite::Statement> statement;
+        bool busy = false;
+    };
+
+    // Preparing costs more than running most of the app's statements, and
+    // the same few run again and again.
+    Prepared prepared(std::string_view sql);
+
     class Scope {
     public:
         explicit Scope(NorvaDatabase& database);
@@ -100,13 +144,14 @@ private:
     static std::string insertSql(std::string_view table, const std::vector<ColumnValue>& given);
     static std::string conflictSql(std::string_view primaryKey,
                                    const std::vector<ColumnValue>& given);
-    static std::vector<SqlValue> valuesOf(const std::vector<ColumnValue>& given);
+    void executeWith(const std::string& sql, const std::vector<ColumnValue>& given);
 
     void migrate(SQLite::Database& connection);
     static void upgrade(SQLite::Database& connection, int from);
 
     std::filesystem::path m_file;
     std::unique_ptr<SQLite::Database> m_connection;
+    std::unordered_map<std::string, CachedStatement> m_statements;
     int m_transactionDepth = 0;
 };
 

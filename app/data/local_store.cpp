@@ -73,10 +73,11 @@ std::vector<Record> SqliteRecordRepository<Record>::list(bool includeDeleted) {
 template <typename Record>
 std::optional<Record> SqliteRecordRepository<Record>::findByClientId(const std::string& clientId) {
     std::optional<Record> found;
-    m_database.query(selectAllSql<typename Storage<Record>::Table>() + " WHERE client_id = ?",
-                     {clientId}, [&](const SQLite::Statement& statement) {
-                         found.emplace(Storage<Record>::fromRow(Storage<Record>::read(statement)));
-                     });
+    static const std::string byClientId =
+        selectAllSql<typename Storage<Record>::Table>() + " WHERE client_id = ?";
+    m_database.query(byClientId, {clientId}, [&](const SQLite::Statement& statement) {
+        found.emplace(Storage<Record>::fromRow(Storage<Record>::read(statement)));
+    });
     return found;
 }
 

@@ -32,20 +32,34 @@ Instant fromStoredSeconds(std::int64_t seconds) {
     return Instant(std::chrono::seconds(seconds));
 }
 
+namespace {
+
+void bindOne(SQLite::Statement& statement, int index, const SqlValue& value) {
+    std::visit(
+        [&](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate>) {
+                statement.bind(index);
+            } else {
+                statement.bind(index, v);
+            }
+        },
+        value);
+}
+
+} // namespace
+
 void bindAll(SQLite::Statement& statement, const std::vector<SqlValue>& values) {
     int index = 1;
     for (const SqlValue& value : values) {
-        std::visit(
-            [&](const auto& v) {
-                using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, std::monostate>) {
-                    statement.bind(index);
-                } else {
-                    statement.bind(index, v);
-                }
-            },
-            value);
-        ++index;
+        bindOne(statement, index++, value);
+    }
+}
+
+void bindAll(SQLite::Statement& statement, const std::vector<ColumnValue>& columns) {
+    int index = 1;
+    for (const ColumnValue& column : columns) {
+        bindOne(statement, index++, column.value);
     }
 }
 

@@ -34,6 +34,7 @@ Instant fromStoredSeconds(std::int64_t seconds);
 
 // Binds `values` to the statement's parameters 1, 2, …
 void bindAll(SQLite::Statement& statement, const std::vector<SqlValue>& values);
+void bindAll(SQLite::Statement& statement, const std::vector<ColumnValue>& columns);
 
 // What a column of the current row holds, whatever its declared type.
 SqlValue columnValue(const SQLite::Column& column);

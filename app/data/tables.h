@@ -230,13 +230,16 @@ struct WidgetPinRow {
 
 // "SELECT <every column in table order> FROM <table>", for the readers below.
 template <typename Table>
-std::string selectAllSql() {
-    std::string sql = "SELECT ";
-    for (std::size_t i = 0; i < Table::columns.size(); ++i) {
-        sql += (i == 0 ? "" : ", ");
-        sql += Table::columns[i];
-    }
-    return sql + " FROM " + std::string(Table::name);
+const std::string& selectAllSql() {
+    static const std::string sql = [] {
+        std::string text = "SELECT ";
+        for (std::size_t i = 0; i < Table::columns.size(); ++i) {
+            text += (i == 0 ? "" : ", ");
+            text += Table::columns[i];
+        }
+        return text + " FROM " + std::string(Table::name);
+    }();
+    return sql;
 }
 
 // Read the current row of a statement made from selectAllSql<Table>().

@@ -5,7 +5,8 @@
 namespace norva {
 
 Instant SystemClock::now() const {
-    return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+    return std::chrono::time_point_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now());
 }
 
 ClockCheck checkClockSkew(Instant deviceNow, Instant serverTime) {

@@ -48,14 +48,12 @@ QCoro::Task<std::string> SyncEngine::_pull(std::string token, std::string cursor
         }
         _noteClock(page->serverTime, report);
         std::vector<RemoteChange> changes = page->changes;
-        std::stable_sort(changes.begin(), changes.end(),
-                         [](const RemoteChange& a, const RemoteChange& b) {
-                             return a.serverSeq < b.serverSeq;
-                         });
+        std::stable_sort(
+            changes.begin(), changes.end(),
+            [](const RemoteChange& a, const RemoteChange& b) { return a.serverSeq < b.serverSeq; });
         m_store.applyDelta(changes);
-        m_store.writeCursor(page->cursor,
-                            changes.empty() ? std::nullopt
-                                            : std::optional(changes.back().serverSeq));
+        m_store.writeCursor(
+            page->cursor, changes.empty() ? std::nullopt : std::optional(changes.back().serverSeq));
         ++report.pulledPages;
         report.cursors.push_back(page->cursor);
         if (!page->hasMore) {
@@ -106,8 +104,9 @@ QCoro::Task<void> SyncEngine::_push(std::string token, SyncReport& report) {
         const auto& firstKey = batch.front().idempotencyKey;
         const bool reusable =
             firstKey && !firstKey->empty() &&
-            std::all_of(batch.begin(), batch.end(),
-                        [&](const PendingMutation& entry) { return entry.idempotencyKey == firstKey; });
+            std::all_of(batch.begin(), batch.end(), [&](const PendingMutation& entry) {
+                return entry.idempotencyKey == firstKey;
+            });
         const std::string key = reusable ? *firstKey : m_uuids.newUuid();
         if (!reusable) {
             std::vector<std::int64_t> ids;

@@ -7,7 +7,6 @@
 #include "sync/transport.h"
 
 #include <QCoroTask>
-
 #include <string>
 #include <vector>
 

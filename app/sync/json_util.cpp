@@ -168,11 +168,15 @@ std::optional<std::int64_t> localToEpochSeconds(const ParsedTimestamp& t) {
 
 } // namespace
 
-Json jsonMap(const Json& value) {
+const Json& requireJsonObject(const Json& value) {
     if (!value.is_object()) {
         throw FormatError("Expected JSON object, got " + jsonKindName(value));
     }
     return value;
+}
+
+Json jsonMap(const Json& value) {
+    return requireJsonObject(value);
 }
 
 Json jsonMapOrEmpty(const Json& value) {

@@ -14,6 +14,10 @@ namespace norva {
 // An object as itself; anything else fails "Expected JSON object, got <kind>".
 Json jsonMap(const Json& value);
 
+// The object itself, not a copy; anything else fails like jsonMap. For
+// decoders that only read.
+const Json& requireJsonObject(const Json& value);
+
 // Like jsonMap, but null gives an empty object.
 Json jsonMapOrEmpty(const Json& value);
 

@@ -55,28 +55,42 @@ void SqliteSyncStore::assignIdempotencyKey(const std::vector<std::int64_t>& outb
         placeholders += placeholders.empty() ? "?" : ", ?";
         values.emplace_back(id);
     }
-    m_database.execute("UPDATE outbox_entries SET idempotency_key = ? WHERE id IN (" +
-                           placeholders + ")",
-                       values);
+    m_database.execute(
+        "UPDATE outbox_entries SET idempotency_key = ? WHERE id IN (" + placeholders + ")", values);
 }
 
 void SqliteSyncStore::ackPush(const std::vector<PushResultItem>& items,
                               std::int64_t lastPushedOutboxId) {
+    if (items.empty()) {
+        return;
+    }
+    // One key per entity, for the statements below.
+    const auto keyOf = [](const std::string& entityType, const std::string& clientId) {
+        return entityType + '\x1f' + clientId;
+    };
     m_database.transaction([&] {
+        std::set<std::string> queuedLater;
+        m_database.query("SELECT entity_type, client_id FROM outbox_entries WHERE id > ?",
+                         {lastPushedOutboxId}, [&](const SQLite::Statement& s) {
+                             queuedLater.insert(
+                                 keyOf(s.getColumn(0).getString(), s.getColumn(1).getString()));
+                         });
+        Json acknowledged = Json::array();
         for (const PushResultItem& item : items) {
-            _ackOne(item, lastPushedOutboxId);
+            acknowledged.push_back(keyOf(item.entityType, item.clientId));
+        }
+        // One statement for the whole batch: the outbox has no index to make
+        // a statement per entity cheap.
+        m_database.execute("DELETE FROM outbox_entries WHERE id <= ? AND entity_type || char(31) "
+                           "|| client_id IN (SELECT value FROM json_each(?))",
+                           {lastPushedOutboxId, acknowledged.dump()});
+        for (const PushResultItem& item : items) {
+            _settle(item, queuedLater.contains(keyOf(item.entityType, item.clientId)));
         }
     });
 }
 
-void SqliteSyncStore::_ackOne(const PushResultItem& item, std::int64_t lastPushedOutboxId) {
-    m_database.execute("DELETE FROM outbox_entries WHERE entity_type = ? AND client_id = ? AND "
-                       "id <= ?",
-                       {item.entityType, item.clientId, lastPushedOutboxId});
-    bool stillQueued = false;
-    m_database.query("SELECT 1 FROM outbox_entries WHERE entity_type = ? AND client_id = ? LIMIT 1",
-                     {item.entityType, item.clientId},
-                     [&](const SQLite::Statement&) { stillQueued = true; });
+void SqliteSyncStore::_settle(const PushResultItem& item, bool stillQueued) {
     const bool category = item.entityType == "category";
     switch (item.status) {
     case PushItemStatus::applied:
@@ -147,7 +161,9 @@ void SqliteSyncStore::clearCursor() {
     m_database.execute("DELETE FROM sync_states WHERE id = ?", {cursorRow});
 }
 
-void SqliteSyncStore::discardPending() { m_database.execute("DELETE FROM outbox_entries"); }
+void SqliteSyncStore::discardPending() {
+    m_database.execute("DELETE FROM outbox_entries");
+}
 
 void SqliteSyncStore::applyDelta(const std::vector<RemoteChange>& changes) {
     m_database.transaction([&] {
@@ -181,7 +197,7 @@ void SqliteSyncStore::_mergeEvent(const Event& received, const std::string& op) 
         return;
     }
     const Event settled = local ? _mergeIncomingCategory(*local, incoming) : incoming;
-    m_events.upsert(settled.copyWith({.dirty = false}), false);
+    m_events.upsert(settled.dirty() ? settled.copyWith({.dirty = false}) : settled, false);
 }
 
 void SqliteSyncStore::_mergeCategory(const Category& received, const std::string& op) {
@@ -191,7 +207,7 @@ void SqliteSyncStore::_mergeCategory(const Category& received, const std::string
                             local ? std::optional(local->updatedAt()) : std::nullopt)) {
         return;
     }
-    m_categories.upsert(incoming.copyWith({.dirty = false}), false);
+    m_categories.upsert(incoming.dirty() ? incoming.copyWith({.dirty = false}) : incoming, false);
 }
 
 void SqliteSyncStore::reconcileSnapshot(const std::set<std::string>& categoryIds,

@@ -71,7 +71,7 @@ public:
                            const std::set<std::string>& eventIds) override;
 
 private:
-    void _ackOne(const PushResultItem& item, std::int64_t lastPushedOutboxId);
+    void _settle(const PushResultItem& item, bool stillQueued);
     template <typename Record>
     void _adoptServerId(RecordRepository<Record>& repository, const PushResultItem& item,
                         bool stillQueued);

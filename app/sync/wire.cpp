@@ -85,8 +85,9 @@ std::optional<Instant> optionalTimestamp(const Json& object, const char* key) {
     return readMember(key, [&] { return parseTimestampOrNull(memberOf(object, key)); });
 }
 
-Json requiredObject(const Json& object, const char* key) {
-    return readMember(key, [&] { return jsonMap(memberOf(object, key)); });
+const Json& requiredObject(const Json& object, const char* key) {
+    return readMember(key,
+                      [&]() -> const Json& { return requireJsonObject(memberOf(object, key)); });
 }
 
 Json optionalObject(const Json& object, const char* key) {
@@ -119,7 +120,7 @@ void verifyOptionalString(const Json& object, const char* key) {
 }
 
 PushResultItem pushResultItemFromJson(const Json& value) {
-    const Json item = jsonMap(value);
+    const Json& item = requireJsonObject(value);
     PushResultItem result{.clientId = requiredString(item, "client_id"),
                           .entityType = requiredString(item, "entity_type"),
                           .status = parsePushItemStatus(requiredString(item, "status")),
@@ -133,7 +134,7 @@ PushResultItem pushResultItemFromJson(const Json& value) {
 }
 
 RemoteChange remoteChangeFromJson(const Json& value) {
-    const Json change = jsonMap(value);
+    const Json& change = requireJsonObject(value);
     RemoteChange result{.entityType = requiredString(change, "entity_type")};
     if (result.entityType == "category") {
         result.category = categoryFromJson(requiredObject(change, "entity"));
@@ -209,14 +210,14 @@ Json pushRequestJson(const std::vector<PendingMutation>& mutations) {
 }
 
 PushResult pushResultFromJson(const Json& value) {
-    const Json body = jsonMap(value);
+    const Json& body = requireJsonObject(value);
     PushResult result{listOf(body, "results", pushResultItemFromJson)};
     verifyOptionalString(body, "cursor_hint");
     return result;
 }
 
 DeltaPage deltaFromJson(const Json& value) {
-    const Json body = jsonMap(value);
+    const Json& body = requireJsonObject(value);
     auto changes = listOf(body, "changes", remoteChangeFromJson);
     return DeltaPage{.cursor = requiredString(body, "cursor"),
                      .serverTime = requiredTimestamp(body, "server_time"),
@@ -225,7 +226,7 @@ DeltaPage deltaFromJson(const Json& value) {
 }
 
 SnapshotPage snapshotFromJson(const Json& value) {
-    const Json body = jsonMap(value);
+    const Json& body = requireJsonObject(value);
     auto categories = listOf(body, "categories", categoryFromJson);
     auto events = listOf(body, "events", eventFromJson);
     return SnapshotPage{.cursor = requiredString(body, "cursor"),
@@ -237,7 +238,7 @@ SnapshotPage snapshotFromJson(const Json& value) {
 }
 
 Event eventFromJson(const Json& value) {
-    const Json day = jsonMap(value);
+    const Json& day = requireJsonObject(value);
     const auto freqText = optionalString(day, "anniversary_freq");
     const auto freq = freqText ? std::optional(parseAnniversaryFreq(*freqText)) : std::nullopt;
     const auto interval = readMember("anniversary_interval", [&] {
@@ -268,7 +269,7 @@ Event eventFromJson(const Json& value) {
 }
 
 Category categoryFromJson(const Json& value) {
-    const Json category = jsonMap(value);
+    const Json& category = requireJsonObject(value);
     return Category(CategoryFields{.serverId = optionalString(category, "id"),
                                    .clientId = requiredString(category, "client_id"),
                                    .name = optionalString(category, "name").value_or(""),
@@ -282,7 +283,7 @@ Category categoryFromJson(const Json& value) {
 namespace {
 
 AuthTokens tokensFromJson(const Json& value) {
-    const Json tokens = jsonMap(value);
+    const Json& tokens = requireJsonObject(value);
     return AuthTokens{.accessToken = requiredString(tokens, "access_token"),
                       .accessExpiresIn = requiredNumber(tokens, "access_expires_in"),
                       .refreshToken = requiredString(tokens, "refresh_token"),
@@ -293,15 +294,15 @@ AuthTokens tokensFromJson(const Json& value) {
 } // namespace
 
 AuthTokens refreshAnswerFromJson(const Json& value) {
-    const Json body = jsonMap(value);
+    const Json& body = requireJsonObject(value);
     const Json& nested = memberOf(body, "tokens");
     return tokensFromJson(nested.is_object() ? nested : body);
 }
 
 AuthSession AuthSession::fromJson(const Json& value) {
-    const Json body = jsonMap(value);
-    const Json user = requiredObject(body, "user");
-    const Json device = requiredObject(body, "device");
+    const Json& body = requireJsonObject(value);
+    const Json& user = requiredObject(body, "user");
+    const Json& device = requiredObject(body, "device");
     return AuthSession{.user = AuthUser{.id = requiredString(user, "id"),
                                         .email = optionalString(user, "email"),
                                         .displayName = optionalString(user, "display_name"),
