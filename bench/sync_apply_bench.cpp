@@ -7,6 +7,7 @@
 #include "data/secure_uuid_source.h"
 #include "ratio_reporter.h"
 #include "support/run_task.h"
+#include "support/sync_installation.h"
 #include "sync/engine.h"
 #include "sync/http_sync_transport.h"
 #include "sync/json_util.h"
@@ -150,20 +151,7 @@ std::vector<std::string> storedIds() {
     return ids;
 }
 
-struct Installation {
-    explicit Installation(const std::filesystem::path& file, const std::string& url)
-        : database(file)
-        , transport(QUrl(QString::fromStdString(url))) {}
-
-    NorvaDatabase database;
-    SqliteEventRepository events{database};
-    SqliteCategoryRepository categories{database};
-    SqliteSyncStore store{database, categories, events};
-    HttpSyncTransport transport;
-    SystemClock clock;
-    SecureUuidSource uuids;
-    SyncEngine engine{transport, store, clock, uuids};
-};
+using Installation = testing::SyncInstallation;
 
 void freshCopy(const std::filesystem::path& target) {
     std::filesystem::remove(target);
