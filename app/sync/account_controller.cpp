@@ -1,0 +1,270 @@
+#include "sync/account_controller.h"
+
+#include "sync/coordinator.h"
+#include "sync/errors.h"
+#include "sync/sync_status.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace norva {
+
+namespace {
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1));
+}
+
+// Lengths as the UTF-16 code units the rules count.
+std::size_t utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) != 0x80) {
+            units += byte >= 0xF0 ? 2 : 1;
+        }
+    }
+    return units;
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+AccountView AccountView::fromSession(const std::optional<AuthSession>& session,
+                                     std::optional<std::string> fallbackEmail) {
+    std::string email = session && session->user.email ? trimmed(*session->user.email) : "";
+    if (email.empty() && fallbackEmail) {
+        email = trimmed(*fallbackEmail);
+    }
+    if (!session || session->user.isGuest || email.empty()) {
+        return AccountView{};
+    }
+    return AccountView{email, false};
+}
+
+std::string normalizeAccountEmail(std::string_view text) {
+    return lowerCase(trimmed(text));
+}
+
+bool isAcceptableAccountEmail(const std::string& normalized) {
+    const std::size_t length = utf16Length(normalized);
+    return length > 2 && length < 321 && normalized.find_first_of(" \t") == std::string::npos &&
+           normalized.find('@') != std::string::npos;
+}
+
+std::optional<AccountFieldIssue> accountEmailIssue(std::string_view typed) {
+    const std::string email = normalizeAccountEmail(typed);
+    if (email.empty()) {
+        return AccountFieldIssue::empty;
+    }
+    if (!isAcceptableAccountEmail(email)) {
+        return AccountFieldIssue::invalid;
+    }
+    return std::nullopt;
+}
+
+std::optional<AccountFieldIssue> accountPasswordIssue(std::string_view password) {
+    if (password.empty()) {
+        return AccountFieldIssue::empty;
+    }
+    if (utf16Length(password) < 8) {
+        return AccountFieldIssue::tooShort;
+    }
+    return std::nullopt;
+}
+
+std::optional<AccountFieldIssue> accountConfirmIssue(std::string_view password,
+                                                     std::string_view confirmation) {
+    if (confirmation.empty()) {
+        return AccountFieldIssue::empty;
+    }
+    if (confirmation != password) {
+        return AccountFieldIssue::mismatch;
+    }
+    return std::nullopt;
+}
+
+AccountFailureKind classifyAccountFailure(const std::exception_ptr& failure, bool fromLogin) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SyncException& error) {
+        if (error.code() == "account_exists") {
+            return AccountFailureKind::accountExists;
+        }
+        if (fromLogin && error.isUnauthorized()) {
+            return AccountFailureKind::invalidCredentials;
+        }
+        if (error.statusCode() != 400 && error.code() != "validation_failed") {
+            return AccountFailureKind::network;
+        }
+        const std::string message = lowerCase(error.message());
+        if (message.find("email") != std::string::npos) {
+            return AccountFailureKind::invalidEmail;
+        }
+        if (message.find("password") != std::string::npos) {
+            return AccountFailureKind::weakPassword;
+        }
+        return AccountFailureKind::network;
+    } catch (...) {
+        return AccountFailureKind::network;
+    }
+}
+
+AccountController::AccountController(SyncCoordinator* coordinator, SyncController& sync)
+    : m_coordinator(coordinator)
+    , m_sync(sync) {}
+
+void AccountController::onChange(std::function<void(const AccountView&)> listener) {
+    m_listeners.push_back(std::move(listener));
+}
+
+void AccountController::publish(AccountView view) {
+    m_view = std::move(view);
+    for (const auto& listener : m_listeners) {
+        listener(m_view);
+    }
+}
+
+// Not awaited: the account change is done, the sync follows on its own.
+void AccountController::startSync() {
+    m_sync.retry();
+}
+
+void AccountController::_storeSignedIn(const AuthSession& session, const std::string& email) {
+    m_coordinator->authStore().write(session);
+    publish(AccountView::fromSession(session, email));
+}
+
+AccountView AccountController::build() {
+    publish(m_coordinator ? AccountView::fromSession(m_coordinator->authStore().read())
+                          : AccountView{});
+    return m_view;
+}
+
+QCoro::Task<std::optional<AccountFailureKind>> AccountController::login(std::string email,
+                                                                        std::string password) {
+    if (!m_coordinator) {
+        co_return AccountFailureKind::network;
+    }
+    const std::string normalized = normalizeAccountEmail(email);
+    std::exception_ptr failure;
+    try {
+        const std::optional<AuthSession> previous = m_coordinator->authStore().read();
+        // Named, not a temporary inside co_await: GCC 12 destroys such
+        // temporaries twice.
+        LoginRequest request{.email = normalized,
+                             .password = std::move(password),
+                             .devicePublicId = m_coordinator->devicePublicId(),
+                             .platform = m_coordinator->platform(),
+                             .appVersion = m_coordinator->appVersion()};
+        auto answer = m_coordinator->transport().login(std::move(request));
+        const AuthSession session = co_await std::move(answer);
+        _storeSignedIn(session, normalized);
+        if (!previous || previous->user.id != session.user.id) {
+            m_coordinator->clearCursor();
+            m_coordinator->discardPending();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_return classifyAccountFailure(failure, true);
+    }
+    startSync();
+    co_return std::nullopt;
+}
+
+QCoro::Task<AuthSession> AccountController::_guestSession() {
+    if (auto stored = m_coordinator->authStore().read()) {
+        co_return *stored;
+    }
+    co_return co_await m_coordinator->registerGuest();
+}
+
+QCoro::Task<std::optional<AccountFailureKind>> AccountController::link(std::string email,
+                                                                       std::string password) {
+    if (!m_coordinator) {
+        co_return AccountFailureKind::network;
+    }
+    const std::string normalized = normalizeAccountEmail(email);
+    const LinkRequest request{.email = normalized, .password = std::move(password)};
+    std::exception_ptr failure;
+    try {
+        AuthSession session = co_await _guestSession();
+        std::optional<AuthSession> linked;
+        bool refused = false;
+        try {
+            linked = co_await m_coordinator->transport().linkAccount(session.tokens.accessToken,
+                                                                     request);
+        } catch (const SyncException& error) {
+            if (!error.isUnauthorized()) {
+                throw;
+            }
+            refused = true;
+        }
+        if (refused) {
+            const AuthTokens tokens = co_await m_coordinator->transport().refresh(
+                m_coordinator->devicePublicId(), session.tokens.refreshToken);
+            session = session.copyWithTokens(tokens);
+            m_coordinator->authStore().write(session);
+            linked = co_await m_coordinator->transport().linkAccount(session.tokens.accessToken,
+                                                                     request);
+        }
+        _storeSignedIn(*linked, normalized);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_return classifyAccountFailure(failure, false);
+    }
+    startSync();
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> AccountController::logout() {
+    if (!m_coordinator) {
+        publish(AccountView{});
+        co_return;
+    }
+    publish(AccountView{m_view.email, true});
+    std::optional<AuthSession> session;
+    try {
+        session = m_coordinator->authStore().read();
+    } catch (const std::exception&) {
+        // Tokens that cannot be opened cannot be revoked either; sign out
+        // locally all the same.
+    }
+    if (session) {
+        try {
+            co_await m_coordinator->transport().logout(session->tokens.refreshToken);
+        } catch (const std::exception&) {
+            // The server may be unreachable; the device signs out anyway.
+        }
+    }
+    m_coordinator->authStore().clear();
+    bool registered = false;
+    try {
+        co_await m_coordinator->registerGuest();
+        registered = true;
+    } catch (const std::exception&) {
+        // A guest is registered on the next sync instead.
+    }
+    m_coordinator->clearCursor();
+    m_coordinator->discardPending();
+    publish(AccountView{});
+    m_sync.reset();
+    if (registered) {
+        startSync();
+    }
+}
+
+} // namespace norva

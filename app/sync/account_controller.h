@@ -1,0 +1,80 @@
+#pragma once
+
+#include "sync/models.h"
+
+#include <QCoroTask>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace norva {
+
+class SyncCoordinator;
+class SyncController;
+
+enum class AccountFailureKind {
+    accountExists,
+    invalidCredentials,
+    invalidEmail,
+    weakPassword,
+    network
+};
+enum class AccountFieldIssue { empty, invalid, tooShort, mismatch };
+
+// What the settings screen shows of the account.
+struct AccountView {
+    // The signed-in account's e-mail; none for a guest or a signed-out device.
+    std::optional<std::string> email{};
+    // A log-out is in progress.
+    bool busy = false;
+
+    bool isSignedIn() const { return email && !email->empty(); }
+
+    static AccountView fromSession(const std::optional<AuthSession>& session,
+                                   std::optional<std::string> fallbackEmail = std::nullopt);
+
+    friend bool operator==(const AccountView&, const AccountView&) = default;
+};
+
+// Trimmed and lower-cased.
+std::string normalizeAccountEmail(std::string_view text);
+// 3 to 320 UTF-16 code units, no blank or tab, and an "@".
+bool isAcceptableAccountEmail(const std::string& normalized);
+std::optional<AccountFieldIssue> accountEmailIssue(std::string_view typed);
+// At least 8 UTF-16 code units, not trimmed.
+std::optional<AccountFieldIssue> accountPasswordIssue(std::string_view password);
+std::optional<AccountFieldIssue> accountConfirmIssue(std::string_view password,
+                                                     std::string_view confirmation);
+// What a failed account action tells the user.
+AccountFailureKind classifyAccountFailure(const std::exception_ptr& failure, bool fromLogin);
+
+// Link the guest to an e-mail, log in, log out. Never throws: failures come
+// back as a kind. Starts a sync after every change of account.
+class AccountController {
+public:
+    AccountController(SyncCoordinator* coordinator, SyncController& sync);
+
+    const AccountView& view() const { return m_view; }
+    void onChange(std::function<void(const AccountView&)> listener);
+
+    AccountView build();
+    QCoro::Task<std::optional<AccountFailureKind>> login(std::string email, std::string password);
+    QCoro::Task<std::optional<AccountFailureKind>> link(std::string email, std::string password);
+    QCoro::Task<void> logout();
+
+private:
+    void publish(AccountView view);
+    void startSync();
+    void _storeSignedIn(const AuthSession& session, const std::string& email);
+    QCoro::Task<AuthSession> _guestSession();
+
+    SyncCoordinator* m_coordinator;
+    SyncController& m_sync;
+    AccountView m_view;
+    std::vector<std::function<void(const AccountView&)>> m_listeners;
+};
+
+} // namespace norva

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "data/database.h"
+#include "sync/models.h"
+#include "sync/token_protector.h"
+
+#include <optional>
+
+namespace norva {
+
+// The one session this device holds with the sync server.
+class AuthStore {
+public:
+    virtual ~AuthStore() = default;
+    // None when no session is stored; throws TokenProtectionError when the
+    // stored tokens cannot be opened (never reported as "no session").
+    virtual std::optional<AuthSession> read() = 0;
+    virtual void write(const AuthSession& session) = 0;
+    virtual void clear() = 0;
+};
+
+// Row 1 of auth_sessions, the two tokens in their protected form.
+class SqliteAuthStore final : public AuthStore {
+public:
+    SqliteAuthStore(NorvaDatabase& database, TokenProtector& protector)
+        : m_database(database)
+        , m_protector(protector) {}
+
+    std::optional<AuthSession> read() override;
+    void write(const AuthSession& session) override;
+    void clear() override;
+
+private:
+    NorvaDatabase& m_database;
+    TokenProtector& m_protector;
+};
+
+} // namespace norva

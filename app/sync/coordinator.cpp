@@ -1,0 +1,55 @@
+#include "sync/coordinator.h"
+
+#include "build_info.h"
+#include "sync/errors.h"
+
+namespace norva {
+
+SyncCoordinator::SyncCoordinator(SyncTransport& transport, SyncEngine& engine, AuthStore& authStore,
+                                 SyncStore& store, std::string devicePublicId, UuidSource& uuids)
+    : m_transport(transport)
+    , m_engine(engine)
+    , m_authStore(authStore)
+    , m_store(store)
+    , m_devicePublicId(std::move(devicePublicId))
+    , m_platform(build::platform)
+    , m_appVersion(build::appVersion)
+    , m_uuids(uuids) {}
+
+QCoro::Task<AuthSession> SyncCoordinator::registerGuest() {
+    GuestRegister registration{.request = {.devicePublicId = m_devicePublicId,
+                                           .platform = m_platform,
+                                           .appVersion = m_appVersion},
+                               .idempotencyKey = m_uuids.newUuid()};
+    AuthSession session = co_await m_transport.registerGuest(std::move(registration));
+    m_authStore.write(session);
+    co_return session;
+}
+
+QCoro::Task<SyncReport> SyncCoordinator::pushThenPull() {
+    std::optional<AuthSession> stored = m_authStore.read();
+    AuthSession session;
+    if (stored) {
+        session = std::move(*stored);
+    } else {
+        session = co_await registerGuest();
+    }
+    bool refused = false;
+    try {
+        co_return co_await m_engine.run(session);
+    } catch (const SyncException& error) {
+        if (!error.isUnauthorized()) {
+            throw;
+        }
+        refused = true;
+    }
+    if (refused) {
+        const AuthTokens tokens =
+            co_await m_transport.refresh(m_devicePublicId, session.tokens.refreshToken);
+        session = session.copyWithTokens(tokens);
+        m_authStore.write(session);
+    }
+    co_return co_await m_engine.run(session);
+}
+
+} // namespace norva

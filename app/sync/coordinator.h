@@ -1,0 +1,47 @@
+#pragma once
+
+#include "domain/uuid_source.h"
+#include "sync/auth_store.h"
+#include "sync/engine.h"
+#include "sync/store.h"
+#include "sync/transport.h"
+
+#include <QCoroTask>
+#include <string>
+
+namespace norva {
+
+// Runs sync with a session: registers the device as a guest when it has
+// none, and on a refused token refreshes once and runs again.
+class SyncCoordinator {
+public:
+    SyncCoordinator(SyncTransport& transport, SyncEngine& engine, AuthStore& authStore,
+                    SyncStore& store, std::string devicePublicId, UuidSource& uuids);
+
+    QCoro::Task<SyncReport> pushThenPull();
+
+    // Registers this device as a new guest (a new idempotency key each time)
+    // and stores the session.
+    QCoro::Task<AuthSession> registerGuest();
+
+    void discardPending() { m_store.discardPending(); }
+    void clearCursor() { m_store.clearCursor(); }
+
+    SyncTransport& transport() { return m_transport; }
+    AuthStore& authStore() { return m_authStore; }
+    const std::string& devicePublicId() const { return m_devicePublicId; }
+    const std::string& platform() const { return m_platform; }
+    const std::string& appVersion() const { return m_appVersion; }
+
+private:
+    SyncTransport& m_transport;
+    SyncEngine& m_engine;
+    AuthStore& m_authStore;
+    SyncStore& m_store;
+    std::string m_devicePublicId;
+    std::string m_platform;
+    std::string m_appVersion;
+    UuidSource& m_uuids;
+};
+
+} // namespace norva

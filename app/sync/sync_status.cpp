@@ -1,0 +1,76 @@
+#include "sync/sync_status.h"
+
+#include "sync/coordinator.h"
+#include "sync/errors.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace norva {
+
+SyncController::SyncController(SyncCoordinator* coordinator, const Clock& clock,
+                               AfterSync afterSync)
+    : m_coordinator(coordinator)
+    , m_clock(clock)
+    , m_afterSync(std::move(afterSync)) {}
+
+void SyncController::onChange(std::function<void(const SyncView&)> listener) {
+    m_listeners.push_back(std::move(listener));
+}
+
+void SyncController::publish(SyncView view) {
+    m_view = std::move(view);
+    for (const auto& listener : m_listeners) {
+        listener(m_view);
+    }
+}
+
+void SyncController::reset() {
+    publish(SyncView{});
+}
+
+QCoro::Task<void> SyncController::retry() {
+    const std::optional<Instant> remembered = m_view.lastSyncedAt;
+    if (!m_coordinator) {
+        publish({SyncViewKind::offline, false, remembered});
+        co_return;
+    }
+    publish({SyncViewKind::syncing, false, remembered});
+    std::optional<SyncReport> report;
+    try {
+        report = co_await m_coordinator->pushThenPull();
+    } catch (const SyncException& error) {
+        publish({SyncViewKind::error, error.isClockSkew(), remembered});
+    } catch (const std::exception&) {
+        publish({SyncViewKind::error, false, remembered});
+    }
+    if (!report) {
+        co_return;
+    }
+    publish({SyncViewKind::idle, report->clockSkew, m_clock.now()});
+    if (m_afterSync) {
+        try {
+            co_await m_afterSync();
+        } catch (const std::exception&) {
+            // Republishing is best effort; the run itself succeeded.
+        }
+    }
+}
+
+std::string formatLastSynced(Instant time) {
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(time));
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
+    localtime_r(&seconds, &local);
+#endif
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
+    return text;
+}
+
+} // namespace norva

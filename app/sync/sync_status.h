@@ -1,0 +1,62 @@
+#pragma once
+
+#include "domain/instant.h"
+#include "sync/clock.h"
+
+#include <QCoroTask>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace norva {
+
+class SyncCoordinator;
+
+enum class SyncViewKind { idle, syncing, offline, error };
+
+// The sync status the screens show.
+struct SyncView {
+    SyncViewKind kind = SyncViewKind::offline;
+    // The last run found the device clock far from the server's.
+    bool clockSkew = false;
+    // End of the last successful run in this process.
+    std::optional<Instant> lastSyncedAt{};
+
+    friend bool operator==(const SyncView&, const SyncView&) = default;
+};
+
+// The one entry point that starts a sync, and its observable status.
+// Without a coordinator the app is offline.
+class SyncController {
+public:
+    // Run after every successful sync (re-reading the lists, republishing the
+    // widgets); its failures are ignored.
+    using AfterSync = std::function<QCoro::Task<void>()>;
+
+    SyncController(SyncCoordinator* coordinator, const Clock& clock, AfterSync afterSync = {});
+
+    const SyncView& view() const { return m_view; }
+    void onChange(std::function<void(const SyncView&)> listener);
+
+    // Every call starts its own run; the status shows what happened last.
+    QCoro::Task<void> retry();
+
+    // Back to the first status (offline, no time), as after a log-out.
+    void reset();
+
+private:
+    void publish(SyncView view);
+
+    SyncCoordinator* m_coordinator;
+    const Clock& m_clock;
+    AfterSync m_afterSync;
+    SyncView m_view;
+    std::vector<std::function<void(const SyncView&)>> m_listeners;
+};
+
+// A last-synced time in the device's time zone: YYYY-MM-DD HH:MM, 24-hour
+// clock, seconds cut off.
+std::string formatLastSynced(Instant time);
+
+} // namespace norva
