@@ -126,6 +126,37 @@ TEST_F(SyncStatusTest, ReportsClockTroubleFromTheServerAndFromThePages) {
     EXPECT_TRUE(phone.sync.view().clockSkew);
 }
 
+TEST_F(SyncStatusTest, ALinkRefusedForItsTokenIsSentOnceMoreWithNewTokens) {
+    const std::string accountBody =
+        R"({"user":{"id":"u1","email":"a@b.c","is_guest":false},)"
+        R"("device":{"id":"d1","device_public_id":"pub","platform":"windows"},)"
+        R"("tokens":{"access_token":"account-access","access_expires_in":3600,)"
+        R"("refresh_token":"account-refresh","refresh_expires_in":60}})";
+    std::vector<std::string> linkTokens;
+    server->respondWith([&](const RecordedRequest& request) {
+        const std::string path = pathOf(request);
+        if (path == "/api/v1/auth/guest") {
+            return ScriptedResponse{.body = sessionBody};
+        }
+        if (path == "/api/v1/auth/refresh") {
+            return ScriptedResponse{.body = refreshedBody};
+        }
+        if (path == "/api/v1/auth/link") {
+            linkTokens.push_back(request.header("authorization").value_or(""));
+            return linkTokens.size() == 1
+                       ? ScriptedResponse{.status = 401,
+                                          .body =
+                                              R"({"error":{"code":"unauthorized","message":"expired"}})"}
+                       : ScriptedResponse{.body = accountBody};
+        }
+        return ScriptedResponse{.status = 503, .body = "later"};
+    });
+    EXPECT_EQ(testing::runTask(phone.accounts.link("A@B.C", "long password")), std::nullopt);
+    EXPECT_EQ(linkTokens, (std::vector<std::string>{"Bearer old-access", "Bearer new-access"}));
+    EXPECT_EQ(phone.auth.read()->tokens.accessToken, "account-access");
+    EXPECT_EQ(phone.accounts.view().email, "a@b.c");
+}
+
 TEST(SyncController, WithoutACoordinatorIsOffline) {
     SystemClock clock;
     SyncController controller(nullptr, clock);
