@@ -1,6 +1,7 @@
 #include "support/account_installation.h"
 #include "support/run_task.h"
 #include "support/scripted_http_server.h"
+#include "support/wait_until.h"
 #include "sync/errors.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,8 @@ TEST_F(SyncStatusTest, ALinkRefusedForItsTokenIsSentOnceMoreWithNewTokens) {
     EXPECT_EQ(linkTokens, (std::vector<std::string>{"Bearer old-access", "Bearer new-access"}));
     EXPECT_EQ(phone.auth.read()->tokens.accessToken, "account-access");
     EXPECT_EQ(phone.accounts.view().email, "a@b.c");
+    // The sync the link started ends before the installation goes away.
+    EXPECT_TRUE(testing::waitUntil([&] { return phone.syncSettled(); }));
 }
 
 TEST(SyncController, WithoutACoordinatorIsOffline) {
