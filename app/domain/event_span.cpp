@@ -67,9 +67,13 @@ int totalDaysFor(const Event& day, const CivilDate& today) {
 }
 
 std::string countLabel(const AppLocalizations& texts, const Event& day, const DaySpan& span) {
-    const long long n = std::llabs(span.totalDays);
-    const bool negative = span.totalDays < 0;
-    if (day.type() == EventType::countUp) {
+    return countCaption(texts, day.type() == EventType::countUp, span.totalDays);
+}
+
+std::string countCaption(const AppLocalizations& texts, bool countUp, int totalDays) {
+    const long long n = std::llabs(totalDays);
+    const bool negative = totalDays < 0;
+    if (countUp) {
         return negative ? counted(texts, n, "Starts in ", " day", " days", "还有 ", " 天开始")
                         : counted(texts, n, "", " day so far", " days so far", "已经 ", " 天");
     }

@@ -22,6 +22,9 @@ int totalDaysFor(const Event& day, const CivilDate& today);
 // span's totalDays is used.
 std::string countLabel(const AppLocalizations& texts, const Event& day, const DaySpan& span);
 
+// The same text from the count alone: a count-up's or another day's.
+std::string countCaption(const AppLocalizations& texts, bool countUp, int totalDays);
+
 // "Every 3 months · Next 2025-03-01" for a repeating anniversary, else none.
 std::optional<std::string> anniversaryScheduleLabel(const AppLocalizations& texts, const Event& day,
                                                     const CivilDate& today);
