@@ -1,0 +1,163 @@
+#include "widgets/host.h"
+
+#include "domain/errors.h"
+#include "widgets/shared_files.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+#include <fstream>
+#include <sstream>
+
+namespace norva {
+
+namespace {
+
+using engine::EncodableMap;
+using engine::MethodResult;
+
+#ifdef _WIN32
+constexpr const char* miniWindowProgram = "norva_mini_window.exe";
+#else
+constexpr const char* miniWindowProgram = "norva_mini_window";
+#endif
+
+std::optional<std::string> readTrimmed(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string content = text.str();
+    const auto first = content.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    return content.substr(first, content.find_last_not_of(" \t\r\n\v\f") - first + 1);
+}
+
+} // namespace
+
+WindowsMiniWindow::WindowsMiniWindow()
+    : WindowsMiniWindow(
+          [] {
+              const std::filesystem::path program =
+                  std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
+                  miniWindowProgram;
+              std::error_code error;
+              return std::filesystem::is_regular_file(program, error) ? std::optional(program)
+                                                                      : std::nullopt;
+          },
+          [](const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+              QStringList list;
+              for (const std::string& argument : arguments) {
+                  list << QString::fromStdString(argument);
+              }
+              return QProcess::startDetached(QString::fromStdString(program.string()), list);
+          }) {}
+
+void WindowsMiniWindow::launchOrRefresh() const {
+    const auto program = m_find();
+    if (!program) {
+        return;
+    }
+    try {
+        m_start(*program, {});
+    } catch (const std::exception&) {
+        // The mini window is a convenience; the app goes on without it.
+    }
+}
+
+PlatformWidgetHost::PlatformWidgetHost(engine::BinaryMessenger& messenger,
+                                       std::optional<std::filesystem::path> sharedFolder,
+                                       std::optional<std::filesystem::path> pendingRouteFile,
+                                       WindowsMiniWindow miniWindow)
+    : m_channel(messenger, channelName)
+    , m_sharedFolder(std::move(sharedFolder))
+    , m_pendingRouteFile(std::move(pendingRouteFile))
+    , m_miniWindow(std::move(miniWindow)) {}
+
+QCoro::Task<void> PlatformWidgetHost::publish(WidgetSnapshot snapshot) {
+    const std::string text = snapshot.encode();
+    if (m_sharedFolder) {
+        replaceFileAtomically(*m_sharedFolder / widgetSnapshotFileName, text);
+    }
+    m_miniWindow.launchOrRefresh();
+    // Built before the co_await: GCC 12 mishandles such initialisers inside
+    // one.
+    EncodableMap names;
+    names.emplace_back(std::string("snapshot"), text);
+    names.emplace_back(std::string("app_group"), std::string("group.dev.norva.norva"));
+    names.emplace_back(std::string("storage_key"), std::string("norva.widget.snapshot"));
+    names.emplace_back(std::string("prefs_name"), std::string("norva_widget"));
+    auto publishing = m_channel.invoke("publish", std::move(names));
+    const MethodResult published = co_await std::move(publishing);
+    if (published.kind == MethodResult::Kind::error) {
+        throw IoError("The host could not take the snapshot: " + published.error.code);
+    }
+    // The host's title and title bar follow the file; a host that cannot do
+    // that is no failure of the publication.
+    auto theming = m_channel.invoke("updateWindowTheme");
+    co_await std::move(theming);
+}
+
+std::optional<std::filesystem::path> PlatformWidgetHost::pendingRoutePath() const {
+    if (m_pendingRouteFile) {
+        return m_pendingRouteFile;
+    }
+    return m_sharedFolder ? std::optional(*m_sharedFolder / pendingRouteFileName) : std::nullopt;
+}
+
+QCoro::Task<std::optional<std::string>> PlatformWidgetHost::takePendingRoute() {
+    if (const auto file = pendingRoutePath()) {
+        std::error_code error;
+        if (std::filesystem::exists(*file, error)) {
+            // An unreadable file stays; one that was read goes, even when blank.
+            if (const auto text = readTrimmed(*file)) {
+                std::filesystem::remove(*file, error);
+                if (!text->empty()) {
+                    co_return text;
+                }
+            }
+        }
+    }
+    auto asking = m_channel.invoke("takePendingRoute");
+    const MethodResult answer = co_await std::move(asking);
+    if (answer.kind == MethodResult::Kind::success && answer.value.text() &&
+        !answer.value.text()->empty()) {
+        co_return *answer.value.text();
+    }
+    co_return std::nullopt;
+}
+
+void PlatformWidgetHost::setRouteHandler(RouteHandler handler) {
+    m_routeHandler = std::move(handler);
+    _bindRouteChannel();
+}
+
+void PlatformWidgetHost::setRouteRequestListener(RouteRequestListener listener) {
+    m_routeRequestListener = std::move(listener);
+    _bindRouteChannel();
+}
+
+void PlatformWidgetHost::_bindRouteChannel() {
+    if (!m_routeHandler && !m_routeRequestListener) {
+        m_channel.setMethodCallHandler({});
+        return;
+    }
+    m_channel.setMethodCallHandler([this](engine::MethodCall call) -> QCoro::Task<MethodResult> {
+        if (call.method == "openRoute") {
+            if (m_routeRequestListener) {
+                m_routeRequestListener();
+            }
+            if (m_routeHandler && call.arguments.text()) {
+                const std::string route = *call.arguments.text();
+                co_await m_routeHandler(route);
+            }
+        }
+        co_return MethodResult::success();
+    });
+}
+
+} // namespace norva

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/method_channel.h"
+#include "widgets/snapshot.h"
+
+#include <QCoroTask>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace norva {
+
+// Everything that leaves the app for the widgets, and the routes that come
+// back from them.
+class WidgetHost {
+public:
+    virtual ~WidgetHost() = default;
+    virtual QCoro::Task<void> publish(WidgetSnapshot snapshot) = 0;
+    virtual QCoro::Task<std::optional<std::string>> takePendingRoute() = 0;
+};
+
+// Starts the desktop mini window, which reloads the snapshot (a running one
+// is told to by the new instance). Both steps can be exchanged.
+class WindowsMiniWindow {
+public:
+    using Find = std::function<std::optional<std::filesystem::path>()>;
+    using Start =
+        std::function<bool(const std::filesystem::path&, const std::vector<std::string>&)>;
+
+    // The program next to the running executable; a detached process start.
+    WindowsMiniWindow();
+    WindowsMiniWindow(Find find, Start start)
+        : m_find(std::move(find))
+        , m_start(std::move(start)) {}
+
+    // Nothing when the program is missing; a failed start is swallowed.
+    void launchOrRefresh() const;
+
+    // The real start step, to pair with another finder in tests.
+    const Start& startForTests() const { return m_start; }
+
+private:
+    Find m_find;
+    Start m_start;
+};
+
+// The app's side of the widget channel "app.norva/widgets" and of the shared
+// files.
+class PlatformWidgetHost final : public WidgetHost {
+public:
+    using RouteHandler = std::function<QCoro::Task<void>(std::string)>;
+    using RouteRequestListener = std::function<void()>;
+
+    static constexpr const char* channelName = "app.norva/widgets";
+
+    // `sharedFolder` none: no desktop files. `pendingRouteFile` none: the
+    // shared folder's.
+    PlatformWidgetHost(engine::BinaryMessenger& messenger,
+                       std::optional<std::filesystem::path> sharedFolder,
+                       std::optional<std::filesystem::path> pendingRouteFile = std::nullopt,
+                       WindowsMiniWindow miniWindow = WindowsMiniWindow());
+
+    QCoro::Task<void> publish(WidgetSnapshot snapshot) override;
+    QCoro::Task<std::optional<std::string>> takePendingRoute() override;
+
+    void setRouteHandler(RouteHandler handler);
+    void setRouteRequestListener(RouteRequestListener listener);
+
+private:
+    void _bindRouteChannel();
+    std::optional<std::filesystem::path> pendingRoutePath() const;
+
+    engine::MethodChannel m_channel;
+    std::optional<std::filesystem::path> m_sharedFolder;
+    std::optional<std::filesystem::path> m_pendingRouteFile;
+    WindowsMiniWindow m_miniWindow;
+    RouteHandler m_routeHandler;
+    RouteRequestListener m_routeRequestListener;
+};
+
+} // namespace norva
