@@ -1,5 +1,6 @@
 #include "auth_service.h"
 
+#include "domain/text.h"
 #include "request_body.h"
 #include "secrets.h"
 
@@ -108,11 +109,7 @@ DeviceRecord deviceFor(StoreTransaction& store, const std::string& userId,
 } // namespace
 
 std::string normalisedEmail(const std::string& email) {
-    const auto first = email.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string::npos) {
-        return {};
-    }
-    std::string trimmed = email.substr(first, email.find_last_not_of(" \t\r\n\v\f") - first + 1);
+    std::string trimmed = trimmedText(email);
     std::transform(trimmed.begin(), trimmed.end(), trimmed.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return trimmed;

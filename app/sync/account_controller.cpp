@@ -1,5 +1,6 @@
 #include "sync/account_controller.h"
 
+#include "domain/text.h"
 #include "sync/coordinator.h"
 #include "sync/errors.h"
 #include "sync/sync_status.h"
@@ -10,14 +11,6 @@
 namespace norva {
 
 namespace {
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1));
-}
 
 // Lengths as the UTF-16 code units the rules count.
 std::size_t utf16Length(std::string_view text) {
@@ -41,9 +34,9 @@ std::string lowerCase(std::string text) {
 
 AccountView AccountView::fromSession(const std::optional<AuthSession>& session,
                                      std::optional<std::string> fallbackEmail) {
-    std::string email = session && session->user.email ? trimmed(*session->user.email) : "";
+    std::string email = session && session->user.email ? trimmedText(*session->user.email) : "";
     if (email.empty() && fallbackEmail) {
-        email = trimmed(*fallbackEmail);
+        email = trimmedText(*fallbackEmail);
     }
     if (!session || session->user.isGuest || email.empty()) {
         return AccountView{};
@@ -52,7 +45,7 @@ AccountView AccountView::fromSession(const std::optional<AuthSession>& session,
 }
 
 std::string normalizeAccountEmail(std::string_view text) {
-    return lowerCase(trimmed(text));
+    return lowerCase(trimmedText(text));
 }
 
 bool isAcceptableAccountEmail(const std::string& normalized) {
@@ -123,17 +116,6 @@ AccountController::AccountController(SyncCoordinator* coordinator, SyncControlle
     : m_coordinator(coordinator)
     , m_sync(sync) {}
 
-void AccountController::onChange(std::function<void(const AccountView&)> listener) {
-    m_listeners.push_back(std::move(listener));
-}
-
-void AccountController::publish(AccountView view) {
-    m_view = std::move(view);
-    for (const auto& listener : m_listeners) {
-        listener(m_view);
-    }
-}
-
 // Not awaited: the account change is done, the sync follows on its own.
 void AccountController::startSync() {
     m_sync.retry();
@@ -141,13 +123,13 @@ void AccountController::startSync() {
 
 void AccountController::_storeSignedIn(const AuthSession& session, const std::string& email) {
     m_coordinator->authStore().write(session);
-    publish(AccountView::fromSession(session, email));
+    m_view.set(AccountView::fromSession(session, email));
 }
 
 AccountView AccountController::build() {
-    publish(m_coordinator ? AccountView::fromSession(m_coordinator->authStore().read())
-                          : AccountView{});
-    return m_view;
+    m_view.set(m_coordinator ? AccountView::fromSession(m_coordinator->authStore().read())
+                             : AccountView{});
+    return m_view.value();
 }
 
 QCoro::Task<std::optional<AccountFailureKind>> AccountController::login(std::string email,
@@ -232,10 +214,10 @@ QCoro::Task<std::optional<AccountFailureKind>> AccountController::link(std::stri
 
 QCoro::Task<void> AccountController::logout() {
     if (!m_coordinator) {
-        publish(AccountView{});
+        m_view.set(AccountView{});
         co_return;
     }
-    publish(AccountView{m_view.email, true});
+    m_view.set(AccountView{m_view.value().email, true});
     std::optional<AuthSession> session;
     try {
         session = m_coordinator->authStore().read();
@@ -260,7 +242,7 @@ QCoro::Task<void> AccountController::logout() {
     }
     m_coordinator->clearCursor();
     m_coordinator->discardPending();
-    publish(AccountView{});
+    m_view.set(AccountView{});
     m_sync.reset();
     if (registered) {
         startSync();

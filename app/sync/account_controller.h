@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/observed.h"
 #include "sync/models.h"
 
 #include <QCoroTask>
@@ -57,8 +58,10 @@ class AccountController {
 public:
     AccountController(SyncCoordinator* coordinator, SyncController& sync);
 
-    const AccountView& view() const { return m_view; }
-    void onChange(std::function<void(const AccountView&)> listener);
+    const AccountView& view() const { return m_view.value(); }
+    void onChange(std::function<void(const AccountView&)> listener) {
+        m_view.onChange(std::move(listener));
+    }
 
     AccountView build();
     QCoro::Task<std::optional<AccountFailureKind>> login(std::string email, std::string password);
@@ -66,15 +69,13 @@ public:
     QCoro::Task<void> logout();
 
 private:
-    void publish(AccountView view);
     void startSync();
     void _storeSignedIn(const AuthSession& session, const std::string& email);
     QCoro::Task<AuthSession> _guestSession();
 
     SyncCoordinator* m_coordinator;
     SyncController& m_sync;
-    AccountView m_view;
-    std::vector<std::function<void(const AccountView&)>> m_listeners;
+    Observed<AccountView> m_view;
 };
 
 } // namespace norva

@@ -15,40 +15,29 @@ SyncController::SyncController(SyncCoordinator* coordinator, const Clock& clock,
     , m_clock(clock)
     , m_afterSync(std::move(afterSync)) {}
 
-void SyncController::onChange(std::function<void(const SyncView&)> listener) {
-    m_listeners.push_back(std::move(listener));
-}
-
-void SyncController::publish(SyncView view) {
-    m_view = std::move(view);
-    for (const auto& listener : m_listeners) {
-        listener(m_view);
-    }
-}
-
 void SyncController::reset() {
-    publish(SyncView{});
+    m_view.set(SyncView{});
 }
 
 QCoro::Task<void> SyncController::retry() {
-    const std::optional<Instant> remembered = m_view.lastSyncedAt;
+    const std::optional<Instant> remembered = m_view.value().lastSyncedAt;
     if (!m_coordinator) {
-        publish({SyncViewKind::offline, false, remembered});
+        m_view.set({SyncViewKind::offline, false, remembered});
         co_return;
     }
-    publish({SyncViewKind::syncing, false, remembered});
+    m_view.set({SyncViewKind::syncing, false, remembered});
     std::optional<SyncReport> report;
     try {
         report = co_await m_coordinator->pushThenPull();
     } catch (const SyncException& error) {
-        publish({SyncViewKind::error, error.isClockSkew(), remembered});
+        m_view.set({SyncViewKind::error, error.isClockSkew(), remembered});
     } catch (const std::exception&) {
-        publish({SyncViewKind::error, false, remembered});
+        m_view.set({SyncViewKind::error, false, remembered});
     }
     if (!report) {
         co_return;
     }
-    publish({SyncViewKind::idle, report->clockSkew, m_clock.now()});
+    m_view.set({SyncViewKind::idle, report->clockSkew, m_clock.now()});
     if (m_afterSync) {
         try {
             co_await m_afterSync();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/instant.h"
+#include "domain/observed.h"
 #include "sync/clock.h"
 
 #include <QCoroTask>
@@ -36,8 +37,10 @@ public:
 
     SyncController(SyncCoordinator* coordinator, const Clock& clock, AfterSync afterSync = {});
 
-    const SyncView& view() const { return m_view; }
-    void onChange(std::function<void(const SyncView&)> listener);
+    const SyncView& view() const { return m_view.value(); }
+    void onChange(std::function<void(const SyncView&)> listener) {
+        m_view.onChange(std::move(listener));
+    }
 
     // Every call starts its own run; the status shows what happened last.
     QCoro::Task<void> retry();
@@ -46,13 +49,10 @@ public:
     void reset();
 
 private:
-    void publish(SyncView view);
-
     SyncCoordinator* m_coordinator;
     const Clock& m_clock;
     AfterSync m_afterSync;
-    SyncView m_view;
-    std::vector<std::function<void(const SyncView&)>> m_listeners;
+    Observed<SyncView> m_view;
 };
 
 // A last-synced time in the device's time zone: YYYY-MM-DD HH:MM, 24-hour

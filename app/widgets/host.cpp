@@ -1,6 +1,7 @@
 #include "widgets/host.h"
 
 #include "domain/errors.h"
+#include "domain/text.h"
 #include "widgets/shared_files.h"
 
 #include <QCoreApplication>
@@ -29,12 +30,7 @@ std::optional<std::string> readTrimmed(const std::filesystem::path& file) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    const std::string content = text.str();
-    const auto first = content.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    return content.substr(first, content.find_last_not_of(" \t\r\n\v\f") - first + 1);
+    return trimmedText(text.str());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "widgets/links.h"
 
+#include "domain/text.h"
+
 #include <QUrl>
 
 namespace norva {
@@ -39,12 +41,10 @@ bool _isWidgetRoute(const std::string& route) {
 }
 
 std::optional<std::string> parseNorvaDeepLink(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string::npos) {
+    const std::string trimmed = trimmedText(text);
+    if (trimmed.empty()) {
         return std::nullopt;
     }
-    const std::string trimmed =
-        text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
     const auto route = trimmed.front() == '/' ? std::optional(trimmed) : routeFromLink(trimmed);
     if (!route || !_isWidgetRoute(*route)) {
         return std::nullopt;

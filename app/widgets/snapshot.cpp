@@ -2,6 +2,7 @@
 
 #include "domain/date_math.h"
 #include "domain/event_span.h"
+#include "domain/text.h"
 #include "l10n/app_localizations.h"
 
 #include <array>
@@ -57,14 +58,6 @@ std::string_view pluralUnit(AnniversaryFreq freq) {
         break;
     }
     return "years";
-}
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
 }
 
 std::optional<std::string> knownOrNone(std::optional<std::string> value,
@@ -129,7 +122,7 @@ std::optional<std::string> coverImagePathOf(const Json& theme) {
     for (const char* key : {"coverImagePath", "cover_image_path"}) {
         const auto found = theme.find(key);
         if (found != theme.end() && found->is_string()) {
-            std::string path = trimmed(found->get<std::string>());
+            std::string path = trimmedText(found->get<std::string>());
             if (!path.empty()) {
                 return path;
             }
