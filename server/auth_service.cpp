@@ -86,7 +86,7 @@ std::pair<std::string, std::string> grantTokens(StoreTransaction& store,
     const std::string access = newToken();
     const std::string refresh = newToken();
     const std::int64_t now = nowSeconds();
-    store.saveGrant(GrantRecord{tokenHash(access), tokenHash(refresh), device.userId, device.id,
+    store.saveGrant(GrantRecord{hashHex(access), hashHex(refresh), device.userId, device.id,
                                 now + AuthService::accessLifetimeSeconds,
                                 now + AuthService::refreshLifetimeSeconds, false});
     return {access, refresh};
@@ -118,7 +118,7 @@ std::string normalisedEmail(const std::string& email) {
 Json AuthService::registerGuest(const Json& body, const std::optional<std::string>& key) {
     const std::string devicePublicId = requiredText(body, "device_public_id", 200);
     const std::string platform = requiredText(body, "platform", 100);
-    const std::string appVersion = requiredText(body, "app_version", 100);
+    requiredText(body, "app_version", 100);
     const std::string fingerprint = devicePublicId + "\n" + platform;
     Json session;
     m_store.atomically([&](StoreTransaction& store) {
@@ -148,7 +148,6 @@ Json AuthService::registerGuest(const Json& body, const std::optional<std::strin
         const auto [access, refresh] = grantTokens(store, device);
         session = sessionJson(user, device, access, refresh);
     });
-    static_cast<void>(appVersion);
     return session;
 }
 
@@ -207,7 +206,7 @@ Json AuthService::refresh(const Json& body) {
     const auto devicePublicId = optionalText(body, "device_public_id", 200);
     Json tokens;
     m_store.atomically([&](StoreTransaction& store) {
-        const auto grant = store.grantByRefresh(tokenHash(refreshToken));
+        const auto grant = store.grantByRefresh(hashHex(refreshToken));
         if (!grant || grant->revoked || grant->refreshExpiresAt <= nowSeconds()) {
             throw ApiError(401, "unauthorized", "The refresh token is unknown, used or expired");
         }
@@ -229,19 +228,22 @@ Json AuthService::refresh(const Json& body) {
 
 void AuthService::logout(const Json& body) {
     const std::string refreshToken = requiredText(body, "refresh_token", 200);
-    m_store.atomically(
-        [&](StoreTransaction& store) { store.revokeGrant(tokenHash(refreshToken)); });
+    m_store.atomically([&](StoreTransaction& store) { store.revokeGrant(hashHex(refreshToken)); });
 }
 
-Caller AuthService::authenticate(const std::string& authorizationHeader) {
+std::string AuthService::bearerTokenHash(const std::string& authorizationHeader) {
     constexpr std::string_view scheme = "Bearer ";
     if (authorizationHeader.size() <= scheme.size() ||
         authorizationHeader.compare(0, scheme.size(), scheme) != 0) {
         throw ApiError::unauthorized();
     }
-    const std::string hash = tokenHash(authorizationHeader.substr(scheme.size()));
+    return hashHex(std::string_view(authorizationHeader).substr(scheme.size()));
+}
+
+Caller AuthService::authenticate(const std::string& accessTokenHash) {
     std::optional<GrantRecord> grant;
-    m_store.atomically([&](StoreTransaction& store) { grant = store.grantByAccess(hash); });
+    m_store.atomically(
+        [&](StoreTransaction& store) { grant = store.grantByAccess(accessTokenHash); });
     if (!grant || grant->revoked || grant->accessExpiresAt <= nowSeconds()) {
         throw ApiError::unauthorized();
     }

@@ -33,9 +33,13 @@ public:
     Json refresh(const Json& body);
     void logout(const Json& body);
 
-    // The caller of a bearer token; 401 "unauthorized" for a token that is
-    // missing, unknown, revoked or expired.
-    Caller authenticate(const std::string& authorizationHeader);
+    // The hash of the bearer token in an "authorization" header; 401
+    // "unauthorized" when there is none.
+    static std::string bearerTokenHash(const std::string& authorizationHeader);
+
+    // The caller of an access token, by its hash; 401 "unauthorized" for one
+    // that is unknown, revoked or expired.
+    Caller authenticate(const std::string& accessTokenHash);
 
 private:
     SyncServerStore& m_store;

@@ -1,5 +1,7 @@
 #include "cursor.h"
 
+#include "secrets.h"
+
 #include <charconv>
 #include <sodium.h>
 #include <vector>
@@ -9,14 +11,6 @@ namespace norva::server {
 namespace {
 
 constexpr int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
-
-std::string encode(const std::string& plain) {
-    std::string encoded(sodium_base64_ENCODED_LEN(plain.size(), variant), '\0');
-    sodium_bin2base64(encoded.data(), encoded.size(),
-                      reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), variant);
-    encoded.resize(encoded.find('\0'));
-    return encoded;
-}
 
 std::optional<std::string> decode(const std::string& text) {
     if (text.empty() || text.size() > 2048) {
@@ -60,7 +54,7 @@ std::optional<std::int64_t> number(const std::string& text) {
 } // namespace
 
 std::string encodeCursor(const DeltaCursor& cursor) {
-    return encode("c1|" + cursor.userId + "|" + std::to_string(cursor.seq));
+    return base64Url("c1|" + cursor.userId + "|" + std::to_string(cursor.seq));
 }
 
 std::optional<DeltaCursor> decodeCursor(const std::string& text) {
@@ -77,8 +71,8 @@ std::optional<DeltaCursor> decodeCursor(const std::string& text) {
 }
 
 std::string encodePageToken(const SnapshotPosition& position) {
-    return encode("p1|" + position.userId + "|" + std::to_string(position.snapshotSeq) + "|" +
-                  std::to_string(position.typeOrder) + "|" + position.clientId);
+    return base64Url("p1|" + position.userId + "|" + std::to_string(position.snapshotSeq) + "|" +
+                     std::to_string(position.typeOrder) + "|" + position.clientId);
 }
 
 std::optional<SnapshotPosition> decodePageToken(const std::string& text) {

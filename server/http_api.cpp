@@ -2,7 +2,6 @@
 
 #include "api_error.h"
 #include "request_body.h"
-#include "secrets.h"
 
 #include <chrono>
 #include <cstdio>
@@ -72,11 +71,13 @@ httplib::Server::Handler HttpApi::handled(Route route) {
 }
 
 Caller HttpApi::caller(const httplib::Request& request) {
-    const std::string authorization = request.get_header_value("authorization");
-    if (const auto wait = m_limiter.admit("token:" + tokenHash(authorization))) {
+    // Hashed once: the limiter's key and the store's lookup are both the hash.
+    const std::string tokenHash =
+        AuthService::bearerTokenHash(request.get_header_value("authorization"));
+    if (const auto wait = m_limiter.admit("token:" + tokenHash)) {
         throw ApiError(429, "rate_limited", "Too many requests with this token", *wait);
     }
-    return m_auth.authenticate(authorization);
+    return m_auth.authenticate(tokenHash);
 }
 
 void HttpApi::install(httplib::Server& server) {

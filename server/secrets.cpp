@@ -1,5 +1,7 @@
 #include "secrets.h"
 
+#include "domain/uuid_text.h"
+
 #include <array>
 #include <sodium.h>
 #include <stdexcept>
@@ -12,38 +14,31 @@ void initialiseSecrets() {
     }
 }
 
-std::string newToken() {
-    std::array<unsigned char, 32> bytes{};
-    randombytes_buf(bytes.data(), bytes.size());
-    std::string encoded(
-        sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING), '\0');
-    sodium_bin2base64(encoded.data(), encoded.size(), bytes.data(), bytes.size(),
-                      sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+std::string base64Url(std::string_view bytes) {
+    constexpr int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
+    std::string encoded(sodium_base64_ENCODED_LEN(bytes.size(), variant), '\0');
+    sodium_bin2base64(encoded.data(), encoded.size(),
+                      reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), variant);
     encoded.resize(encoded.find('\0'));
     return encoded;
+}
+
+std::string newToken() {
+    std::array<char, 32> bytes{};
+    randombytes_buf(bytes.data(), bytes.size());
+    return base64Url(std::string_view(bytes.data(), bytes.size()));
 }
 
 std::string newId() {
     std::array<unsigned char, 16> bytes{};
     randombytes_buf(bytes.data(), bytes.size());
-    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string id;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) {
-            id += '-';
-        }
-        id += digits[bytes[i] >> 4];
-        id += digits[bytes[i] & 0x0F];
-    }
-    return id;
+    return uuidV4Text(bytes);
 }
 
-std::string tokenHash(const std::string& token) {
+std::string hashHex(std::string_view text) {
     std::array<unsigned char, 32> hash{};
     crypto_generichash(hash.data(), hash.size(),
-                       reinterpret_cast<const unsigned char*>(token.data()), token.size(), nullptr,
+                       reinterpret_cast<const unsigned char*>(text.data()), text.size(), nullptr,
                        0);
     std::string hex(hash.size() * 2 + 1, '\0');
     sodium_bin2hex(hex.data(), hex.size(), hash.data(), hash.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace norva::server {
 
@@ -10,14 +11,18 @@ namespace norva::server {
 // Throws when libsodium cannot start.
 void initialiseSecrets();
 
+// Bytes as base64url without padding (tokens, cursors).
+std::string base64Url(std::string_view bytes);
+
 // 32 random bytes, base64url without padding.
 std::string newToken();
 
 // A random version-4 UUID, the form of every server id.
 std::string newId();
 
-// A keyless BLAKE2b-256 hash of the token, in hex: what the store keeps.
-std::string tokenHash(const std::string& token);
+// A keyless BLAKE2b-256 hash in hex: what the store keeps of a token, and
+// the fingerprint of a pushed batch.
+std::string hashHex(std::string_view text);
 
 // Argon2id through crypto_pwhash_str, with libsodium's interactive limits.
 std::string hashPassword(const std::string& password);

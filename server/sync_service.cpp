@@ -8,7 +8,6 @@
 
 #include <charconv>
 #include <chrono>
-#include <sodium.h>
 
 namespace norva::server {
 
@@ -26,16 +25,6 @@ std::int64_t nowMicros() {
 
 Instant instantOf(std::int64_t microseconds) {
     return Instant(std::chrono::microseconds(microseconds));
-}
-
-std::string fingerprintOf(const Json& body) {
-    const std::string text = body.dump();
-    unsigned char hash[32];
-    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(text.data()),
-                       text.size(), nullptr, 0);
-    char hex[65];
-    sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
-    return hex;
 }
 
 // One change of a push, checked for its shape before anything is applied.
@@ -85,25 +74,24 @@ Change readChange(const Json& raw, std::size_t index) {
 }
 
 // The record as the server keeps and sends it, built through the client's own
-// decoders so that the same rules hold on both sides.
-Json entityBody(const Change& change, const std::string& serverId) {
+// decoders so that the same rules hold on both sides. Throws when the payload
+// breaks them.
+Json entityBody(const std::string& entityType, const std::string& clientId, const Json& payload,
+                const std::string& serverId) {
     Json wire = Json::object();
     wire["id"] = serverId;
-    wire["client_id"] = change.clientId;
-    for (const auto& [key, value] : change.payload.items()) {
+    wire["client_id"] = clientId;
+    for (const auto& [key, value] : payload.items()) {
         if (key != "id" && key != "client_id") {
             wire[key] = value;
         }
     }
-    if (change.entityType == "category") {
-        const Category category = categoryFromJson(wire);
-        Json body = Json{{"id", serverId}, {"client_id", change.clientId}};
-        body.update(categoryPushPayload(category));
+    Json body = Json{{"id", serverId}, {"client_id", clientId}};
+    if (entityType == "category") {
+        body.update(categoryPushPayload(categoryFromJson(wire)));
         return body;
     }
-    const Event day = eventFromJson(wire);
-    Json body = Json{{"id", serverId}, {"client_id", change.clientId}};
-    body.update(eventPushPayload(day));
+    body.update(eventPushPayload(eventFromJson(wire)));
     // Always say whether the day has a category, so that devices clear one
     // that was taken away instead of keeping theirs.
     if (!body.contains("category_client_id")) {
@@ -115,6 +103,52 @@ Json entityBody(const Change& change, const std::string& serverId) {
 Json itemJson(const Change& change, const char* status) {
     return Json{
         {"client_id", change.clientId}, {"entity_type", change.entityType}, {"status", status}};
+}
+
+// Applies one change by last-writer-wins and gives its result item.
+Json applyChange(StoreTransaction& store, const std::string& userId, const Change& change) {
+    const auto rejected = [&](const char* status, const std::string& reason) {
+        Json item = itemJson(change, status);
+        item["reason"] = reason;
+        return item;
+    };
+    if (change.invalid) {
+        return rejected("rejected_validation", *change.invalid);
+    }
+    const auto stored = store.entity(userId, change.entityType, change.clientId);
+    if (change.op == "delete" && !stored) {
+        return itemJson(change, "rejected_not_found");
+    }
+    if (stored && change.updatedAtMicros < stored->updatedAtMicros) {
+        Json item = itemJson(change, "rejected_lww");
+        item["id"] = stored->serverId;
+        item["updated_at"] = isoTimestamp(instantOf(stored->updatedAtMicros));
+        return item;
+    }
+    const std::string serverId = stored ? stored->serverId : newId();
+    Json payload = change.payload;
+    if (change.op == "delete") {
+        // A deletion keeps the stored record, deleted at the change's time.
+        payload = stored->body;
+        payload["updated_at"] = change.payload["updated_at"];
+        payload["deleted_at"] = change.payload["updated_at"];
+    }
+    Json body;
+    try {
+        body = entityBody(change.entityType, change.clientId, payload, serverId);
+    } catch (const std::exception& error) {
+        return rejected("rejected_validation", error.what());
+    }
+    const bool deleted = body.contains("deleted_at");
+    const EntityRecord entity{change.entityType,      change.clientId, serverId,
+                              change.updatedAtMicros, deleted,         store.nextSeq(),
+                              std::move(body)};
+    store.saveEntity(userId, entity);
+    Json item = itemJson(change, "applied");
+    item["id"] = entity.serverId;
+    item["server_seq"] = entity.seq;
+    item["updated_at"] = isoTimestamp(instantOf(entity.updatedAtMicros));
+    return item;
 }
 
 Json wireChange(const EntityRecord& entity) {
@@ -161,7 +195,7 @@ Json SyncService::push(const Caller& caller, const Json& body, const std::string
         }
     }
 
-    const std::string fingerprint = fingerprintOf(*changesMember);
+    const std::string fingerprint = hashHex(changesMember->dump());
     const std::string scope = "push:" + caller.userId;
     Json response;
     m_store.atomically([&](StoreTransaction& store) {
@@ -180,62 +214,7 @@ Json SyncService::push(const Caller& caller, const Json& body, const std::string
         }
         Json results = Json::array();
         for (const Change& change : changes) {
-            if (change.invalid) {
-                Json item = itemJson(change, "rejected_validation");
-                item["reason"] = *change.invalid;
-                results.push_back(std::move(item));
-                continue;
-            }
-            auto stored = store.entity(caller.userId, change.entityType, change.clientId);
-            if (change.op == "delete" && !stored) {
-                results.push_back(itemJson(change, "rejected_not_found"));
-                continue;
-            }
-            if (stored && change.updatedAtMicros < stored->updatedAtMicros) {
-                Json item = itemJson(change, "rejected_lww");
-                item["id"] = stored->serverId;
-                item["updated_at"] = isoTimestamp(instantOf(stored->updatedAtMicros));
-                results.push_back(std::move(item));
-                continue;
-            }
-            EntityRecord entity;
-            try {
-                const std::string serverId = stored ? stored->serverId : newId();
-                Json entityJson;
-                if (change.op == "delete") {
-                    entityJson = stored->body;
-                    entityJson["updated_at"] = change.payload["updated_at"];
-                    entityJson["deleted_at"] = change.payload["updated_at"];
-                    entityJson = entityBody(Change{change.entityType,
-                                                   "upsert",
-                                                   change.clientId,
-                                                   entityJson,
-                                                   change.updatedAtMicros,
-                                                   {}},
-                                            serverId);
-                } else {
-                    entityJson = entityBody(change, serverId);
-                }
-                entity = EntityRecord{change.entityType,
-                                      change.clientId,
-                                      serverId,
-                                      change.updatedAtMicros,
-                                      entityJson.contains("deleted_at"),
-                                      0,
-                                      std::move(entityJson)};
-            } catch (const std::exception& error) {
-                Json item = itemJson(change, "rejected_validation");
-                item["reason"] = error.what();
-                results.push_back(std::move(item));
-                continue;
-            }
-            entity.seq = store.nextSeq();
-            store.saveEntity(caller.userId, entity);
-            Json item = itemJson(change, "applied");
-            item["id"] = entity.serverId;
-            item["server_seq"] = entity.seq;
-            item["updated_at"] = isoTimestamp(instantOf(entity.updatedAtMicros));
-            results.push_back(std::move(item));
+            results.push_back(applyChange(store, caller.userId, change));
         }
         response =
             Json{{"results", std::move(results)},
