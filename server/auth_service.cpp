@@ -1,11 +1,9 @@
 #include "auth_service.h"
 
-#include "domain/text.h"
 #include "request_body.h"
 #include "secrets.h"
+#include "sync/account_rules.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 
 namespace norva::server {
@@ -25,17 +23,6 @@ const std::string& decoyHash() {
     return hash;
 }
 
-bool isAcceptableEmail(const std::string& email) {
-    return email.size() > 2 && email.size() < 321 &&
-           email.find_first_of(" \t") == std::string::npos && email.find('@') != std::string::npos;
-}
-
-std::size_t characterCount(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 struct Credentials {
     std::string email;
     std::string password;
@@ -45,12 +32,12 @@ Credentials credentialsOf(const Json& body) {
     if (const auto method = optionalText(body, "method"); method && *method != "password") {
         throw ApiError::validation("\"method\" must be \"password\"");
     }
-    const std::string email = normalisedEmail(requiredText(body, "email", 320));
-    if (!isAcceptableEmail(email)) {
+    const std::string email = normalizeAccountEmail(requiredText(body, "email", 320));
+    if (!isAcceptableAccountEmail(email)) {
         throw ApiError::validation("The email address is not valid");
     }
     const auto password = optionalText(body, "password", 1024);
-    if (!password || characterCount(*password) < 8) {
+    if (!password || accountPasswordIssue(*password)) {
         throw ApiError::validation("The password must have at least 8 characters");
     }
     return {email, *password};
@@ -108,13 +95,6 @@ DeviceRecord deviceFor(StoreTransaction& store, const std::string& userId,
 
 } // namespace
 
-std::string normalisedEmail(const std::string& email) {
-    std::string trimmed = trimmedText(email);
-    std::transform(trimmed.begin(), trimmed.end(), trimmed.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return trimmed;
-}
-
 Json AuthService::registerGuest(const Json& body, const std::optional<std::string>& key) {
     const std::string devicePublicId = requiredText(body, "device_public_id", 200);
     const std::string platform = requiredText(body, "platform", 100);
@@ -152,7 +132,7 @@ Json AuthService::registerGuest(const Json& body, const std::optional<std::strin
 }
 
 Json AuthService::login(const Json& body) {
-    const auto email = normalisedEmail(requiredText(body, "email", 320));
+    const auto email = normalizeAccountEmail(requiredText(body, "email", 320));
     const auto password = optionalText(body, "password", 1024).value_or("");
     const std::string devicePublicId = requiredText(body, "device_public_id", 200);
     const std::string platform = requiredText(body, "platform", 100);

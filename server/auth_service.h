@@ -45,7 +45,4 @@ private:
     SyncServerStore& m_store;
 };
 
-// "email" as the server keeps it: trimmed, lower case.
-std::string normalisedEmail(const std::string& email);
-
 } // namespace norva::server

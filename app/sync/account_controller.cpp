@@ -1,36 +1,12 @@
 #include "sync/account_controller.h"
 
 #include "domain/text.h"
+#include "sync/account_rules.h"
 #include "sync/coordinator.h"
 #include "sync/errors.h"
 #include "sync/sync_status.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace norva {
-
-namespace {
-
-// Lengths as the UTF-16 code units the rules count.
-std::size_t utf16Length(std::string_view text) {
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xC0) != 0x80) {
-            units += byte >= 0xF0 ? 2 : 1;
-        }
-    }
-    return units;
-}
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-} // namespace
 
 AccountView AccountView::fromSession(const std::optional<AuthSession>& session,
                                      std::optional<std::string> fallbackEmail) {
@@ -42,48 +18,6 @@ AccountView AccountView::fromSession(const std::optional<AuthSession>& session,
         return AccountView{};
     }
     return AccountView{email, false};
-}
-
-std::string normalizeAccountEmail(std::string_view text) {
-    return lowerCase(trimmedText(text));
-}
-
-bool isAcceptableAccountEmail(const std::string& normalized) {
-    const std::size_t length = utf16Length(normalized);
-    return length > 2 && length < 321 && normalized.find_first_of(" \t") == std::string::npos &&
-           normalized.find('@') != std::string::npos;
-}
-
-std::optional<AccountFieldIssue> accountEmailIssue(std::string_view typed) {
-    const std::string email = normalizeAccountEmail(typed);
-    if (email.empty()) {
-        return AccountFieldIssue::empty;
-    }
-    if (!isAcceptableAccountEmail(email)) {
-        return AccountFieldIssue::invalid;
-    }
-    return std::nullopt;
-}
-
-std::optional<AccountFieldIssue> accountPasswordIssue(std::string_view password) {
-    if (password.empty()) {
-        return AccountFieldIssue::empty;
-    }
-    if (utf16Length(password) < 8) {
-        return AccountFieldIssue::tooShort;
-    }
-    return std::nullopt;
-}
-
-std::optional<AccountFieldIssue> accountConfirmIssue(std::string_view password,
-                                                     std::string_view confirmation) {
-    if (confirmation.empty()) {
-        return AccountFieldIssue::empty;
-    }
-    if (confirmation != password) {
-        return AccountFieldIssue::mismatch;
-    }
-    return std::nullopt;
 }
 
 AccountFailureKind classifyAccountFailure(const std::exception_ptr& failure, bool fromLogin) {
@@ -99,7 +33,7 @@ AccountFailureKind classifyAccountFailure(const std::exception_ptr& failure, boo
         if (error.statusCode() != 400 && error.code() != "validation_failed") {
             return AccountFailureKind::network;
         }
-        const std::string message = lowerCase(error.message());
+        const std::string message = lowerCaseAscii(error.message());
         if (message.find("email") != std::string::npos) {
             return AccountFailureKind::invalidEmail;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/observed.h"
+#include "sync/account_rules.h"
 #include "sync/models.h"
 
 #include <QCoroTask>
@@ -23,7 +24,6 @@ enum class AccountFailureKind {
     weakPassword,
     network
 };
-enum class AccountFieldIssue { empty, invalid, tooShort, mismatch };
 
 // What the settings screen shows of the account.
 struct AccountView {
@@ -40,15 +40,6 @@ struct AccountView {
     friend bool operator==(const AccountView&, const AccountView&) = default;
 };
 
-// Trimmed and lower-cased.
-std::string normalizeAccountEmail(std::string_view text);
-// 3 to 320 UTF-16 code units, no blank or tab, and an "@".
-bool isAcceptableAccountEmail(const std::string& normalized);
-std::optional<AccountFieldIssue> accountEmailIssue(std::string_view typed);
-// At least 8 UTF-16 code units, not trimmed.
-std::optional<AccountFieldIssue> accountPasswordIssue(std::string_view password);
-std::optional<AccountFieldIssue> accountConfirmIssue(std::string_view password,
-                                                     std::string_view confirmation);
 // What a failed account action tells the user.
 AccountFailureKind classifyAccountFailure(const std::exception_ptr& failure, bool fromLogin);
 
