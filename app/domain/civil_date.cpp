@@ -2,6 +2,7 @@
 
 #include "domain/day_number.h"
 #include "domain/errors.h"
+#include "domain/local_time.h"
 
 #include <ctime>
 #include <ostream>
@@ -71,17 +72,11 @@ CivilDate CivilDate::parse(std::string_view text) {
 }
 
 CivilDate CivilDate::today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    const bool converted = localtime_s(&local, &now) == 0;
-#else
-    const bool converted = localtime_r(&now, &local) != nullptr;
-#endif
-    if (!converted) {
+    const auto local = localTimeOf(std::time(nullptr));
+    if (!local) {
         throw std::runtime_error("The local date cannot be read from the system clock");
     }
-    return CivilDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return CivilDate(local->tm_year + 1900, local->tm_mon + 1, local->tm_mday);
 }
 
 CivilDate CivilDate::fromDayNumber(std::int64_t dayNumber) {

@@ -1,5 +1,6 @@
 #include "sync/sync_status.h"
 
+#include "domain/local_time.h"
 #include "sync/coordinator.h"
 #include "sync/errors.h"
 
@@ -50,12 +51,7 @@ QCoro::Task<void> SyncController::retry() {
 std::string formatLastSynced(Instant time) {
     const std::time_t seconds =
         std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(time));
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
+    const std::tm local = localTimeOf(seconds).value_or(std::tm{});
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
