@@ -35,23 +35,22 @@ std::optional<std::string> readTrimmed(const std::filesystem::path& file) {
 
 } // namespace
 
-WindowsMiniWindow::WindowsMiniWindow()
-    : WindowsMiniWindow(
-          [] {
-              const std::filesystem::path program =
-                  std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
-                  miniWindowProgram;
-              std::error_code error;
-              return std::filesystem::is_regular_file(program, error) ? std::optional(program)
-                                                                      : std::nullopt;
-          },
-          [](const std::filesystem::path& program, const std::vector<std::string>& arguments) {
-              QStringList list;
-              for (const std::string& argument : arguments) {
-                  list << QString::fromStdString(argument);
-              }
-              return QProcess::startDetached(QString::fromStdString(program.string()), list);
-          }) {}
+std::optional<std::filesystem::path> WindowsMiniWindow::miniWindowNextToExecutable() {
+    const std::filesystem::path program =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
+        miniWindowProgram;
+    std::error_code error;
+    return std::filesystem::is_regular_file(program, error) ? std::optional(program) : std::nullopt;
+}
+
+bool WindowsMiniWindow::startDetached(const std::filesystem::path& program,
+                                      const std::vector<std::string>& arguments) {
+    QStringList list;
+    for (const std::string& argument : arguments) {
+        list << QString::fromStdString(argument);
+    }
+    return QProcess::startDetached(QString::fromStdString(program.string()), list);
+}
 
 void WindowsMiniWindow::launchOrRefresh() const {
     const auto program = m_find();

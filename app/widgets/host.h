@@ -29,8 +29,9 @@ public:
     using Start =
         std::function<bool(const std::filesystem::path&, const std::vector<std::string>&)>;
 
-    // The program next to the running executable; a detached process start.
-    WindowsMiniWindow();
+    // The program next to the running executable, started detached.
+    WindowsMiniWindow()
+        : WindowsMiniWindow(miniWindowNextToExecutable, startDetached) {}
     WindowsMiniWindow(Find find, Start start)
         : m_find(std::move(find))
         , m_start(std::move(start)) {}
@@ -38,8 +39,10 @@ public:
     // Nothing when the program is missing; a failed start is swallowed.
     void launchOrRefresh() const;
 
-    // The real start step, to pair with another finder in tests.
-    const Start& startForTests() const { return m_start; }
+    // The two steps of the real launcher.
+    static std::optional<std::filesystem::path> miniWindowNextToExecutable();
+    static bool startDetached(const std::filesystem::path& program,
+                              const std::vector<std::string>& arguments);
 
 private:
     Find m_find;

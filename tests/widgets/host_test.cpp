@@ -136,7 +136,7 @@ TEST(WindowsMiniWindow, StartsTheProgramWhenItIsThere) {
     const std::filesystem::path program = folder / "norva_mini_window";
     std::filesystem::copy_file(NORVA_RECORD_START_PATH, program);
     const WindowsMiniWindow present([&] { return std::optional(program); },
-                                    WindowsMiniWindow().startForTests());
+                                    &WindowsMiniWindow::startDetached);
     present.launchOrRefresh();
     EXPECT_TRUE(testing::waitUntil(
         [&] { return std::filesystem::exists(folder / "norva_mini_window.ran"); }));
