@@ -47,7 +47,7 @@ QCoro::Task<std::string> SyncEngine::_pull(std::string token, std::string cursor
             co_return co_await _snapshot(token, report);
         }
         _noteClock(page->serverTime, report);
-        std::vector<RemoteChange> changes = page->changes;
+        std::vector<RemoteChange> changes = std::move(page->changes);
         std::stable_sort(
             changes.begin(), changes.end(),
             [](const RemoteChange& a, const RemoteChange& b) { return a.serverSeq < b.serverSeq; });
