@@ -92,9 +92,14 @@ std::optional<std::size_t> SnapshotText::find(std::string_view key) const {
     }
 }
 
-std::optional<std::string> SnapshotText::fullString(std::string_view key) const {
+std::optional<std::size_t> SnapshotText::openingQuote(std::string_view key) const {
     const auto at = find(key);
-    if (!at || m_content[*at] != '"') {
+    return at && m_content[*at] == '"' ? at : std::nullopt;
+}
+
+std::optional<std::string> SnapshotText::fullString(std::string_view key) const {
+    const auto at = openingQuote(key);
+    if (!at) {
         return std::nullopt;
     }
     std::string out;
@@ -148,8 +153,8 @@ std::optional<std::string> SnapshotText::fullString(std::string_view key) const 
 }
 
 std::optional<std::string> SnapshotText::strictString(std::string_view key) const {
-    const auto at = find(key);
-    if (!at || m_content[*at] != '"') {
+    const auto at = openingQuote(key);
+    if (!at) {
         return std::nullopt;
     }
     std::string out;
@@ -167,8 +172,8 @@ std::optional<std::string> SnapshotText::strictString(std::string_view key) cons
 }
 
 std::optional<std::string> SnapshotText::escapedString(std::string_view key) const {
-    const auto at = find(key);
-    if (!at || m_content[*at] != '"') {
+    const auto at = openingQuote(key);
+    if (!at) {
         return std::nullopt;
     }
     std::string out;
@@ -193,8 +198,8 @@ std::optional<std::string> SnapshotText::escapedString(std::string_view key) con
 }
 
 std::string SnapshotText::plainString(std::string_view key) const {
-    const auto at = find(key);
-    if (!at || m_content[*at] != '"') {
+    const auto at = openingQuote(key);
+    if (!at) {
         return {};
     }
     std::string out;
@@ -267,8 +272,8 @@ std::optional<bool> SnapshotText::wholeBoolean(std::string_view key) const {
 }
 
 bool SnapshotText::replaceString(std::string_view key, std::string_view text) {
-    const auto at = find(key);
-    if (!at || m_content[*at] != '"') {
+    const auto at = openingQuote(key);
+    if (!at) {
         return false;
     }
     const std::size_t close = m_content.find('"', *at + 1);

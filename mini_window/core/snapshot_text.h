@@ -45,6 +45,9 @@ public:
     bool replaceString(std::string_view key, std::string_view text);
 
 private:
+    // Where the key's value starts when it is a quoted text.
+    std::optional<std::size_t> openingQuote(std::string_view key) const;
+
     std::string m_content;
 };
 
