@@ -20,6 +20,21 @@ Record deletionApplied(const Record& incoming, const std::string& op) {
     return incoming;
 }
 
+// Writes a received record when it wins by last-writer-wins, settled against
+// the local copy, not dirty and not queued.
+template <typename Record, typename Settle>
+void mergeIncoming(RecordRepository<Record>& repository, const Record& received,
+                   const std::string& op, Settle settle) {
+    const auto local = repository.findByClientId(received.clientId());
+    const Record incoming = deletionApplied(received, op);
+    if (!lwwPrefersIncoming(incoming.updatedAt(),
+                            local ? std::optional(local->updatedAt()) : std::nullopt)) {
+        return;
+    }
+    const Record settled = local ? settle(*local, incoming) : incoming;
+    repository.upsert(settled.dirty() ? settled.copyWith({.dirty = false}) : settled, false);
+}
+
 } // namespace
 
 std::vector<PendingMutation> SqliteSyncStore::pendingMutations() {
@@ -190,24 +205,12 @@ void SqliteSyncStore::applySnapshot(const std::vector<Category>& categories,
 }
 
 void SqliteSyncStore::_mergeEvent(const Event& received, const std::string& op) {
-    const auto local = m_events.findByClientId(received.clientId());
-    const Event incoming = deletionApplied(received, op);
-    if (!lwwPrefersIncoming(incoming.updatedAt(),
-                            local ? std::optional(local->updatedAt()) : std::nullopt)) {
-        return;
-    }
-    const Event settled = local ? _mergeIncomingCategory(*local, incoming) : incoming;
-    m_events.upsert(settled.dirty() ? settled.copyWith({.dirty = false}) : settled, false);
+    mergeIncoming(m_events, received, op, _mergeIncomingCategory);
 }
 
 void SqliteSyncStore::_mergeCategory(const Category& received, const std::string& op) {
-    const auto local = m_categories.findByClientId(received.clientId());
-    const Category incoming = deletionApplied(received, op);
-    if (!lwwPrefersIncoming(incoming.updatedAt(),
-                            local ? std::optional(local->updatedAt()) : std::nullopt)) {
-        return;
-    }
-    m_categories.upsert(incoming.dirty() ? incoming.copyWith({.dirty = false}) : incoming, false);
+    mergeIncoming(m_categories, received, op,
+                  [](const Category&, const Category& incoming) { return incoming; });
 }
 
 void SqliteSyncStore::reconcileSnapshot(const std::set<std::string>& categoryIds,
