@@ -1,5 +1,7 @@
 #include "support/scripted_http_server.h"
 
+#include "domain/text.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
@@ -12,12 +14,6 @@
 namespace norva::testing {
 
 namespace {
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string reason(int status) {
     switch (status) {
@@ -56,7 +52,7 @@ void sendAll(int connection, const std::string& bytes) {
 
 std::optional<std::string> RecordedRequest::header(const std::string& name) const {
     for (const auto& [key, value] : headers) {
-        if (lower(key) == lower(name)) {
+        if (lowerCaseAscii(key) == lowerCaseAscii(name)) {
             return value;
         }
     }
@@ -66,7 +62,7 @@ std::optional<std::string> RecordedRequest::header(const std::string& name) cons
 std::vector<std::string> RecordedRequest::headerNames() const {
     std::vector<std::string> names;
     for (const auto& header : headers) {
-        names.push_back(lower(header.first));
+        names.push_back(lowerCaseAscii(header.first));
     }
     return names;
 }
@@ -99,7 +95,8 @@ void ScriptedHttpServer::respond(ScriptedResponse response) {
     m_response = std::move(response);
 }
 
-void ScriptedHttpServer::respondWith(std::function<ScriptedResponse(const RecordedRequest&)> answer) {
+void ScriptedHttpServer::respondWith(
+    std::function<ScriptedResponse(const RecordedRequest&)> answer) {
     const std::lock_guard lock(m_mutex);
     m_answer = std::move(answer);
 }
@@ -149,7 +146,7 @@ void ScriptedHttpServer::handle(int connection) {
         std::string value = line.substr(colon + 1);
         value.erase(0, value.find_first_not_of(' '));
         request.headers.emplace_back(line.substr(0, colon), value);
-        if (lower(line.substr(0, colon)) == "content-length") {
+        if (lowerCaseAscii(line.substr(0, colon)) == "content-length") {
             contentLength = std::stoul(value);
         }
     }
