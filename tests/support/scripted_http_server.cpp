@@ -2,9 +2,7 @@
 
 #include "domain/text.h"
 
-#include <algorithm>
 #include <arpa/inet.h>
-#include <cctype>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
