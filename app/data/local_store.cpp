@@ -83,12 +83,15 @@ std::optional<Record> SqliteRecordRepository<Record>::findByClientId(const std::
 
 template <typename Record>
 void SqliteRecordRepository<Record>::upsert(const Record& record, bool enqueueSync) {
+    // A write from sync is one statement, atomic on its own; only a local
+    // edit, the row and its outbox entry, needs a transaction around it.
+    if (!enqueueSync) {
+        m_database.insertOrUpdate(Storage<Record>::companion(record, record.dirty()));
+        return;
+    }
     m_database.transaction([&] {
-        const bool dirty = enqueueSync || record.dirty();
-        m_database.insertOrUpdate(Storage<Record>::companion(record, dirty));
-        if (enqueueSync) {
-            m_database.insert(outboxEntryFor(record));
-        }
+        m_database.insertOrUpdate(Storage<Record>::companion(record, true));
+        m_database.insert(outboxEntryFor(record));
     });
 }
 
