@@ -228,6 +228,11 @@ std::optional<Rgb> parseColourText(const std::string& text) {
                static_cast<std::uint8_t>(values[4] * 16 + values[5])};
 }
 
+bool inEnglish(const SnapshotText& snapshot, bool englishUi) {
+    const std::string locale = snapshot.plainString("locale");
+    return locale == "en" ? true : locale == "zh" ? false : englishUi;
+}
+
 CardModel reload(const std::string& content, const SystemFacts& facts) {
     CardModel card;
     SnapshotText text(content);
@@ -236,8 +241,7 @@ CardModel reload(const std::string& content, const SystemFacts& facts) {
     if (!content.empty()) {
         const std::string appearance = text.plainString("appearance");
         card.dark = appearance == "dark" ? true : appearance == "light" ? false : card.dark;
-        const std::string locale = text.plainString("locale");
-        card.english = locale == "en" ? true : locale == "zh" ? false : facts.englishUi;
+        card.english = inEnglish(text, facts.englishUi);
     }
     if (content.empty()) {
         return card;

@@ -46,6 +46,12 @@ struct CardModel {
     std::string caption;
 };
 
+class SnapshotText;
+
+// The snapshot's "locale" when it is "en" or "zh", else the system's UI
+// language.
+bool inEnglish(const SnapshotText& snapshot, bool englishUi);
+
 // The card of a snapshot text (empty text: nothing could be read). Repeating
 // anniversaries roll forward to their next date and counts follow today.
 CardModel reload(const std::string& content, const SystemFacts& facts);

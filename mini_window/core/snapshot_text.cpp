@@ -67,7 +67,9 @@ std::optional<char> simpleEscape(char c) {
 } // namespace
 
 std::optional<std::size_t> SnapshotText::find(std::string_view key) const {
-    const std::string pattern = "\"" + std::string(key) + "\"";
+    std::string pattern;
+    pattern.reserve(key.size() + 2);
+    pattern.append(1, '"').append(key).append(1, '"');
     std::size_t from = 0;
     for (;;) {
         const std::size_t match = m_content.find(pattern, from);
@@ -290,7 +292,7 @@ std::string readSharedFile(const std::string& path) {
         return {};
     }
     const std::streamoff size = in.tellg();
-    if (size < 1 || size > 1024 * 1024) {
+    if (size < 0 || !sharedFileSizeAccepted(static_cast<std::uint64_t>(size))) {
         return {};
     }
     std::string content(static_cast<std::size_t>(size), '\0');

@@ -51,7 +51,14 @@ private:
     std::string m_content;
 };
 
-// A shared file whole: 1 byte to 1 MiB, else (or when it cannot be read) empty.
+// Shared files are read whole, and only when they hold 1 byte to 1 MiB.
+inline constexpr std::uint64_t maxSharedFileSize = 1024 * 1024;
+constexpr bool sharedFileSizeAccepted(std::uint64_t size) {
+    return size >= 1 && size <= maxSharedFileSize;
+}
+
+// A shared file whole, or empty when its size is refused or it cannot be
+// read.
 std::string readSharedFile(const std::string& path);
 
 } // namespace norva::mini

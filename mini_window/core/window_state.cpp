@@ -46,7 +46,27 @@ int channel(std::uint8_t start, std::uint8_t end, long long t, long long total) 
     return static_cast<int>(start + (static_cast<long long>(end) - start) * t / total);
 }
 
+template <class Char>
+std::optional<std::basic_string<Char>>
+folderIn(const std::optional<std::basic_string<Char>>& localAppData, Char separator) {
+    if (!localAppData || localAppData->empty() || localAppData->size() > 259) {
+        return std::nullopt;
+    }
+    const Char folderName[] = {'N', 'o', 'r', 'v', 'a', 0};
+    return *localAppData + separator + folderName;
+}
+
 } // namespace
+
+std::optional<std::string> dataFolderFrom(const std::optional<std::string>& localAppData,
+                                          char separator) {
+    return folderIn(localAppData, separator);
+}
+
+std::optional<std::wstring> dataFolderFrom(const std::optional<std::wstring>& localAppData,
+                                           wchar_t separator) {
+    return folderIn(localAppData, separator);
+}
 
 std::string windowStateText(int x, int y, bool alwaysOnTop) {
     return "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
@@ -72,14 +92,6 @@ std::pair<int, int> clampToWorkArea(int x, int y, int width, int height, const R
     const int top = std::max(y, area.top);
     return {width >= areaWidth ? area.left : std::min(left, area.right - width),
             height >= areaHeight ? area.top : std::min(top, area.bottom - height)};
-}
-
-std::optional<std::string> dataFolderFrom(const std::optional<std::string>& localAppData,
-                                          char separator) {
-    if (!localAppData || localAppData->empty() || localAppData->size() > 259) {
-        return std::nullopt;
-    }
-    return *localAppData + separator + "Norva";
 }
 
 std::string menuText(MenuCommand command, bool english) {

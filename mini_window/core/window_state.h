@@ -36,9 +36,12 @@ struct Rect {
 // (w × h) lies inside it; kept as it is when the work area is empty.
 std::pair<int, int> clampToWorkArea(int x, int y, int width, int height, const Rect& workArea);
 
-// The shared data folder from LOCALAPPDATA's value (1 to 259 characters).
+// The shared data folder from LOCALAPPDATA's value (1 to 259 characters, in
+// the units of the platform's text).
 std::optional<std::string> dataFolderFrom(const std::optional<std::string>& localAppData,
                                           char separator);
+std::optional<std::wstring> dataFolderFrom(const std::optional<std::wstring>& localAppData,
+                                           wchar_t separator);
 
 enum class MenuCommand { alwaysOnTop = 101, openApp = 102, close = 103 };
 std::string menuText(MenuCommand command, bool english);

@@ -1,0 +1,103 @@
+#include "app_opener_win32.h"
+
+#include "shared_files_win32.h"
+#include "snapshot_text.h"
+
+#include <windows.h>
+// Needs the types of windows.h.
+#include <shellapi.h>
+
+namespace norva::mini::win32 {
+
+namespace {
+
+constexpr UINT openRouteMessage = WM_APP + 2;
+constexpr const wchar_t* appWindowClass = L"APP_RUNNER_WIN32_WINDOW";
+constexpr const wchar_t* fallbackLink = L"norva://open";
+
+void writePendingRoute(const std::optional<std::wstring>& folder) {
+    if (!folder) {
+        return;
+    }
+    const SnapshotText snapshot(readSnapshot(folder));
+    const std::string link =
+        snapshot.escapedString("deep_link").value_or(snapshot.escapedString("link").value_or(""));
+    if (!link.empty() && ensureFolder(*folder)) {
+        writeWholeFile(*folder + L"\\" + pendingRouteFileName, link);
+    }
+}
+
+HWND appMainWindow() {
+    for (const wchar_t* title : {L"澜记", L"Norva", static_cast<const wchar_t*>(nullptr)}) {
+        if (HWND window = FindWindowW(appWindowClass, title)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// "norva.exe" in this program's folder; empty when that cannot be told.
+std::wstring hostProgramPath() {
+    wchar_t own[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return {};
+    }
+    const std::wstring path(own, length);
+    const std::size_t separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring::npos) {
+        return {};
+    }
+    return path.substr(0, separator + 1) + L"norva.exe";
+}
+
+void openFallbackLink() {
+    ShellExecuteW(nullptr, L"open", fallbackLink, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void startHost(const std::wstring& host) {
+    const std::wstring folder = host.substr(0, host.find_last_of(L"\\/") + 1);
+    const auto shell = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", host.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL));
+    if (shell > 32) {
+        return;
+    }
+    std::wstring commandLine = L"\"" + host + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       folder.c_str(), &startup, &process)) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+}
+
+} // namespace
+
+void openApplication(const std::optional<std::wstring>& dataFolder) {
+    writePendingRoute(dataFolder);
+
+    if (HWND app = appMainWindow()) {
+        if (IsIconic(app)) {
+            ShowWindow(app, SW_RESTORE);
+        }
+        SetForegroundWindow(app);
+        PostMessageW(app, openRouteMessage, 0, 0);
+        return;
+    }
+
+    const std::wstring host = hostProgramPath();
+    if (host.empty()) {
+        openFallbackLink();
+        return;
+    }
+    const DWORD attributes = GetFileAttributesW(host.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        openFallbackLink();
+        return;
+    }
+    startHost(host);
+}
+
+} // namespace norva::mini::win32
