@@ -1,0 +1,339 @@
+// Starts, drives and inspects the mini window for the Wine tests. Each run
+// does one command and prints what it saw as "key=value" lines (UTF-8):
+//
+//   start EXE FOLDER|-      start it with LOCALAPPDATA=FOLDER (- unsets it)
+//                           and wait for its window to show
+//   run EXE FOLDER|-        start it and wait for it to end: exit=N
+//   info                    its window: edges, client size, topmost, alpha, title
+//   capture FILE.bmp        its client area as the screen shows it
+//   refresh | double-click | command ID | close | keyboard-menu
+//   theme light|dark|unset  the user's app colour setting
+//   fake-app TITLE FILE MS  a stand-in app main window that writes down the
+//                           first open-route message it gets into FILE
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+constexpr const wchar_t* miniWindowClass = L"NorvaMiniWnd";
+constexpr UINT refreshMessage = WM_APP + 1;
+constexpr UINT openRouteMessage = WM_APP + 2;
+constexpr DWORD waitMs = 10000;
+
+std::string utf8(const std::wstring& text) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                        length, nullptr, nullptr);
+    return bytes;
+}
+
+void print(const std::string& key, const std::string& value) {
+    const std::string line = key + "=" + value + "\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()),
+              &written, nullptr);
+}
+
+void print(const std::string& key, long long value) {
+    print(key, std::to_string(value));
+}
+
+template <class Condition>
+bool waitFor(Condition condition, DWORD timeoutMs = waitMs) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    while (!condition()) {
+        if (GetTickCount64() > end) {
+            return false;
+        }
+        Sleep(20);
+    }
+    return true;
+}
+
+HWND miniWindow() {
+    HWND window = FindWindowW(miniWindowClass, nullptr);
+    if (!window) {
+        print("error", "no mini window");
+        std::exit(2);
+    }
+    return window;
+}
+
+bool startProgram(const std::wstring& program, const std::wstring& localAppData,
+                  PROCESS_INFORMATION& process) {
+    SetEnvironmentVariableW(L"LOCALAPPDATA", localAppData == L"-" ? nullptr : localAppData.c_str());
+    std::wstring commandLine = L"\"" + program + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        print("error", "cannot start, code " + std::to_string(GetLastError()));
+        return false;
+    }
+    return true;
+}
+
+int start(const std::wstring& program, const std::wstring& localAppData) {
+    PROCESS_INFORMATION process{};
+    if (!startProgram(program, localAppData, process)) {
+        return 1;
+    }
+    const bool shown = waitFor([] {
+        HWND window = FindWindowW(miniWindowClass, nullptr);
+        return window && IsWindowVisible(window);
+    });
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    print("shown", shown ? 1 : 0);
+    return shown ? 0 : 1;
+}
+
+int run(const std::wstring& program, const std::wstring& localAppData) {
+    PROCESS_INFORMATION process{};
+    if (!startProgram(program, localAppData, process)) {
+        return 1;
+    }
+    DWORD code = 0;
+    const bool ended = WaitForSingleObject(process.hProcess, waitMs) == WAIT_OBJECT_0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    print("exit", ended ? static_cast<long long>(code) : -1);
+    return 0;
+}
+
+int info() {
+    HWND window = miniWindow();
+    RECT rect;
+    GetWindowRect(window, &rect);
+    RECT client;
+    GetClientRect(window, &client);
+    print("left", rect.left);
+    print("top", rect.top);
+    print("right", rect.right);
+    print("bottom", rect.bottom);
+    print("client_width", client.right);
+    print("client_height", client.bottom);
+    const LONG extended = GetWindowLongW(window, GWL_EXSTYLE);
+    print("topmost", (extended & WS_EX_TOPMOST) ? 1 : 0);
+    print("layered", (extended & WS_EX_LAYERED) ? 1 : 0);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    COLORREF key = 0;
+    print("alpha", GetLayeredWindowAttributes(window, &key, &alpha, &flags) ? alpha : -1);
+    wchar_t title[256];
+    print("title", utf8(std::wstring(title, GetWindowTextW(window, title, 256))));
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    print("work_left", work.left);
+    print("work_top", work.top);
+    print("work_right", work.right);
+    print("work_bottom", work.bottom);
+    return 0;
+}
+
+// The client area as the screen shows it, saved as a 32-bit bitmap file.
+// (PrintWindow cannot serve: Wine hands the device context to the other
+// process, where it means nothing.)
+int capture(const std::wstring& file) {
+    HWND window = miniWindow();
+    RECT client;
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const int width = client.right;
+    const int height = client.bottom;
+
+    BITMAPINFO bitmapInfo{};
+    bitmapInfo.bmiHeader.biSize = sizeof(bitmapInfo.bmiHeader);
+    bitmapInfo.bmiHeader.biWidth = width;
+    bitmapInfo.bmiHeader.biHeight = height; // bottom-up, as bitmap files are
+    bitmapInfo.bmiHeader.biPlanes = 1;
+    bitmapInfo.bmiHeader.biBitCount = 32;
+    bitmapInfo.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &bitmapInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ original = SelectObject(memory, bitmap);
+    const bool copied = BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+
+    const DWORD imageSize = static_cast<DWORD>(width) * height * 4;
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    header.bfSize = header.bfOffBits + imageSize;
+    HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const bool saved =
+        out != INVALID_HANDLE_VALUE && WriteFile(out, &header, sizeof(header), &written, nullptr) &&
+        WriteFile(out, &bitmapInfo.bmiHeader, sizeof(bitmapInfo.bmiHeader), &written, nullptr) &&
+        WriteFile(out, bits, imageSize, &written, nullptr);
+    if (out != INVALID_HANDLE_VALUE) {
+        CloseHandle(out);
+    }
+    SelectObject(memory, original);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    print("captured", copied && saved ? 1 : 0);
+    return copied && saved ? 0 : 1;
+}
+
+int post(UINT message, WPARAM wParam, LPARAM lParam) {
+    print("posted", PostMessageW(miniWindow(), message, wParam, lParam) ? 1 : 0);
+    return 0;
+}
+
+int doubleClick() {
+    HWND window = miniWindow();
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const LPARAM point = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    return post(WM_NCLBUTTONDBLCLK, HTCAPTION, point);
+}
+
+// Opens the menu as the keyboard does and tells where it showed; the menu is
+// dismissed again.
+int keyboardMenu() {
+    HWND window = miniWindow();
+    PostMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(-1, -1));
+    HWND menu = nullptr;
+    const bool shown = waitFor([&] {
+        menu = FindWindowW(L"#32768", nullptr);
+        return menu && IsWindowVisible(menu);
+    });
+    print("menu_shown", shown ? 1 : 0);
+    if (shown) {
+        RECT rect;
+        GetWindowRect(menu, &rect);
+        print("menu_left", rect.left);
+        print("menu_top", rect.top);
+        PostMessageW(window, WM_CANCELMODE, 0, 0);
+        print("menu_dismissed", waitFor([&] { return !IsWindowVisible(menu); }) ? 1 : 0);
+    }
+    return 0;
+}
+
+int close() {
+    HWND window = miniWindow();
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    const bool ended = process && WaitForSingleObject(process, waitMs) == WAIT_OBJECT_0;
+    DWORD code = 0;
+    if (process) {
+        GetExitCodeProcess(process, &code);
+        CloseHandle(process);
+    }
+    print("closed", ended ? 1 : 0);
+    print("exit", ended ? static_cast<long long>(code) : -1);
+    return 0;
+}
+
+int theme(const std::wstring& choice) {
+    const wchar_t* key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+    LSTATUS status;
+    if (choice == L"unset") {
+        status = RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme");
+        status = status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
+    } else {
+        const DWORD light = choice == L"light" ? 1 : 0;
+        status = RegSetKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme", REG_DWORD, &light,
+                                 sizeof(light));
+    }
+    print("theme", status == ERROR_SUCCESS ? 1 : 0);
+    return status == ERROR_SUCCESS ? 0 : 1;
+}
+
+std::wstring g_recordFile;
+
+LRESULT CALLBACK fakeAppProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == openRouteMessage) {
+        const std::string record = "message=open_route\nwparam=" + std::to_string(wParam) +
+                                   "\nlparam=" + std::to_string(lParam) + "\n";
+        HANDLE out = CreateFileW(g_recordFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD written = 0;
+        WriteFile(out, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+        CloseHandle(out);
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int fakeApp(const std::wstring& title, const std::wstring& recordFile, DWORD timeoutMs) {
+    g_recordFile = recordFile;
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = fakeAppProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"APP_RUNNER_WIN32_WINDOW";
+    RegisterClassW(&windowClass);
+    HWND window =
+        CreateWindowExW(0, windowClass.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 600, 400,
+                        300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    SetTimer(window, 1, timeoutMs, nullptr);
+    print("ready", 1);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.message == WM_TIMER) {
+            print("received", 0);
+            return 1;
+        }
+        DispatchMessageW(&message);
+    }
+    print("received", 1);
+    return 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::vector<std::wstring> args(argv + 1, argv + argc);
+    const std::wstring command = args.empty() ? L"" : args[0];
+    if (command == L"start" && args.size() == 3) {
+        return start(args[1], args[2]);
+    }
+    if (command == L"run" && args.size() == 3) {
+        return run(args[1], args[2]);
+    }
+    if (command == L"info") {
+        return info();
+    }
+    if (command == L"capture" && args.size() == 2) {
+        return capture(args[1]);
+    }
+    if (command == L"refresh") {
+        return post(refreshMessage, 0, 0);
+    }
+    if (command == L"double-click") {
+        return doubleClick();
+    }
+    if (command == L"command" && args.size() == 2) {
+        return post(WM_COMMAND, static_cast<WPARAM>(std::wcstol(args[1].c_str(), nullptr, 10)), 0);
+    }
+    if (command == L"keyboard-menu") {
+        return keyboardMenu();
+    }
+    if (command == L"close") {
+        return close();
+    }
+    if (command == L"theme" && args.size() == 2) {
+        return theme(args[1]);
+    }
+    if (command == L"fake-app" && args.size() == 4) {
+        return fakeApp(args[1], args[2],
+                       static_cast<DWORD>(std::wcstoul(args[3].c_str(), nullptr, 10)));
+    }
+    print("error", "unknown command");
+    return 2;
+}
