@@ -2,28 +2,10 @@
 
 #include "domain/errors.h"
 
-#include <QStandardPaths>
-#include <cstdlib>
 #include <fstream>
 #include <random>
 
 namespace norva {
-
-std::optional<std::filesystem::path> sharedDataFolder() {
-    const char* localAppData = std::getenv("LOCALAPPDATA");
-    if (localAppData && *localAppData) {
-        return std::filesystem::path(localAppData) / "Norva";
-    }
-#ifdef _WIN32
-    return std::nullopt;
-#else
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty()) {
-        return std::nullopt;
-    }
-    return std::filesystem::path(base.toStdString()) / "Norva";
-#endif
-}
 
 void replaceFileAtomically(const std::filesystem::path& file, const std::string& text) {
     std::error_code error;
