@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Makes a fresh Wine prefix for one test run: "Segoe UI" (and the frame's
+# Tahoma) drawn with Noto Sans CJK SC, so that Chinese shows, and a Wine
+# server kept alive between the tests' many short programs.
+# Usage: prepare_prefix.sh PREFIX
+set -euo pipefail
+
+export WINEPREFIX="$1" WINEDEBUG=-all
+wineserver -k 2>/dev/null || true
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+wineserver -p </dev/null >/dev/null 2>&1
+wineboot -i </dev/null >/dev/null 2>&1
+for face in "Segoe UI" "Tahoma"; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ \
+        /d "Noto Sans CJK SC" /f </dev/null >/dev/null 2>&1
+done

@@ -1,0 +1,115 @@
+#include "wine_session.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <fstream>
+#include <sstream>
+
+namespace norva::testing {
+
+namespace {
+
+QStringList listOf(const std::vector<std::string>& arguments) {
+    QStringList list;
+    for (const std::string& argument : arguments) {
+        list << QString::fromStdString(argument);
+    }
+    return list;
+}
+
+QProcess* wineProcess(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments, QObject* parent = nullptr) {
+    auto* process = new QProcess(parent);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("WINEDEBUG", "-all");
+    process->setProcessEnvironment(environment);
+    process->setProgram("wine");
+    process->setArguments(QStringList{QString::fromStdString(program.string())} +
+                          listOf(arguments));
+    return process;
+}
+
+WineSession::Answer answerOf(const std::string& text) {
+    WineSession::Answer answer;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) {
+            answer[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+    }
+    return answer;
+}
+
+} // namespace
+
+WineSession::WineSession(std::filesystem::path programsFolder)
+    : m_programs(std::move(programsFolder)) {}
+
+std::string WineSession::windowsPath(const std::filesystem::path& path) {
+    std::string text = "Z:" + path.string();
+    for (char& c : text) {
+        c = c == '/' ? '\\' : c;
+    }
+    return text;
+}
+
+std::filesystem::path WineSession::miniWindowProgram() const {
+    return m_programs / "mini_window" / "windows" / "norva_mini_window.exe";
+}
+
+std::filesystem::path WineSession::standInHostProgram() const {
+    return m_programs / "tests" / "wine" / "programs" / "stand_in_host.exe";
+}
+
+WineSession::Answer WineSession::probe(const std::vector<std::string>& arguments) const {
+    std::unique_ptr<QProcess> process(wineProcess(
+        m_programs / "tests" / "wine" / "programs" / "mini_window_probe.exe", arguments));
+    // Programs the probe starts may keep its output open: read a file, not a
+    // pipe that would only close when they end.
+    const std::filesystem::path output =
+        std::filesystem::temp_directory_path() /
+        ("norva-probe-" + std::to_string(QCoreApplication::applicationPid()) + ".txt");
+    process->setStandardOutputFile(QString::fromStdString(output.string()));
+    process->start();
+    EXPECT_TRUE(process->waitForFinished(30000)) << "the probe did not end";
+    std::ifstream in(output, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(output);
+    return answerOf(text.str());
+}
+
+void WineSession::probeInBackground(const std::vector<std::string>& arguments,
+                                    const std::filesystem::path& output) const {
+    QProcess* process =
+        wineProcess(m_programs / "tests" / "wine" / "programs" / "mini_window_probe.exe", arguments,
+                    QCoreApplication::instance());
+    process->setStandardOutputFile(QString::fromStdString(output.string()));
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start();
+}
+
+QImage WineSession::capture(const std::filesystem::path& bitmapFile) const {
+    const Answer answer = probe({"capture", windowsPath(bitmapFile)});
+    EXPECT_EQ(answer.count("captured") ? answer.at("captured") : "", "1");
+    return QImage(QString::fromStdString(bitmapFile.string()));
+}
+
+void WineSession::reg(const std::vector<std::string>& arguments) const {
+    std::unique_ptr<QProcess> process(wineProcess("reg", arguments));
+    process->start();
+    EXPECT_TRUE(process->waitForFinished(30000));
+    EXPECT_EQ(process->exitCode(), 0) << "reg " << listOf(arguments).join(' ').toStdString();
+}
+
+long long numberOf(const WineSession::Answer& answer, const std::string& key) {
+    const auto found = answer.find(key);
+    EXPECT_NE(found, answer.end()) << "no " << key << " in the probe's answer";
+    return found == answer.end() ? -9999 : std::stoll(found->second);
+}
+
+} // namespace norva::testing
