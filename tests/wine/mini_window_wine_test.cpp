@@ -170,6 +170,20 @@ TEST_F(MiniWindowUnderWine, DoubleClickStartsTheHostWithThePendingRoute) {
     EXPECT_EQ(readText(dataFolder() / "widget_pending_route.txt"), "norva://day/abc?x=1");
 }
 
+TEST_F(MiniWindowUnderWine, WithoutLocalAppDataShowsTheLoadingCardAndStillOpensTheApp) {
+    std::filesystem::copy_file(m_wine.standInHostProgram(), m_programFolder / "norva.exe");
+    ASSERT_EQ(m_wine.probe({"start", WineSession::windowsPath(program()), "-"})["shown"], "1");
+    const QImage card = capture("no-local-app-data");
+    EXPECT_EQ(hex(card.pixel(20, 50)), hex(rgb(0xE7E1D8)));
+
+    m_wine.probe({"double-click"});
+    const std::filesystem::path started = m_programFolder / "started.txt";
+    EXPECT_TRUE(waitUntil([&] { return readText(started).find("folder=") != std::string::npos; }));
+    EXPECT_NE(readText(started).find("arguments=0\n"), std::string::npos);
+    m_wine.probe({"close"});
+    EXPECT_FALSE(std::filesystem::exists(dataFolder()));
+}
+
 TEST_F(MiniWindowUnderWine, DoubleClickTellsTheRunningAppEvenWithoutALink) {
     const std::filesystem::path output = m_programFolder / "fake-app.txt";
     const std::filesystem::path record = m_programFolder / "route.txt";
