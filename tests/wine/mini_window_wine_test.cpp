@@ -154,7 +154,8 @@ TEST_F(MiniWindowUnderWine, MenuTogglesAlwaysOnTopAndOpensAtTheCentreFromTheKeyb
 }
 
 TEST_F(MiniWindowUnderWine, DoubleClickStartsTheHostWithThePendingRoute) {
-    std::filesystem::copy_file(m_wine.standInHostProgram(), m_programFolder / "norva.exe");
+    std::filesystem::copy_file(m_wine.testProgram("stand_in_host.exe"),
+                               m_programFolder / "norva.exe");
     writeSnapshot(readyOcean);
     ASSERT_EQ(start()["shown"], "1");
 
@@ -171,7 +172,8 @@ TEST_F(MiniWindowUnderWine, DoubleClickStartsTheHostWithThePendingRoute) {
 }
 
 TEST_F(MiniWindowUnderWine, WithoutLocalAppDataShowsTheLoadingCardAndStillOpensTheApp) {
-    std::filesystem::copy_file(m_wine.standInHostProgram(), m_programFolder / "norva.exe");
+    std::filesystem::copy_file(m_wine.testProgram("stand_in_host.exe"),
+                               m_programFolder / "norva.exe");
     ASSERT_EQ(m_wine.probe({"start", WineSession::windowsPath(program()), "-"})["shown"], "1");
     const QImage card = capture("no-local-app-data");
     EXPECT_EQ(hex(card.pixel(20, 50)), hex(rgb(0xE7E1D8)));
@@ -206,7 +208,7 @@ TEST_F(MiniWindowUnderWine, WithoutAHostTheLinkIsOpenedThroughTheShell) {
     // asked.
     TempFolder handlerFolder;
     const std::filesystem::path handler = handlerFolder / "handler.exe";
-    std::filesystem::copy_file(m_wine.standInHostProgram(), handler);
+    std::filesystem::copy_file(m_wine.testProgram("stand_in_host.exe"), handler);
     const std::string key = "HKCR\\norva";
     m_wine.reg({"add", key, "/ve", "/t", "REG_SZ", "/d", "URL:norva", "/f"});
     m_wine.reg({"add", key, "/v", "URL Protocol", "/t", "REG_SZ", "/d", "", "/f"});

@@ -61,13 +61,17 @@ std::filesystem::path WineSession::miniWindowProgram() const {
     return m_programs / "mini_window" / "windows" / "norva_mini_window.exe";
 }
 
-std::filesystem::path WineSession::standInHostProgram() const {
-    return m_programs / "tests" / "wine" / "programs" / "stand_in_host.exe";
+std::filesystem::path WineSession::testProgram(const std::string& name) const {
+    return m_programs / "tests" / "wine" / "programs" / name;
 }
 
 WineSession::Answer WineSession::probe(const std::vector<std::string>& arguments) const {
-    std::unique_ptr<QProcess> process(wineProcess(
-        m_programs / "tests" / "wine" / "programs" / "mini_window_probe.exe", arguments));
+    return run(testProgram("mini_window_probe.exe"), arguments);
+}
+
+WineSession::Answer WineSession::run(const std::filesystem::path& program,
+                                     const std::vector<std::string>& arguments) const {
+    std::unique_ptr<QProcess> process(wineProcess(program, arguments));
     // Programs the probe starts may keep its output open: read a file, not a
     // pipe that would only close when they end.
     const std::filesystem::path output =
@@ -75,7 +79,7 @@ WineSession::Answer WineSession::probe(const std::vector<std::string>& arguments
         ("norva-probe-" + std::to_string(QCoreApplication::applicationPid()) + ".txt");
     process->setStandardOutputFile(QString::fromStdString(output.string()));
     process->start();
-    EXPECT_TRUE(process->waitForFinished(30000)) << "the probe did not end";
+    EXPECT_TRUE(process->waitForFinished(30000)) << program << " did not end";
     std::ifstream in(output, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -86,8 +90,7 @@ WineSession::Answer WineSession::probe(const std::vector<std::string>& arguments
 void WineSession::probeInBackground(const std::vector<std::string>& arguments,
                                     const std::filesystem::path& output) const {
     QProcess* process =
-        wineProcess(m_programs / "tests" / "wine" / "programs" / "mini_window_probe.exe", arguments,
-                    QCoreApplication::instance());
+        wineProcess(testProgram("mini_window_probe.exe"), arguments, QCoreApplication::instance());
     process->setStandardOutputFile(QString::fromStdString(output.string()));
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     process->start();

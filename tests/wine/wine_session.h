@@ -20,7 +20,10 @@ public:
     // The Windows path of a Linux one (Wine's drive Z: is the root).
     static std::string windowsPath(const std::filesystem::path& path);
 
-    // One probe command; its "key=value" lines.
+    // One of our Windows programs run to its end; its "key=value" lines.
+    Answer run(const std::filesystem::path& program,
+               const std::vector<std::string>& arguments) const;
+    // One command of the mini window's probe.
     Answer probe(const std::vector<std::string>& arguments) const;
     // Starts the probe without waiting; its lines go to `output`.
     void probeInBackground(const std::vector<std::string>& arguments,
@@ -31,7 +34,8 @@ public:
     void reg(const std::vector<std::string>& arguments) const;
 
     std::filesystem::path miniWindowProgram() const;
-    std::filesystem::path standInHostProgram() const;
+    // A program of the tests' own, by file name.
+    std::filesystem::path testProgram(const std::string& name) const;
 
 private:
     std::filesystem::path m_programs;

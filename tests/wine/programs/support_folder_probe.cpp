@@ -1,0 +1,44 @@
+// Prints where the app keeps its database on this Windows system, as the
+// app's own lookup finds it (the folder is made when missing), and whether
+// the folder is there.
+#include "data/support_folder.h"
+#include "domain/errors.h"
+
+#include <string>
+#include <windows.h>
+
+namespace {
+
+void print(const std::string& line) {
+    DWORD written = 0;
+    const std::string text = line + "\n";
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()),
+              &written, nullptr);
+}
+
+std::string utf8(const std::wstring& text) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                        length, nullptr, nullptr);
+    return bytes;
+}
+
+} // namespace
+
+int wmain() {
+    try {
+        const std::filesystem::path folder = norva::applicationSupportFolder();
+        print("folder=" + utf8(folder.native()));
+        const DWORD attributes = GetFileAttributesW(folder.c_str());
+        print(std::string("exists=") +
+              (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                   ? "1"
+                   : "0"));
+        return 0;
+    } catch (const norva::IoError& error) {
+        print(std::string("error=") + error.what());
+        return 1;
+    }
+}
