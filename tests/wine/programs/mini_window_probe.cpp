@@ -10,6 +10,8 @@
 //   theme light|dark|unset  the user's app colour setting
 //   fake-app TITLE FILE MS  a stand-in app main window that writes down the
 //                           first open-route message it gets into FILE
+#include "wide_text.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,19 +19,12 @@
 
 namespace {
 
+using norva::mini::win32::narrow;
+
 constexpr const wchar_t* miniWindowClass = L"NorvaMiniWnd";
 constexpr UINT refreshMessage = WM_APP + 1;
 constexpr UINT openRouteMessage = WM_APP + 2;
 constexpr DWORD waitMs = 10000;
-
-std::string utf8(const std::wstring& text) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                        length, nullptr, nullptr);
-    return bytes;
-}
 
 void print(const std::string& key, const std::string& value) {
     const std::string line = key + "=" + value + "\n";
@@ -126,7 +121,7 @@ int info() {
     COLORREF key = 0;
     print("alpha", GetLayeredWindowAttributes(window, &key, &alpha, &flags) ? alpha : -1);
     wchar_t title[256];
-    print("title", utf8(std::wstring(title, GetWindowTextW(window, title, 256))));
+    print("title", narrow(std::wstring(title, GetWindowTextW(window, title, 256))));
     RECT work;
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     print("work_left", work.left);

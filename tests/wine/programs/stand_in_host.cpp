@@ -1,23 +1,14 @@
 // Stands in for the app's host program: writes down how it was started
 // (its arguments after the program, one a line, and its working folder) into
 // "started.txt" beside itself, then ends.
+#include "wide_text.h"
+
 #include <windows.h>
 // Needs the types of windows.h.
 #include <shellapi.h>
 #include <string>
 
-namespace {
-
-std::string utf8(const std::wstring& text) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                        length, nullptr, nullptr);
-    return bytes;
-}
-
-} // namespace
+using norva::mini::win32::narrow;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     int count = 0;
@@ -29,9 +20,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     std::string record = "arguments=" + std::to_string(count - 1) + "\n";
     for (int i = 1; i < count; ++i) {
-        record += "argument=" + utf8(arguments[i]) + "\n";
+        record += "argument=" + narrow(arguments[i]) + "\n";
     }
-    record += "folder=" + utf8(workingFolder) + "\n";
+    record += "folder=" + narrow(workingFolder) + "\n";
     LocalFree(arguments);
 
     const std::wstring recordPath = path.substr(0, path.find_last_of(L"\\/") + 1) + L"started.txt";

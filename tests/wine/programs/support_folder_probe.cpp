@@ -3,11 +3,14 @@
 // the folder is there.
 #include "data/support_folder.h"
 #include "domain/errors.h"
+#include "wide_text.h"
 
 #include <string>
 #include <windows.h>
 
 namespace {
+
+using norva::mini::win32::narrow;
 
 void print(const std::string& line) {
     DWORD written = 0;
@@ -16,21 +19,12 @@ void print(const std::string& line) {
               &written, nullptr);
 }
 
-std::string utf8(const std::wstring& text) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                        length, nullptr, nullptr);
-    return bytes;
-}
-
 } // namespace
 
 int wmain() {
     try {
         const std::filesystem::path folder = norva::applicationSupportFolder();
-        print("folder=" + utf8(folder.native()));
+        print("folder=" + narrow(folder.native()));
         const DWORD attributes = GetFileAttributesW(folder.c_str());
         print(std::string("exists=") +
               (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
