@@ -58,7 +58,8 @@ QRect ContextMenu::entryRect(int index) const {
 void ContextMenu::paintEvent(QPaintEvent*) {
     const CardColours colours = coloursFor(m_dark);
     QPainter painter(this);
-    painter.fillRect(QRect(QPoint(), size()), qColour(colours.placeholder));
+    // The menu opens over a card of the same background; its edge must show.
+    painter.fillRect(QRect(QPoint(), size()), qColour(colours.secondary));
     painter.fillRect(QRect(border, border, width() - 2 * border, height() - 2 * border),
                      qColour(colours.background));
     const QFontMetrics metrics(m_font, this);
