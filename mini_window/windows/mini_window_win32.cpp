@@ -117,6 +117,14 @@ LRESULT MiniWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDBLCLK:
         openApplication(m_dataFolder);
         return 0;
+    case WM_NCRBUTTONDOWN:
+        // The default handling of a caption press may wait for the release
+        // itself (Wine's does) and so swallow the WM_NCRBUTTONUP that opens
+        // the menu.
+        if (wParam == HTCAPTION) {
+            return 0;
+        }
+        break;
     case WM_NCRBUTTONUP:
         if (wParam != HTCAPTION) {
             break;
