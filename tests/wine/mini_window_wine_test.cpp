@@ -131,7 +131,7 @@ TEST_F(MiniWindowUnderWine, SavedPlaceIsPulledIntoTheWorkArea) {
     }
 }
 
-TEST_F(MiniWindowUnderWine, MenuTogglesAlwaysOnTopAndOpensAtTheCentreFromTheKeyboard) {
+TEST_F(MiniWindowUnderWine, MenuTogglesAlwaysOnTopAndClosesTheCard) {
     writeState(R"({"x":200,"y":150,"always_on_top":true})");
     ASSERT_EQ(start()["shown"], "1");
 
@@ -140,17 +140,30 @@ TEST_F(MiniWindowUnderWine, MenuTogglesAlwaysOnTopAndOpensAtTheCentreFromTheKeyb
     EXPECT_EQ(readText(dataFolder() / "mini_window_state.json"),
               R"({"x":200,"y":150,"always_on_top":false})");
 
-    const WineSession::Answer window = info();
-    const WineSession::Answer menu = m_wine.probe({"keyboard-menu"});
-    ASSERT_EQ(menu.at("menu_shown"), "1");
-    EXPECT_EQ(numberOf(menu, "menu_left"),
-              (numberOf(window, "left") + numberOf(window, "right")) / 2);
-    EXPECT_EQ(numberOf(menu, "menu_top"),
-              (numberOf(window, "top") + numberOf(window, "bottom")) / 2);
-    EXPECT_EQ(menu.at("menu_dismissed"), "1");
-
     m_wine.probe({"command", "103"});
     EXPECT_TRUE(waitUntil([&] { return m_wine.probe({"info"}).count("error") == 1; }));
+    EXPECT_EQ(readText(dataFolder() / "mini_window_state.json"),
+              R"({"x":200,"y":150,"always_on_top":false})");
+}
+
+TEST_F(MiniWindowUnderWine, MenuOpensAtTheClickOrAtTheCentreFromTheKeyboard) {
+    writeState(R"({"x":200,"y":150,"always_on_top":true})");
+    ASSERT_EQ(start()["shown"], "1");
+    const WineSession::Answer window = info();
+
+    const WineSession::Answer byMouse = m_wine.probe({"menu", "mouse"});
+    ASSERT_EQ(byMouse.at("menu_shown"), "1");
+    EXPECT_EQ(numberOf(byMouse, "menu_left"), numberOf(byMouse, "click_x"));
+    EXPECT_EQ(numberOf(byMouse, "menu_top"), numberOf(byMouse, "click_y"));
+    EXPECT_EQ(byMouse.at("menu_dismissed"), "1");
+
+    const WineSession::Answer byKeyboard = m_wine.probe({"menu", "keyboard"});
+    ASSERT_EQ(byKeyboard.at("menu_shown"), "1");
+    EXPECT_EQ(numberOf(byKeyboard, "menu_left"),
+              (numberOf(window, "left") + numberOf(window, "right")) / 2);
+    EXPECT_EQ(numberOf(byKeyboard, "menu_top"),
+              (numberOf(window, "top") + numberOf(window, "bottom")) / 2);
+    EXPECT_EQ(byKeyboard.at("menu_dismissed"), "1");
 }
 
 TEST_F(MiniWindowUnderWine, DoubleClickStartsTheHostWithThePendingRoute) {

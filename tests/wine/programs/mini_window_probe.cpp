@@ -6,7 +6,8 @@
 //   run EXE FOLDER|-        start it and wait for it to end: exit=N
 //   info                    its window: edges, client size, topmost, alpha, title
 //   capture FILE.bmp        its client area as the screen shows it
-//   refresh | double-click | command ID | close | keyboard-menu
+//   refresh | double-click | command ID | close
+//   menu keyboard|mouse     open the menu that way: where it showed
 //   theme light|dark|unset  the user's app colour setting
 //   fake-app TITLE FILE MS  a stand-in app main window that writes down the
 //                           first open-route message it gets into FILE
@@ -194,11 +195,31 @@ int doubleClick() {
     return post(WM_NCLBUTTONDBLCLK, HTCAPTION, point);
 }
 
-// Opens the menu as the keyboard does and tells where it showed; the menu is
-// dismissed again.
-int keyboardMenu() {
+// A press and release of the right button at a point of the screen, as the
+// mouse makes them.
+void rightClickAt(POINT point) {
+    SetCursorPos(point.x, point.y);
+    INPUT inputs[2]{};
+    inputs[0].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    inputs[1].type = INPUT_MOUSE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+// Opens the menu from the keyboard or with a right click at the card's
+// (40, 60) and tells where it showed; the menu is dismissed again.
+int openMenu(const std::wstring& way) {
     HWND window = miniWindow();
-    PostMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(-1, -1));
+    if (way == L"keyboard") {
+        PostMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(-1, -1));
+    } else {
+        POINT point{40, 60};
+        ClientToScreen(window, &point);
+        print("click_x", point.x);
+        print("click_y", point.y);
+        rightClickAt(point);
+    }
     HWND menu = nullptr;
     const bool shown = waitFor([&] {
         menu = FindWindowW(L"#32768", nullptr);
@@ -316,8 +337,8 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"command" && args.size() == 2) {
         return post(WM_COMMAND, static_cast<WPARAM>(std::wcstol(args[1].c_str(), nullptr, 10)), 0);
     }
-    if (command == L"keyboard-menu") {
-        return keyboardMenu();
+    if (command == L"menu" && args.size() == 2) {
+        return openMenu(args[1]);
     }
     if (command == L"close") {
         return close();
