@@ -6,7 +6,7 @@
 //   run EXE FOLDER|-        start it and wait for it to end: exit=N
 //   info                    its window: edges, client size, topmost, alpha, title
 //   capture FILE.bmp        its client area as the screen shows it
-//   refresh | double-click | command ID | close
+//   refresh | double-click (on the card) | command ID | close
 //   menu keyboard|mouse     open the menu that way: where it showed
 //   theme light|dark|unset  the user's app colour setting
 //   fake-app TITLE FILE MS  a stand-in app main window that writes down the
@@ -187,24 +187,28 @@ int post(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-int doubleClick() {
-    HWND window = miniWindow();
-    RECT rect;
-    GetWindowRect(window, &rect);
-    const LPARAM point = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    return post(WM_NCLBUTTONDBLCLK, HTCAPTION, point);
+// Presses and releases of a mouse button at a point of the screen, as the
+// mouse makes them.
+void clickAt(POINT point, DWORD down, DWORD up, int times) {
+    SetCursorPos(point.x, point.y);
+    std::vector<INPUT> inputs(static_cast<std::size_t>(times) * 2);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        inputs[i].type = INPUT_MOUSE;
+        inputs[i].mi.dwFlags = i % 2 == 0 ? down : up;
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-// A press and release of the right button at a point of the screen, as the
-// mouse makes them.
-void rightClickAt(POINT point) {
-    SetCursorPos(point.x, point.y);
-    INPUT inputs[2]{};
-    inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-    inputs[1].type = INPUT_MOUSE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-    SendInput(2, inputs, sizeof(INPUT));
+POINT cardPoint(HWND window, int x, int y) {
+    POINT point{x, y};
+    ClientToScreen(window, &point);
+    return point;
+}
+
+int doubleClick() {
+    clickAt(cardPoint(miniWindow(), 160, 75), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 2);
+    print("clicked", 1);
+    return 0;
 }
 
 // Opens the menu from the keyboard or with a right click at the card's
@@ -214,11 +218,10 @@ int openMenu(const std::wstring& way) {
     if (way == L"keyboard") {
         PostMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(-1, -1));
     } else {
-        POINT point{40, 60};
-        ClientToScreen(window, &point);
+        const POINT point = cardPoint(window, 40, 60);
         print("click_x", point.x);
         print("click_y", point.y);
-        rightClickAt(point);
+        clickAt(point, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 1);
     }
     HWND menu = nullptr;
     const bool shown = waitFor([&] {
