@@ -131,6 +131,19 @@ TEST_F(MiniWindowUnderWine, SavedPlaceIsPulledIntoTheWorkArea) {
     }
 }
 
+TEST_F(MiniWindowUnderWine, DraggingTheCardByItsFaceMovesItAndSavesItsPlace) {
+    writeSnapshot(readyOcean);
+    writeState(R"({"x":100,"y":100,"always_on_top":true})");
+    ASSERT_EQ(start()["shown"], "1");
+
+    m_wine.probe({"drag", "150", "80"});
+    EXPECT_TRUE(waitUntil([&] {
+        return readText(dataFolder() / "mini_window_state.json") ==
+               R"({"x":250,"y":180,"always_on_top":true})";
+    })) << readText(dataFolder() / "mini_window_state.json");
+    EXPECT_EQ(numberOf(info(), "left"), 250);
+}
+
 TEST_F(MiniWindowUnderWine, MenuTogglesAlwaysOnTopAndClosesTheCard) {
     writeState(R"({"x":200,"y":150,"always_on_top":true})");
     ASSERT_EQ(start()["shown"], "1");

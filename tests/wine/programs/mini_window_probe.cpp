@@ -8,6 +8,7 @@
 //   capture FILE.bmp        its client area as the screen shows it
 //   refresh | double-click (on the card) | command ID | close
 //   menu keyboard|mouse     open the menu that way: where it showed
+//   drag DX DY              drag the card by its face
 //   theme light|dark|unset  the user's app colour setting
 //   fake-app TITLE FILE MS  a stand-in app main window that writes down the
 //                           first open-route message it gets into FILE
@@ -211,6 +212,33 @@ int doubleClick() {
     return 0;
 }
 
+// Drags the card by its face, as the mouse does: press, move by (dx, dy) in
+// steps, release.
+int drag(int dx, int dy) {
+    const POINT from = cardPoint(miniWindow(), 160, 75);
+    SetCursorPos(from.x, from.y);
+    INPUT press{};
+    press.type = INPUT_MOUSE;
+    press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    SendInput(1, &press, sizeof(INPUT));
+    constexpr int steps = 10;
+    for (int step = 1; step <= steps; ++step) {
+        Sleep(20);
+        SetCursorPos(from.x + dx * step / steps, from.y + dy * step / steps);
+        INPUT move{};
+        move.type = INPUT_MOUSE;
+        move.mi.dwFlags = MOUSEEVENTF_MOVE;
+        SendInput(1, &move, sizeof(INPUT));
+    }
+    Sleep(20);
+    INPUT release{};
+    release.type = INPUT_MOUSE;
+    release.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &release, sizeof(INPUT));
+    print("dragged", 1);
+    return 0;
+}
+
 // Opens the menu from the keyboard or with a right click at the card's
 // (40, 60) and tells where it showed; the menu is dismissed again.
 int openMenu(const std::wstring& way) {
@@ -339,6 +367,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"command" && args.size() == 2) {
         return post(WM_COMMAND, static_cast<WPARAM>(std::wcstol(args[1].c_str(), nullptr, 10)), 0);
+    }
+    if (command == L"drag" && args.size() == 3) {
+        return drag(std::stoi(args[1]), std::stoi(args[2]));
     }
     if (command == L"menu" && args.size() == 2) {
         return openMenu(args[1]);
