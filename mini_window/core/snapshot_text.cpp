@@ -155,25 +155,14 @@ std::optional<std::string> SnapshotText::fullString(std::string_view key) const 
 }
 
 std::optional<std::string> SnapshotText::strictString(std::string_view key) const {
-    const auto at = openingQuote(key);
-    if (!at) {
-        return std::nullopt;
-    }
-    std::string out;
-    for (std::size_t i = *at + 1; i < m_content.size(); ++i) {
-        const char c = m_content[i];
-        if (c == '"') {
-            return out;
-        }
-        if (c == '\\' || static_cast<unsigned char>(c) < 0x20) {
-            return std::nullopt;
-        }
-        out += c;
-    }
-    return std::nullopt;
+    return closedString(key, true);
 }
 
 std::optional<std::string> SnapshotText::escapedString(std::string_view key) const {
+    return closedString(key, false);
+}
+
+std::optional<std::string> SnapshotText::closedString(std::string_view key, bool strict) const {
     const auto at = openingQuote(key);
     if (!at) {
         return std::nullopt;
@@ -184,17 +173,21 @@ std::optional<std::string> SnapshotText::escapedString(std::string_view key) con
         if (c == '"') {
             return out;
         }
-        if (c == '\\') {
-            const auto escaped =
-                i + 1 < m_content.size() ? simpleEscape(m_content[i + 1]) : std::nullopt;
-            if (!escaped) {
-                return std::nullopt;
-            }
-            out += *escaped;
-            ++i;
+        if (strict && static_cast<unsigned char>(c) < 0x20) {
+            return std::nullopt;
+        }
+        if (c != '\\') {
+            out += c;
             continue;
         }
-        out += c;
+        if (strict || i + 1 >= m_content.size()) {
+            return std::nullopt;
+        }
+        const auto escaped = simpleEscape(m_content[++i]);
+        if (!escaped) {
+            return std::nullopt;
+        }
+        out += *escaped;
     }
     return std::nullopt;
 }
@@ -245,24 +238,16 @@ std::optional<std::int64_t> SnapshotText::integer(std::string_view key) const {
 
 std::optional<bool> SnapshotText::boolean(std::string_view key) const {
     const auto at = find(key);
-    if (!at) {
-        return std::nullopt;
-    }
-    if (m_content.compare(*at, 4, "true") == 0) {
-        return true;
-    }
-    if (m_content.compare(*at, 5, "false") == 0) {
-        return false;
-    }
-    return std::nullopt;
+    return at ? booleanAt(*at) : std::nullopt;
 }
 
 std::optional<bool> SnapshotText::wholeBoolean(std::string_view key) const {
-    const auto value = boolean(key);
+    const auto at = find(key);
+    const auto value = at ? booleanAt(*at) : std::nullopt;
     if (!value) {
         return std::nullopt;
     }
-    const std::size_t end = *find(key) + (*value ? 4 : 5);
+    const std::size_t end = *at + (*value ? 4 : 5);
     if (end < m_content.size()) {
         const char next = m_content[end];
         if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
@@ -271,6 +256,16 @@ std::optional<bool> SnapshotText::wholeBoolean(std::string_view key) const {
         }
     }
     return value;
+}
+
+std::optional<bool> SnapshotText::booleanAt(std::size_t at) const {
+    if (m_content.compare(at, 4, "true") == 0) {
+        return true;
+    }
+    if (m_content.compare(at, 5, "false") == 0) {
+        return false;
+    }
+    return std::nullopt;
 }
 
 bool SnapshotText::replaceString(std::string_view key, std::string_view text) {

@@ -47,6 +47,11 @@ public:
 private:
     // Where the key's value starts when it is a quoted text.
     std::optional<std::size_t> openingQuote(std::string_view key) const;
+    // A quoted text up to its closing quote: strict refuses any backslash
+    // and control character, otherwise only escapes other than the simple
+    // ones are refused.
+    std::optional<std::string> closedString(std::string_view key, bool strict) const;
+    std::optional<bool> booleanAt(std::size_t at) const;
 
     std::string m_content;
 };
