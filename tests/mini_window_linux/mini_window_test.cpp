@@ -1,5 +1,6 @@
 #include "mini_window.h"
 #include "mini_window_linux/snapshot_files.h"
+#include "support/file_content.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
 
@@ -14,10 +15,10 @@
 namespace norva::mini::desktop {
 namespace {
 
+using norva::testing::contentOf;
 using norva::testing::waitUntil;
-using testing::contentOf;
+using norva::testing::writeFile;
 using testing::readySnapshot;
-using testing::writeFile;
 
 class MiniWindowTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "card_painter.h"
 #include "mini_window_linux/snapshot_files.h"
+#include "support/file_content.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
 
@@ -19,10 +20,10 @@
 namespace norva::mini::desktop {
 namespace {
 
+using norva::testing::contentOf;
 using norva::testing::waitUntil;
-using testing::contentOf;
+using norva::testing::writeFile;
 using testing::readySnapshot;
-using testing::writeFile;
 
 const QSize cardSize(320, 150);
 

@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QDate>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace norva::mini::desktop::testing {
@@ -28,19 +25,6 @@ inline std::string readySnapshot(const std::string& locale, const std::string& a
            R"("span_days":12,"unit_zh":"天","unit_en":"days","caption_zh":"还有 12 天",)"
            R"("caption_en":"12 days left","cover":")" +
            cover + R"("})";
-}
-
-inline void writeFile(const std::filesystem::path& file, const std::string& bytes) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-inline std::string contentOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace norva::mini::desktop::testing

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "support/file_content.h"
+
 #include <SQLiteCpp/Database.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,10 +16,7 @@ inline SQLite::Database openRaw(const std::filesystem::path& file) {
 }
 
 inline void runSqlFile(const std::filesystem::path& file, const std::filesystem::path& script) {
-    std::ifstream in(script);
-    std::stringstream text;
-    text << in.rdbuf();
-    openRaw(file).exec(text.str());
+    openRaw(file).exec(contentOf(script));
 }
 
 inline std::vector<std::string> tableNames(const std::filesystem::path& file) {

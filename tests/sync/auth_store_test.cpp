@@ -1,11 +1,11 @@
 #include "support/error_matchers.h"
+#include "support/file_content.h"
 #include "support/temp_folder.h"
 #include "sync/auth_store.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace norva {
@@ -20,11 +20,6 @@ AuthSession session(const std::string& access, const std::string& refresh) {
                    .refreshToken = refresh,
                    .refreshExpiresIn = 2592000,
                    .tokenType = "Bearer"}};
-}
-
-std::string bytesOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class AuthStoreTest : public ::testing::Test {
@@ -70,7 +65,7 @@ TEST_F(AuthStoreTest, RoundTripsASessionFieldForField) {
 
 TEST_F(AuthStoreTest, KeepsNeitherTokenInTheClear) {
     store.write(session("access-secret-XYZ", "refresh-secret-XYZ"));
-    const std::string bytes = bytesOf(file);
+    const std::string bytes = testing::contentOf(file);
     EXPECT_EQ(bytes.find("access-secret-XYZ"), std::string::npos);
     EXPECT_EQ(bytes.find("refresh-secret-XYZ"), std::string::npos);
     const std::string stored = SQLite::Database(file.string())
@@ -81,7 +76,7 @@ TEST_F(AuthStoreTest, KeepsNeitherTokenInTheClear) {
     struct stat info {};
     ASSERT_EQ(::stat(keyFile.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600);
-    EXPECT_EQ(bytesOf(keyFile).find("access-secret"), std::string::npos);
+    EXPECT_EQ(testing::contentOf(keyFile).find("access-secret"), std::string::npos);
 }
 
 TEST_F(AuthStoreTest, ReportsTokensItCannotOpenInsteadOfForgettingThem) {

@@ -1,4 +1,5 @@
 #include "domain/errors.h"
+#include "support/file_content.h"
 #include "support/run_task.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace norva {
 namespace {
@@ -17,14 +17,8 @@ namespace {
 using engine::EncodableValue;
 using engine::MethodCall;
 using engine::MethodResult;
+using testing::contentOf;
 using testing::runTask;
-
-std::string contentOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The native side of the channel, answering as told and noting each call.
 class TestHost {

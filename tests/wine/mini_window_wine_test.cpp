@@ -1,5 +1,6 @@
 // The real Windows mini window under Wine, started, driven and looked at
 // through the probe program.
+#include "support/file_content.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
 #include "wine/wine_session.h"
@@ -8,23 +9,9 @@
 
 #include <QColor>
 #include <QDir>
-#include <fstream>
-#include <sstream>
 
 namespace norva::testing {
 namespace {
-
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeText(const std::filesystem::path& file, const std::string& text) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
 
 QRgb rgb(unsigned value) {
     return qRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
@@ -53,10 +40,10 @@ protected:
     std::filesystem::path program() const { return m_programFolder / "norva_mini_window.exe"; }
 
     void writeSnapshot(const std::string& text) const {
-        writeText(dataFolder() / "widget_snapshot.json", text);
+        writeFile(dataFolder() / "widget_snapshot.json", text);
     }
     void writeState(const std::string& text) const {
-        writeText(dataFolder() / "mini_window_state.json", text);
+        writeFile(dataFolder() / "mini_window_state.json", text);
     }
 
     WineSession::Answer start() const {
@@ -102,9 +89,9 @@ TEST_F(MiniWindowUnderWine, WithoutStateFileOpensOnTopAndSavesItsPlaceOnClose) {
     EXPECT_EQ(numberOf(shown, "client_height"), 150);
 
     EXPECT_EQ(m_wine.probe({"close"})["exit"], "0");
-    EXPECT_EQ(readText(dataFolder() / "mini_window_state.json"), "{\"x\":" + shown.at("left") +
-                                                                     ",\"y\":" + shown.at("top") +
-                                                                     ",\"always_on_top\":true}");
+    EXPECT_EQ(contentOf(dataFolder() / "mini_window_state.json"), "{\"x\":" + shown.at("left") +
+                                                                      ",\"y\":" + shown.at("top") +
+                                                                      ",\"always_on_top\":true}");
 }
 
 TEST_F(MiniWindowUnderWine, SavedPlaceIsPulledIntoTheWorkArea) {
@@ -138,9 +125,9 @@ TEST_F(MiniWindowUnderWine, DraggingTheCardByItsFaceMovesItAndSavesItsPlace) {
 
     m_wine.probe({"drag", "150", "80"});
     EXPECT_TRUE(waitUntil([&] {
-        return readText(dataFolder() / "mini_window_state.json") ==
+        return contentOf(dataFolder() / "mini_window_state.json") ==
                R"({"x":250,"y":180,"always_on_top":true})";
-    })) << readText(dataFolder() / "mini_window_state.json");
+    })) << contentOf(dataFolder() / "mini_window_state.json");
     EXPECT_EQ(numberOf(info(), "left"), 250);
 }
 
@@ -150,12 +137,12 @@ TEST_F(MiniWindowUnderWine, MenuTogglesAlwaysOnTopAndClosesTheCard) {
 
     m_wine.probe({"command", "101"});
     EXPECT_TRUE(waitUntil([&] { return info()["topmost"] == "0"; }));
-    EXPECT_EQ(readText(dataFolder() / "mini_window_state.json"),
+    EXPECT_EQ(contentOf(dataFolder() / "mini_window_state.json"),
               R"({"x":200,"y":150,"always_on_top":false})");
 
     m_wine.probe({"command", "103"});
     EXPECT_TRUE(waitUntil([&] { return m_wine.probe({"info"}).count("error") == 1; }));
-    EXPECT_EQ(readText(dataFolder() / "mini_window_state.json"),
+    EXPECT_EQ(contentOf(dataFolder() / "mini_window_state.json"),
               R"({"x":200,"y":150,"always_on_top":false})");
 }
 
@@ -188,13 +175,13 @@ TEST_F(MiniWindowUnderWine, DoubleClickStartsTheHostWithThePendingRoute) {
     m_wine.probe({"double-click"});
     const std::filesystem::path started = m_programFolder / "started.txt";
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(started); }));
-    EXPECT_TRUE(waitUntil([&] { return readText(started).find("folder=") != std::string::npos; }));
-    const std::string record = readText(started);
+    EXPECT_TRUE(waitUntil([&] { return contentOf(started).find("folder=") != std::string::npos; }));
+    const std::string record = contentOf(started);
     EXPECT_NE(record.find("arguments=0\n"), std::string::npos) << record;
     EXPECT_NE(record.find("folder=" + WineSession::windowsPath(m_programFolder.path())),
               std::string::npos)
         << record;
-    EXPECT_EQ(readText(dataFolder() / "widget_pending_route.txt"), "norva://day/abc?x=1");
+    EXPECT_EQ(contentOf(dataFolder() / "widget_pending_route.txt"), "norva://day/abc?x=1");
 }
 
 TEST_F(MiniWindowUnderWine, WithoutLocalAppDataShowsTheLoadingCardAndStillOpensTheApp) {
@@ -206,8 +193,8 @@ TEST_F(MiniWindowUnderWine, WithoutLocalAppDataShowsTheLoadingCardAndStillOpensT
 
     m_wine.probe({"double-click"});
     const std::filesystem::path started = m_programFolder / "started.txt";
-    EXPECT_TRUE(waitUntil([&] { return readText(started).find("folder=") != std::string::npos; }));
-    EXPECT_NE(readText(started).find("arguments=0\n"), std::string::npos);
+    EXPECT_TRUE(waitUntil([&] { return contentOf(started).find("folder=") != std::string::npos; }));
+    EXPECT_NE(contentOf(started).find("arguments=0\n"), std::string::npos);
     m_wine.probe({"close"});
     EXPECT_FALSE(std::filesystem::exists(dataFolder()));
 }
@@ -217,15 +204,16 @@ TEST_F(MiniWindowUnderWine, DoubleClickTellsTheRunningAppEvenWithoutALink) {
     const std::filesystem::path record = m_programFolder / "route.txt";
     m_wine.probeInBackground({"fake-app", "Norva", WineSession::windowsPath(record), "15000"},
                              output);
-    ASSERT_TRUE(waitUntil([&] { return readText(output).find("ready=1") != std::string::npos; }));
+    ASSERT_TRUE(waitUntil([&] { return contentOf(output).find("ready=1") != std::string::npos; }));
 
     writeSnapshot(R"({"state":"ready","title":"No link here","total_days":3,"locale":"en"})");
     writeState(R"({"x":40,"y":40,"always_on_top":true})");
     ASSERT_EQ(start()["shown"], "1");
     m_wine.probe({"double-click"});
 
-    ASSERT_TRUE(waitUntil([&] { return readText(output).find("received=") != std::string::npos; }));
-    EXPECT_EQ(readText(record), "message=open_route\nwparam=0\nlparam=0\n");
+    ASSERT_TRUE(
+        waitUntil([&] { return contentOf(output).find("received=") != std::string::npos; }));
+    EXPECT_EQ(contentOf(record), "message=open_route\nwparam=0\nlparam=0\n");
     EXPECT_FALSE(std::filesystem::exists(dataFolder() / "widget_pending_route.txt"));
 }
 
@@ -247,11 +235,11 @@ TEST_F(MiniWindowUnderWine, WithoutAHostTheLinkIsOpenedThroughTheShell) {
 
     const std::filesystem::path started = handlerFolder / "started.txt";
     const bool opened =
-        waitUntil([&] { return readText(started).find("folder=") != std::string::npos; });
+        waitUntil([&] { return contentOf(started).find("folder=") != std::string::npos; });
     m_wine.reg({"delete", key, "/f"});
     ASSERT_TRUE(opened);
-    EXPECT_NE(readText(started).find("argument=norva://open\n"), std::string::npos)
-        << readText(started);
+    EXPECT_NE(contentOf(started).find("argument=norva://open\n"), std::string::npos)
+        << contentOf(started);
 }
 
 struct CardCase {

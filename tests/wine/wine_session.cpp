@@ -1,10 +1,11 @@
 #include "wine_session.h"
 
+#include "support/file_content.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <fstream>
 #include <sstream>
 
 namespace norva::testing {
@@ -80,11 +81,9 @@ WineSession::Answer WineSession::run(const std::filesystem::path& program,
     process->setStandardOutputFile(QString::fromStdString(output.string()));
     process->start();
     EXPECT_TRUE(process->waitForFinished(30000)) << program << " did not end";
-    std::ifstream in(output, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text = contentOf(output);
     std::filesystem::remove(output);
-    return answerOf(text.str());
+    return answerOf(text);
 }
 
 void WineSession::probeInBackground(const std::vector<std::string>& arguments,
