@@ -17,7 +17,9 @@ Json _objectMap(const std::string& text) {
     Json decoded;
     try {
         decoded = Json::parse(text);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Not only broken syntax: valid JSON with a number beyond a double
+        // ({"x":1e400}) fails as out of range.
         throw FormatError(error.what(), text);
     }
     return decoded.is_object() ? decoded : Json::object();

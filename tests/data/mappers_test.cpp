@@ -37,10 +37,15 @@ TEST(EventFromRow, ReadsAnyStoredMapButNoDamagedText) {
     row.reminderJson = R"({"b":{"c":[1,2]},"a":null})";
     EXPECT_EQ(eventFromRow(row).reminder().dump(), R"({"b":{"c":[1,2]},"a":null})");
 
-    row.themeJson = "{\"cover\":";
-    const auto error = errorOf<FormatError>([&] { eventFromRow(row); });
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->source(), "{\"cover\":");
+    for (const char* damaged : {"{\"cover\":", R"({"x":1e400})", R"([-1e999])"}) {
+        row.themeJson = damaged;
+        const auto error = errorOf<FormatError>([&] { eventFromRow(row); });
+        ASSERT_TRUE(error) << damaged;
+        EXPECT_EQ(error->source(), damaged);
+    }
+    row.themeJson = "{}";
+    row.reminderJson = R"({"x":1e400})";
+    EXPECT_TRUE(errorOf<FormatError>([&] { eventFromRow(row); }));
 }
 
 TEST(EventFromRow, ReportsTheFirstFailingStep) {
