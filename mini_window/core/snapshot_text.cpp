@@ -1,6 +1,7 @@
 #include "snapshot_text.h"
 
 #include <fstream>
+#include <limits>
 
 namespace norva::mini {
 
@@ -222,17 +223,23 @@ std::optional<std::int64_t> SnapshotText::integer(std::string_view key) const {
     if (negative) {
         ++i;
     }
-    std::uint64_t value = 0;
+    constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+    std::int64_t magnitude = 0;
     std::size_t digits = 0;
     while (i < m_content.size() && m_content[i] >= '0' && m_content[i] <= '9') {
-        value = value * 10 + static_cast<std::uint64_t>(m_content[i] - '0');
+        const int digit = m_content[i] - '0';
+        // Beyond 64 bits the number is as unreadable as no number; the range
+        // is kept symmetric so that the sign can always be applied.
+        if (magnitude > (largest - digit) / 10) {
+            return std::nullopt;
+        }
+        magnitude = magnitude * 10 + digit;
         ++i;
         ++digits;
     }
     if (digits == 0) {
         return std::nullopt;
     }
-    const auto magnitude = static_cast<std::int64_t>(value);
     return negative ? -magnitude : magnitude;
 }
 

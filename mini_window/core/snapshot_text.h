@@ -31,8 +31,8 @@ public:
     // A quoted text, a backslash taking the next character as it is; empty
     // when not quoted or missing.
     std::string plainString(std::string_view key) const;
-    // An optional "-" and digits, up to the first non-digit (no overflow
-    // check).
+    // An optional "-" and digits, up to the first non-digit; none when the
+    // magnitude does not fit in 63 bits.
     std::optional<std::int64_t> integer(std::string_view key) const;
     // Begins with true or false.
     std::optional<bool> boolean(std::string_view key) const;

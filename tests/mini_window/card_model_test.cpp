@@ -132,6 +132,21 @@ TEST(MiniWindowCard, DecodesEscapesInTexts) {
     EXPECT_EQ(text.plainString("missing"), "");
 }
 
+TEST(MiniWindowCard, ReadsOnlyIntegersOfSixtyFourBits) {
+    struct Case {
+        const char* value;
+        std::optional<std::int64_t> read;
+    };
+    for (const Case& c :
+         {Case{"9223372036854775807", INT64_MAX}, Case{"-9223372036854775807", -INT64_MAX},
+          Case{"-9223372036854775808", std::nullopt}, Case{"9223372036854775808", std::nullopt},
+          Case{"18446744073709551616", std::nullopt},
+          Case{"-99999999999999999999999", std::nullopt}, Case{"000000000000000000000042", 42}}) {
+        const SnapshotText text(std::string(R"({"n":)") + c.value + "}");
+        EXPECT_EQ(text.integer("n"), c.read) << c.value;
+    }
+}
+
 TEST(MiniWindowFiles, ReadsOnlyFilesOfOneByteToOneMebibyte) {
     testing::TempFolder folder;
     EXPECT_EQ(readSharedFile((folder / "none.json").string()), "");
