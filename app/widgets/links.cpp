@@ -11,7 +11,9 @@ std::optional<std::string> routeFromLink(const std::string& link) {
         return std::nullopt;
     }
     const QUrl url(QString::fromStdString(link), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().toLower() != "norva") {
+    // A query or fragment would ride along into the route unnoticed.
+    if (!url.isValid() || url.scheme().toLower() != "norva" || url.hasQuery() ||
+        url.hasFragment()) {
         return std::nullopt;
     }
     const QString host = url.host().toLower();
@@ -21,11 +23,13 @@ std::optional<std::string> routeFromLink(const std::string& link) {
     if (host != "events") {
         return std::nullopt;
     }
-    const QStringList segments = url.path(QUrl::FullyEncoded).split('/', Qt::SkipEmptyParts);
-    if (segments.isEmpty()) {
+    // The path starts with "/", so the first segment is the second part; an
+    // empty one ("norva://events//abc") is not an id.
+    const QStringList parts = url.path(QUrl::FullyEncoded).split('/');
+    if (parts.size() < 2 || parts[1].isEmpty()) {
         return std::nullopt;
     }
-    return "/events/" + QUrl::fromPercentEncoding(segments.front().toUtf8()).toStdString();
+    return "/events/" + QUrl::fromPercentEncoding(parts[1].toUtf8()).toStdString();
 }
 
 bool _isWidgetRoute(const std::string& route) {
@@ -37,7 +41,7 @@ bool _isWidgetRoute(const std::string& route) {
         return false;
     }
     const std::string id = route.substr(events.size());
-    return !id.empty() && id.find('/') == std::string::npos;
+    return !id.empty() && id.find_first_of("/?#") == std::string::npos;
 }
 
 std::optional<std::string> parseNorvaDeepLink(const std::string& text) {

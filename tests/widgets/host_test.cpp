@@ -154,6 +154,10 @@ TEST(Links, TurnWidgetLinksIntoAllowedRoutes) {
           Case{"norva://events/abc/edit", "/events/abc", "/events/abc"},
           Case{"NORVA://Events/a%20b", "/events/a b", "/events/a b"},
           Case{"norva://events", std::nullopt, std::nullopt},
+          Case{"norva://events//abc", std::nullopt, std::nullopt},
+          Case{"norva://events/abc?x", std::nullopt, std::nullopt},
+          Case{"norva://events/abc#top", std::nullopt, std::nullopt},
+          Case{"norva://open?x", std::nullopt, std::nullopt},
           Case{"norva://settings", std::nullopt, std::nullopt},
           Case{"https://events/abc", std::nullopt, std::nullopt},
           Case{"", std::nullopt, std::nullopt}}) {
@@ -161,7 +165,8 @@ TEST(Links, TurnWidgetLinksIntoAllowedRoutes) {
         EXPECT_EQ(parseNorvaDeepLink(c.text), c.deepLink) << c.text;
     }
     EXPECT_EQ(parseNorvaDeepLink("  /events/x \n"), "/events/x");
-    for (const char* rejected : {"/events/", "/events/x/edit", "/settings", "/categories", "  "}) {
+    for (const char* rejected : {"/events/", "/events/x/edit", "/settings", "/categories", "  ",
+                                 "/events/abc?x", "/events/abc#top", "/?x", "/events//abc"}) {
         EXPECT_EQ(parseNorvaDeepLink(rejected), std::nullopt) << rejected;
     }
     EXPECT_TRUE(_isWidgetRoute("/"));
