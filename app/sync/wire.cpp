@@ -17,13 +17,24 @@ const Json& memberOf(const Json& object, const char* key) {
     return found == object.end() ? absent : *found;
 }
 
+// A format error that already names its member: readings around it pass it
+// on as it is, so a message never names two members.
+class MemberFormatError final : public FormatError {
+public:
+    MemberFormatError(const char* key, const std::string& message,
+                      std::optional<std::string> source = std::nullopt)
+        : FormatError(std::string("\"") + key + "\": " + message, std::move(source)) {}
+};
+
 // Runs one member's reading and names the member in its error.
 template <typename Read>
 auto readMember(const char* key, Read read) -> decltype(read()) {
     try {
         return read();
+    } catch (const MemberFormatError&) {
+        throw;
     } catch (const FormatError& error) {
-        throw FormatError(std::string("\"") + key + "\": " + error.message(), error.source());
+        throw MemberFormatError(key, error.message(), error.source());
     }
 }
 
@@ -105,8 +116,7 @@ auto listOf(const Json& object, const char* key, Decode decode)
         return decoded;
     }
     if (!value.is_array()) {
-        throw FormatError(std::string("\"") + key + "\": Expected list, got " +
-                          jsonKindName(value));
+        throw MemberFormatError(key, "Expected list, got " + jsonKindName(value));
     }
     decoded.reserve(value.size());
     for (const Json& element : value) {

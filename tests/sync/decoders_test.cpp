@@ -112,6 +112,7 @@ TEST(EventFromJson, RejectsMembersOfTheWrongKind) {
           Case{R"(,"theme":[])", "\"theme\": Expected JSON object, got list"},
           Case{R"(,"client_id":null)", "\"client_id\": Expected string, got null"},
           Case{R"(,"target_date":"2025-1-1")", "\"target_date\": Expected YYYY-MM-DD"},
+          Case{R"(,"target_date":null)", "\"target_date\": Expected string, got null"},
           Case{R"(,"updated_at":null)", "\"updated_at\": Expected timestamp, got null"},
           Case{R"(,"type":"Countdown")", "Unknown event type: Countdown"}}) {
         Json day = dayJson();
