@@ -4,6 +4,8 @@
 #include "domain/event_span.h"
 #include "l10n/app_localizations.h"
 
+#include <QtGlobal>
+
 namespace norva {
 
 namespace {
@@ -20,9 +22,30 @@ std::string languageText(LanguageOverride language) {
     return "system";
 }
 
-// Not awaited: the screens go on while the widget catches up.
+// Called in a catch block: a programming error goes on to the caller, any
+// other failure is dropped there (the caller falls back to what it can show).
+void rethrowIfProgrammingError() {
+    try {
+        throw;
+    } catch (const StateError&) {
+        throw;
+    } catch (const std::invalid_argument&) {
+        throw;
+    } catch (const std::exception&) {
+    }
+}
+
+// Not awaited: the screens go on while the widget catches up. Recoverable
+// failures end as the error snapshot before they get here, so what arrives is
+// a programming error, and with nobody awaiting it only the log can tell.
 void inBackground(QCoro::Task<WidgetSnapshot> task) {
-    static_cast<void>(task);
+    [](QCoro::Task<WidgetSnapshot> publishing) -> QCoro::Task<void> {
+        try {
+            co_await std::move(publishing);
+        } catch (const std::exception& error) {
+            qCritical("Publishing the widget failed: %s", error.what());
+        }
+    }(std::move(task));
 }
 
 } // namespace
@@ -109,9 +132,8 @@ QCoro::Task<void> refreshPublishedWidgets(WidgetHost& host, bool offline,
     bool failed = false;
     try {
         co_await bridge.refreshWidgets(offline);
-    } catch (const StateError&) {
-        throw;
     } catch (const std::exception&) {
+        rethrowIfProgrammingError();
         failed = true;
     }
     if (!failed) {
@@ -122,6 +144,7 @@ QCoro::Task<void> refreshPublishedWidgets(WidgetHost& host, bool offline,
         co_await std::move(publishing);
     } catch (const std::exception&) {
         // The file or the channel failed twice; there is no one to tell.
+        rethrowIfProgrammingError();
     }
 }
 
@@ -130,10 +153,9 @@ QCoro::Task<WidgetSnapshot> publishWidgetError(WidgetServices services) {
     try {
         auto publishing = services.host.publish(snapshot);
         co_await std::move(publishing);
-    } catch (const StateError&) {
-        throw;
     } catch (const std::exception&) {
         // The error snapshot is the last resort; its failure stays quiet.
+        rethrowIfProgrammingError();
     }
     co_return snapshot;
 }
@@ -142,9 +164,8 @@ QCoro::Task<WidgetSnapshot> refreshWidgetSelection(WidgetServices services) {
     std::optional<WidgetSnapshot> snapshot;
     try {
         snapshot = co_await services.bridge.refreshWidgets(services.offline());
-    } catch (const StateError&) {
-        throw;
     } catch (const std::exception&) {
+        rethrowIfProgrammingError();
     }
     if (!snapshot) {
         co_return co_await publishWidgetError(services);
@@ -184,9 +205,8 @@ QCoro::Task<WidgetSnapshot> showOnWidget(WidgetServices services, Event day) {
         snapshot = co_await services.bridge.setWidgetEvent(day.clientId(), services.offline());
     } catch (const InvalidArgument&) {
         gone = true;
-    } catch (const StateError&) {
-        throw;
     } catch (const std::exception&) {
+        rethrowIfProgrammingError();
         failed = true;
     }
     if (gone) {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGlobal>
+#include <exception>
+
 namespace norva {
 namespace {
 
@@ -17,6 +20,9 @@ using testing::runTask;
 class RecordingHost final : public WidgetHost {
 public:
     QCoro::Task<void> publish(WidgetSnapshot snapshot) override {
+        if (misuse) {
+            std::rethrow_exception(misuse);
+        }
         if (failing) {
             throw IoError("disk full");
         }
@@ -27,6 +33,8 @@ public:
 
     std::vector<WidgetSnapshot> published;
     bool failing = false;
+    // A programming error to throw instead of publishing.
+    std::exception_ptr misuse;
 };
 
 // A settings store whose reads fail, as a damaged database would.
@@ -148,6 +156,46 @@ TEST_F(WidgetBridgeTest, FailuresBecomeTheErrorSnapshot) {
     host.failing = true;
     EXPECT_NO_THROW(runTask(refreshPublishedWidgets(host, false, &settings, bridge)));
     EXPECT_EQ(runTask(refreshWidgetSelection(services())).state, "error");
+}
+
+// What reaches Qt's log while it lives.
+class LogCapture {
+public:
+    LogCapture() { m_previous = qInstallMessageHandler(&LogCapture::record); }
+    ~LogCapture() {
+        qInstallMessageHandler(m_previous);
+        lines().clear();
+    }
+
+    static std::vector<std::string>& lines() {
+        static std::vector<std::string> captured;
+        return captured;
+    }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext&, const QString& message) {
+        lines().push_back(message.toStdString());
+    }
+
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(WidgetBridgeTest, ProgrammingErrorsAreNeverSwallowed) {
+    for (const std::exception_ptr& misuse :
+         {std::make_exception_ptr(StateError("host used before start-up")),
+          std::make_exception_ptr(InvalidArgument("bad snapshot", "state", "odd"))}) {
+        host.misuse = misuse;
+        EXPECT_ANY_THROW(runTask(refreshPublishedWidgets(host, false, &settings, bridge)));
+        EXPECT_ANY_THROW(runTask(refreshWidgetSelection(services())));
+        EXPECT_ANY_THROW(runTask(publishWidgetError(services())));
+    }
+    // Nobody awaits the background publishing: its programming errors go to
+    // the log instead.
+    host.misuse = std::make_exception_ptr(StateError("host used before start-up"));
+    const LogCapture log;
+    publishWidgetListSnapshot(services(), DayListState::error);
+    ASSERT_EQ(LogCapture::lines().size(), 1u);
+    EXPECT_NE(LogCapture::lines().front().find("host used before start-up"), std::string::npos);
 }
 
 } // namespace
