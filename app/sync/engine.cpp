@@ -35,7 +35,7 @@ QCoro::Task<std::string> SyncEngine::_pull(std::string token, std::string cursor
         std::optional<DeltaPage> page;
         bool expired = false;
         try {
-            page = co_await m_transport.delta(token, cursor);
+            page = co_await m_transport.delta(token, cursor, m_limits.deltaLimit);
         } catch (const SyncException& error) {
             if (!error.isCursorExpired()) {
                 throw;
@@ -73,7 +73,8 @@ QCoro::Task<std::string> SyncEngine::_snapshot(std::string token, SyncReport& re
     std::set<std::string> categoryIds;
     std::set<std::string> eventIds;
     for (;;) {
-        const SnapshotPage page = co_await m_transport.snapshot(token, pageToken);
+        const SnapshotPage page =
+            co_await m_transport.snapshot(token, pageToken, m_limits.snapshotLimit);
         _noteClock(page.serverTime, report);
         m_store.applySnapshot(page.categories, page.events);
         for (const Category& category : page.categories) {
@@ -97,8 +98,8 @@ QCoro::Task<std::string> SyncEngine::_snapshot(std::string token, SyncReport& re
 
 QCoro::Task<void> SyncEngine::_push(std::string token, SyncReport& report) {
     const std::vector<PendingMutation> pending = m_store.pendingMutations();
-    for (std::size_t start = 0; start < pending.size(); start += pushBatchSize) {
-        const std::size_t end = std::min(pending.size(), start + pushBatchSize);
+    for (std::size_t start = 0; start < pending.size(); start += m_limits.pushBatchSize) {
+        const std::size_t end = std::min(pending.size(), start + m_limits.pushBatchSize);
         const std::vector<PendingMutation> batch(pending.begin() + static_cast<long>(start),
                                                  pending.begin() + static_cast<long>(end));
         const auto& firstKey = batch.front().idempotencyKey;

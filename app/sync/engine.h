@@ -23,20 +23,28 @@ struct SyncReport {
     std::vector<PushResultItem> pushResults;
 };
 
+// How much one request of a run asks for or carries.
+struct SyncLimits {
+    // Changes per delta page requested.
+    int deltaLimit = 500;
+    // Entities per snapshot page requested.
+    int snapshotLimit = 500;
+    // Outbox entries per push request.
+    std::size_t pushBatchSize = 200;
+};
+
 // One sync run for a session: catch up (delta pages from the stored cursor,
 // or a full snapshot), push the outbox in batches, catch up again. Fails with
 // the first SyncException it does not handle; what it wrote stays.
 class SyncEngine {
 public:
-    static constexpr int deltaLimit = 500;
-    static constexpr int snapshotLimit = 500;
-    static constexpr std::size_t pushBatchSize = 200;
-
-    SyncEngine(SyncTransport& transport, SyncStore& store, const Clock& clock, UuidSource& uuids)
+    SyncEngine(SyncTransport& transport, SyncStore& store, const Clock& clock, UuidSource& uuids,
+               SyncLimits limits = {})
         : m_transport(transport)
         , m_store(store)
         , m_clock(clock)
-        , m_uuids(uuids) {}
+        , m_uuids(uuids)
+        , m_limits(limits) {}
 
     QCoro::Task<SyncReport> run(AuthSession session);
 
@@ -50,6 +58,7 @@ private:
     SyncStore& m_store;
     const Clock& m_clock;
     UuidSource& m_uuids;
+    SyncLimits m_limits;
 };
 
 } // namespace norva

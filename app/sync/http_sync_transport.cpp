@@ -161,18 +161,21 @@ QCoro::Task<PushResult> HttpSyncTransport::push(std::string accessToken,
         &pushResultFromJson);
 }
 
-QCoro::Task<DeltaPage> HttpSyncTransport::delta(std::string accessToken, std::string cursor) {
+QCoro::Task<DeltaPage> HttpSyncTransport::delta(std::string accessToken, std::string cursor,
+                                                int limit) {
     return _send<DeltaPage>(
         Call{.method = "GET",
-             .pathAndQuery = "/api/v1/sync/delta?since=" + formComponent(cursor) + "&limit=500",
+             .pathAndQuery = "/api/v1/sync/delta?since=" + formComponent(cursor) +
+                             "&limit=" + std::to_string(limit),
              .success = {200},
              .accessToken = std::move(accessToken)},
         &deltaFromJson);
 }
 
 QCoro::Task<SnapshotPage> HttpSyncTransport::snapshot(std::string accessToken,
-                                                      std::optional<std::string> pageToken) {
-    std::string path = "/api/v1/sync/snapshot?limit=500";
+                                                      std::optional<std::string> pageToken,
+                                                      int limit) {
+    std::string path = "/api/v1/sync/snapshot?limit=" + std::to_string(limit);
     if (pageToken && !pageToken->empty()) {
         path += "&page=" + formComponent(*pageToken);
     }

@@ -27,9 +27,9 @@ public:
     QCoro::Task<void> logout(std::string refreshToken) override;
     QCoro::Task<PushResult> push(std::string accessToken, std::vector<PendingMutation> mutations,
                                  std::string idempotencyKey) override;
-    QCoro::Task<DeltaPage> delta(std::string accessToken, std::string cursor) override;
+    QCoro::Task<DeltaPage> delta(std::string accessToken, std::string cursor, int limit) override;
     QCoro::Task<SnapshotPage> snapshot(std::string accessToken,
-                                       std::optional<std::string> pageToken) override;
+                                       std::optional<std::string> pageToken, int limit) override;
 
 private:
     struct Call {

@@ -26,9 +26,11 @@ public:
     virtual QCoro::Task<PushResult> push(std::string accessToken,
                                          std::vector<PendingMutation> mutations,
                                          std::string idempotencyKey) = 0;
-    virtual QCoro::Task<DeltaPage> delta(std::string accessToken, std::string cursor) = 0;
+    // `limit`: the most changes (or entities) the page may hold.
+    virtual QCoro::Task<DeltaPage> delta(std::string accessToken, std::string cursor,
+                                         int limit) = 0;
     virtual QCoro::Task<SnapshotPage> snapshot(std::string accessToken,
-                                               std::optional<std::string> pageToken) = 0;
+                                               std::optional<std::string> pageToken, int limit) = 0;
 };
 
 } // namespace norva

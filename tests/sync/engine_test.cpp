@@ -116,6 +116,30 @@ protected:
     AuthSession session{.tokens = {.accessToken = "tok"}};
 };
 
+TEST_F(SyncEngineTest, AsksForPagesAndBatchesOfItsOwnSize) {
+    SyncEngine small{transport, store, clock, uuids,
+                     SyncLimits{.deltaLimit = 2, .snapshotLimit = 3, .pushBatchSize = 1}};
+    addDays(2);
+    server.respondWith([](const RecordedRequest& request) {
+        const std::string path = pathOf(request);
+        if (path == "/api/v1/sync/snapshot") {
+            return json(snapshotPage("snap"));
+        }
+        if (path == "/api/v1/sync/push") {
+            return applyAll(request);
+        }
+        return json(deltaPage("after-push"));
+    });
+    testing::runTask(small.run(session));
+    std::vector<std::string> targets;
+    for (const RecordedRequest& request : server.requests()) {
+        targets.push_back(request.target);
+    }
+    EXPECT_EQ(targets, (std::vector<std::string>{"/api/v1/sync/snapshot?limit=3",
+                                                 "/api/v1/sync/push", "/api/v1/sync/push",
+                                                 "/api/v1/sync/delta?since=snap&limit=2"}));
+}
+
 TEST_F(SyncEngineTest, WithoutACursorTakesASnapshotPushesAndPulls) {
     addDays(1);
     server.respondWith([](const RecordedRequest& request) {

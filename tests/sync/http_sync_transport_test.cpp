@@ -115,7 +115,7 @@ TEST_F(HttpSyncTransportTest, AnEmptyIdempotencyKeySendsNothing) {
 
 TEST_F(HttpSyncTransportTest, FormEncodesQueryValues) {
     server.respond({.body = deltaBody});
-    const DeltaPage page = runTask(transport.delta("tok", "a+b/c d=é&"));
+    const DeltaPage page = runTask(transport.delta("tok", "a+b/c d=é&", 500));
     EXPECT_EQ(page.cursor, "c2");
     const auto request = onlyRequest();
     EXPECT_EQ(request.method, "GET");
@@ -129,7 +129,7 @@ TEST_F(HttpSyncTransportTest, AsksForSnapshotPagesOnlyWhenGivenOne) {
     for (const std::optional<std::string>& page :
          {std::optional<std::string>(), std::optional<std::string>(""),
           std::optional<std::string>("p/2")}) {
-        runTask(transport.snapshot("tok", page));
+        runTask(transport.snapshot("tok", page, 500));
     }
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -152,18 +152,18 @@ TEST_F(HttpSyncTransportTest, DecodesAnEmptySuccessBodyAsAnEmptyObject) {
     EXPECT_NO_THROW(runTask(transport.logout("ref")));
     EXPECT_TRUE(runTask(transport.push("tok", {}, "k")).results.empty());
     // A delta needs a cursor, so an empty answer, or a 204, is malformed.
-    const auto empty = failureOf([&] { runTask(transport.delta("tok", "c")); });
+    const auto empty = failureOf([&] { runTask(transport.delta("tok", "c", 500)); });
     EXPECT_EQ(empty.statusCode(), 200);
     EXPECT_EQ(empty.code(), "internal");
     server.respond({.status = 204, .headers = {}, .body = ""});
-    const auto noContent = failureOf([&] { runTask(transport.delta("tok", "c")); });
+    const auto noContent = failureOf([&] { runTask(transport.delta("tok", "c", 500)); });
     EXPECT_EQ(noContent.statusCode(), 204);
     EXPECT_EQ(noContent.code(), "internal");
 }
 
 TEST_F(HttpSyncTransportTest, TurnsErrorAnswersIntoSyncExceptions) {
     server.respond({.status = 500, .headers = {{"Content-Type", "text/plain"}}, .body = "oops"});
-    const auto oops = failureOf([&] { runTask(transport.delta("tok", "c")); });
+    const auto oops = failureOf([&] { runTask(transport.delta("tok", "c", 500)); });
     EXPECT_EQ(oops.statusCode(), 500);
     EXPECT_EQ(oops.code(), "internal");
     EXPECT_EQ(oops.message(), "oops");
@@ -171,7 +171,7 @@ TEST_F(HttpSyncTransportTest, TurnsErrorAnswersIntoSyncExceptions) {
 
     server.respond(
         {.status = 401, .body = R"({"error":{"code":"unauthorized","message":"token expired"}})"});
-    const auto refused = failureOf([&] { runTask(transport.delta("tok", "c")); });
+    const auto refused = failureOf([&] { runTask(transport.delta("tok", "c", 500)); });
     EXPECT_TRUE(refused.isUnauthorized());
     EXPECT_EQ(refused.message(), "token expired");
 }
@@ -189,7 +189,7 @@ TEST_F(HttpSyncTransportTest, TakesTheRetryDelayFromWholeSecondsOnly) {
             response.headers.emplace_back("Retry-After", *c.header);
         }
         server.respond(response);
-        const auto limited = failureOf([&] { runTask(transport.delta("tok", "c")); });
+        const auto limited = failureOf([&] { runTask(transport.delta("tok", "c", 500)); });
         EXPECT_TRUE(limited.isRateLimited());
         ASSERT_TRUE(limited.retryAfter()) << c.header.value_or("none");
         EXPECT_EQ(limited.retryAfter()->count(), c.seconds);
@@ -197,24 +197,24 @@ TEST_F(HttpSyncTransportTest, TakesTheRetryDelayFromWholeSecondsOnly) {
     server.respond({.status = 429,
                     .headers = {{"Retry-After", "Wed, 21 Oct 2026 07:28:00 GMT"}},
                     .body = "slow down"});
-    EXPECT_FALSE(failureOf([&] { runTask(transport.delta("tok", "c")); }).retryAfter());
+    EXPECT_FALSE(failureOf([&] { runTask(transport.delta("tok", "c", 500)); }).retryAfter());
 }
 
 TEST_F(HttpSyncTransportTest, DecodesTheCharsetTheAnswerNames) {
     const std::string latin1 = "{\"error\":{\"code\":\"bad\",\"message\":\"caf\xe9\"}}";
     for (const char* contentType : {"application/json; charset=iso-8859-1", "text/plain", ""}) {
         server.respond({.status = 400, .headers = {{"Content-Type", contentType}}, .body = latin1});
-        const auto error = failureOf([&] { runTask(transport.delta("tok", "c")); });
+        const auto error = failureOf([&] { runTask(transport.delta("tok", "c", 500)); });
         EXPECT_EQ(error.message(), "café") << contentType;
     }
     server.respond({.status = 400,
                     .headers = {{"Content-Type", "application/json; charset=\"UTF-8\""}},
                     .body = R"({"error":{"code":"bad","message":"咖啡"}})"});
-    EXPECT_EQ(failureOf([&] { runTask(transport.delta("tok", "c")); }).message(), "咖啡");
+    EXPECT_EQ(failureOf([&] { runTask(transport.delta("tok", "c", 500)); }).message(), "咖啡");
 
     // application/json alone means UTF-8, and these bytes are not.
     server.respond({.status = 400, .body = latin1});
-    const auto malformed = failureOf([&] { runTask(transport.delta("tok", "c")); });
+    const auto malformed = failureOf([&] { runTask(transport.delta("tok", "c", 500)); });
     EXPECT_EQ(malformed.statusCode(), 400);
     EXPECT_EQ(malformed.code(), "internal");
 }
@@ -242,8 +242,8 @@ TEST(HttpSyncTransportUnreachable, EveryOperationFailsWithStatusZero) {
         [&] { runTask(transport.refresh("p", "r")); },
         [&] { runTask(transport.logout("r")); },
         [&] { runTask(transport.push("t", {}, "k")); },
-        [&] { runTask(transport.delta("t", "c")); },
-        [&] { runTask(transport.snapshot("t", std::nullopt)); },
+        [&] { runTask(transport.delta("t", "c", 500)); },
+        [&] { runTask(transport.snapshot("t", std::nullopt, 500)); },
     };
     for (const auto& call : calls) {
         const auto error = failureOf(call);

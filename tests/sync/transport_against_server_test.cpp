@@ -67,7 +67,7 @@ TEST(TransportAgainstServer, RoundTripsDaysAndTokens) {
               PushItemStatus::appliedIdempotent);
 
     const SnapshotPage snapshot =
-        runTask(transport.snapshot(session.tokens.accessToken, std::nullopt));
+        runTask(transport.snapshot(session.tokens.accessToken, std::nullopt, 500));
     ASSERT_EQ(snapshot.events.size(), 1u);
     const Event& received = snapshot.events[0];
     EXPECT_EQ(received.serverId(), pushed.results[0].serverId);
@@ -87,7 +87,8 @@ TEST(TransportAgainstServer, RoundTripsDaysAndTokens) {
                                             .clientId = "d1",
                                             .payload = deletePayload(edited + 1s)}},
                            "batch-2"));
-    const DeltaPage delta = runTask(transport.delta(session.tokens.accessToken, snapshot.cursor));
+    const DeltaPage delta =
+        runTask(transport.delta(session.tokens.accessToken, snapshot.cursor, 500));
     ASSERT_EQ(delta.changes.size(), 1u);
     EXPECT_EQ(delta.changes[0].op, "delete");
     ASSERT_TRUE(delta.changes[0].event);
@@ -96,11 +97,11 @@ TEST(TransportAgainstServer, RoundTripsDaysAndTokens) {
     const AuthTokens tokens = runTask(transport.refresh("pub-1", session.tokens.refreshToken));
     EXPECT_NE(tokens.refreshToken, session.tokens.refreshToken);
     const auto refused = errorOf<SyncException>(
-        [&] { runTask(transport.delta(session.tokens.accessToken, delta.cursor)); });
+        [&] { runTask(transport.delta(session.tokens.accessToken, delta.cursor, 500)); });
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->isUnauthorized());
     const auto expired = errorOf<SyncException>(
-        [&] { runTask(transport.delta(tokens.accessToken, "not-a-cursor")); });
+        [&] { runTask(transport.delta(tokens.accessToken, "not-a-cursor", 500)); });
     ASSERT_TRUE(expired);
     EXPECT_TRUE(expired->isCursorExpired());
 
