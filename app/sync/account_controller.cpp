@@ -115,27 +115,12 @@ QCoro::Task<std::optional<AccountFailureKind>> AccountController::link(std::stri
     const LinkRequest request{.email = normalized, .password = std::move(password)};
     std::exception_ptr failure;
     try {
-        AuthSession session = co_await _guestSession();
-        std::optional<AuthSession> linked;
-        bool refused = false;
-        try {
-            linked = co_await m_coordinator->transport().linkAccount(session.tokens.accessToken,
-                                                                     request);
-        } catch (const SyncException& error) {
-            if (!error.isUnauthorized()) {
-                throw;
-            }
-            refused = true;
-        }
-        if (refused) {
-            const AuthTokens tokens = co_await m_coordinator->transport().refresh(
-                m_coordinator->devicePublicId(), session.tokens.refreshToken);
-            session = session.copyWithTokens(tokens);
-            m_coordinator->authStore().write(session);
-            linked = co_await m_coordinator->transport().linkAccount(session.tokens.accessToken,
-                                                                     request);
-        }
-        _storeSignedIn(*linked, normalized);
+        AuthSession guest = co_await _guestSession();
+        const AuthSession linked = co_await m_coordinator->withTokenRefreshOnce<AuthSession>(
+            std::move(guest), [this, &request](const AuthSession& current) {
+                return m_coordinator->transport().linkAccount(current.tokens.accessToken, request);
+            });
+        _storeSignedIn(linked, normalized);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,7 +1,6 @@
 #include "sync/coordinator.h"
 
 #include "build_info.h"
-#include "sync/errors.h"
 
 namespace norva {
 
@@ -34,22 +33,8 @@ QCoro::Task<SyncReport> SyncCoordinator::pushThenPull() {
     } else {
         session = co_await registerGuest();
     }
-    bool refused = false;
-    try {
-        co_return co_await m_engine.run(session);
-    } catch (const SyncException& error) {
-        if (!error.isUnauthorized()) {
-            throw;
-        }
-        refused = true;
-    }
-    if (refused) {
-        const AuthTokens tokens =
-            co_await m_transport.refresh(m_devicePublicId, session.tokens.refreshToken);
-        session = session.copyWithTokens(tokens);
-        m_authStore.write(session);
-    }
-    co_return co_await m_engine.run(session);
+    co_return co_await withTokenRefreshOnce<SyncReport>(
+        std::move(session), [this](const AuthSession& current) { return m_engine.run(current); });
 }
 
 } // namespace norva

@@ -3,10 +3,12 @@
 #include "domain/uuid_source.h"
 #include "sync/auth_store.h"
 #include "sync/engine.h"
+#include "sync/errors.h"
 #include "sync/store.h"
 #include "sync/transport.h"
 
 #include <QCoroTask>
+#include <functional>
 #include <string>
 
 namespace norva {
@@ -23,6 +25,14 @@ public:
     // Registers this device as a new guest (a new idempotency key each time)
     // and stores the session.
     QCoro::Task<AuthSession> registerGuest();
+
+    // Runs `attempt` with the session; when the server refuses its access
+    // token, renews the tokens once, stores the renewed session and runs
+    // `attempt` again with it.
+    template <typename Result>
+    QCoro::Task<Result>
+    withTokenRefreshOnce(AuthSession session,
+                         std::function<QCoro::Task<Result>(const AuthSession&)> attempt);
 
     void discardPending() { m_store.discardPending(); }
     void clearCursor() { m_store.clearCursor(); }
@@ -43,5 +53,23 @@ private:
     std::string m_appVersion;
     UuidSource& m_uuids;
 };
+
+template <typename Result>
+QCoro::Task<Result> SyncCoordinator::withTokenRefreshOnce(
+    AuthSession session, std::function<QCoro::Task<Result>(const AuthSession&)> attempt) {
+    try {
+        co_return co_await attempt(session);
+    } catch (const SyncException& error) {
+        if (!error.isUnauthorized()) {
+            throw;
+        }
+    }
+    // Only a refused token gets here (a coroutine cannot await in a handler).
+    const AuthTokens tokens =
+        co_await m_transport.refresh(m_devicePublicId, session.tokens.refreshToken);
+    session = session.copyWithTokens(tokens);
+    m_authStore.write(session);
+    co_return co_await attempt(session);
+}
 
 } // namespace norva
