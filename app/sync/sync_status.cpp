@@ -17,6 +17,7 @@ SyncController::SyncController(SyncCoordinator* coordinator, const Clock& clock,
     , m_afterSync(std::move(afterSync)) {}
 
 void SyncController::reset() {
+    ++m_generation;
     m_view.set(SyncView{});
 }
 
@@ -27,15 +28,20 @@ QCoro::Task<void> SyncController::retry() {
         co_return;
     }
     m_view.set({SyncViewKind::syncing, false, remembered});
+    const std::uint64_t generation = m_generation;
     std::optional<SyncReport> report;
+    SyncView failed{SyncViewKind::error, false, remembered};
     try {
         report = co_await m_coordinator->pushThenPull();
     } catch (const SyncException& error) {
-        m_view.set({SyncViewKind::error, error.isClockSkew(), remembered});
+        failed.clockSkew = error.isClockSkew();
     } catch (const std::exception&) {
-        m_view.set({SyncViewKind::error, false, remembered});
+    }
+    if (generation != m_generation) {
+        co_return;
     }
     if (!report) {
+        m_view.set(failed);
         co_return;
     }
     m_view.set({SyncViewKind::idle, report->clockSkew, m_clock.now()});

@@ -5,6 +5,7 @@
 #include "sync/clock.h"
 
 #include <QCoroTask>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,7 +46,8 @@ public:
     // Every call starts its own run; the status shows what happened last.
     QCoro::Task<void> retry();
 
-    // Back to the first status (offline, no time), as after a log-out.
+    // Back to the first status (offline, no time), as after a log-out. A run
+    // still under way then ends without touching the status.
     void reset();
 
 private:
@@ -53,6 +55,9 @@ private:
     const Clock& m_clock;
     AfterSync m_afterSync;
     Observed<SyncView> m_view;
+    // Counts resets: a run that began in an earlier generation belongs to a
+    // session that is gone.
+    std::uint64_t m_generation = 0;
 };
 
 // A last-synced time in the device's time zone: YYYY-MM-DD HH:MM, 24-hour

@@ -85,6 +85,9 @@ ScriptedHttpServer::ScriptedHttpServer() {
 ScriptedHttpServer::~ScriptedHttpServer() {
     m_stopping = true;
     m_thread.join();
+    for (const HeldAnswer& held : m_heldAnswers) {
+        ::close(held.connection);
+    }
     ::close(m_listener);
 }
 
@@ -99,6 +102,38 @@ void ScriptedHttpServer::respondWith(
     m_answer = std::move(answer);
 }
 
+void ScriptedHttpServer::holdWhen(std::function<bool(const RecordedRequest&)> held) {
+    const std::lock_guard lock(m_mutex);
+    m_held = std::move(held);
+}
+
+void ScriptedHttpServer::release() {
+    const std::lock_guard lock(m_mutex);
+    m_held = nullptr;
+    m_releasing = true;
+}
+
+std::size_t ScriptedHttpServer::heldCount() const {
+    const std::lock_guard lock(m_mutex);
+    return m_heldAnswers.size();
+}
+
+void ScriptedHttpServer::answerHeld() {
+    std::vector<HeldAnswer> held;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_releasing) {
+            return;
+        }
+        m_releasing = false;
+        held.swap(m_heldAnswers);
+    }
+    for (const HeldAnswer& answer : held) {
+        sendAll(answer.connection, answer.answer);
+        ::close(answer.connection);
+    }
+}
+
 std::vector<RecordedRequest> ScriptedHttpServer::requests() const {
     const std::lock_guard lock(m_mutex);
     return m_requests;
@@ -106,26 +141,26 @@ std::vector<RecordedRequest> ScriptedHttpServer::requests() const {
 
 void ScriptedHttpServer::serve() {
     while (!m_stopping) {
+        answerHeld();
         pollfd waiting{m_listener, POLLIN, 0};
-        if (::poll(&waiting, 1, 50) <= 0) {
+        if (::poll(&waiting, 1, 10) <= 0) {
             continue;
         }
         const int connection = ::accept(m_listener, nullptr, nullptr);
-        if (connection >= 0) {
-            handle(connection);
+        if (connection >= 0 && handle(connection)) {
             ::close(connection);
         }
     }
 }
 
-void ScriptedHttpServer::handle(int connection) {
+bool ScriptedHttpServer::handle(int connection) {
     std::string received;
     char buffer[4096];
     std::size_t headerEnd = std::string::npos;
     while ((headerEnd = received.find("\r\n\r\n")) == std::string::npos) {
         const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
         if (n <= 0) {
-            return;
+            return true;
         }
         received.append(buffer, static_cast<std::size_t>(n));
     }
@@ -158,10 +193,12 @@ void ScriptedHttpServer::handle(int connection) {
     }
 
     ScriptedResponse response;
+    bool held = false;
     {
         const std::lock_guard lock(m_mutex);
         m_requests.push_back(request);
         response = m_answer ? m_answer(request) : m_response;
+        held = m_held && m_held(request);
     }
     std::string answer =
         "HTTP/1.1 " + std::to_string(response.status) + " " + reason(response.status) + "\r\n";
@@ -172,7 +209,13 @@ void ScriptedHttpServer::handle(int connection) {
         answer += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     }
     answer += "Connection: close\r\n\r\n" + response.body;
+    if (held) {
+        const std::lock_guard lock(m_mutex);
+        m_heldAnswers.push_back({connection, std::move(answer)});
+        return false;
+    }
     sendAll(connection, answer);
+    return true;
 }
 
 } // namespace norva::testing

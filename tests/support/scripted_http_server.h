@@ -33,7 +33,8 @@ struct ScriptedResponse {
 
 // A small HTTP/1.1 server on 127.0.0.1 and its own thread that answers every
 // request with the scripted response and records what it was sent. One
-// request per connection.
+// request per connection. Requests can be held unanswered (a slow server)
+// while later ones are answered.
 class ScriptedHttpServer {
 public:
     ScriptedHttpServer();
@@ -45,12 +46,23 @@ public:
     void respond(ScriptedResponse response);
     // ...or, when set, what this function answers for it.
     void respondWith(std::function<ScriptedResponse(const RecordedRequest&)> answer);
+    // Requests for which `held` is true get their answer only on release().
+    void holdWhen(std::function<bool(const RecordedRequest&)> held);
+    void release();
+    std::size_t heldCount() const;
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
     std::vector<RecordedRequest> requests() const;
 
 private:
+    struct HeldAnswer {
+        int connection;
+        std::string answer;
+    };
+
     void serve();
-    void handle(int connection);
+    // Whether the connection was answered (and may be closed).
+    bool handle(int connection);
+    void answerHeld();
 
     int m_listener = -1;
     int m_port = 0;
@@ -58,6 +70,9 @@ private:
     mutable std::mutex m_mutex;
     ScriptedResponse m_response;
     std::function<ScriptedResponse(const RecordedRequest&)> m_answer;
+    std::function<bool(const RecordedRequest&)> m_held;
+    std::vector<HeldAnswer> m_heldAnswers;
+    bool m_releasing = false;
     std::vector<RecordedRequest> m_requests;
     std::thread m_thread;
 };

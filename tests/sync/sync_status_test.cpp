@@ -160,6 +160,37 @@ TEST_F(SyncStatusTest, ALinkRefusedForItsTokenIsSentOnceMoreWithNewTokens) {
     EXPECT_TRUE(testing::waitUntil([&] { return phone.syncSettled(); }));
 }
 
+TEST_F(SyncStatusTest, ARunThatEndsAfterLogOutLeavesTheSignedOutStatus) {
+    int guests = 0;
+    server->respondWith([&](const RecordedRequest& request) {
+        const std::string path = pathOf(request);
+        if (path == "/api/v1/auth/guest") {
+            // The log-out's new guest is refused, so it starts no run of its
+            // own that could hide what the old run does.
+            return ++guests == 1 ? ScriptedResponse{.body = sessionBody}
+                                 : ScriptedResponse{.status = 503, .body = "later"};
+        }
+        if (path == "/api/v1/sync/snapshot") {
+            return ScriptedResponse{.body = snapshotAt("2024-06-01T12:00:00Z")};
+        }
+        return ScriptedResponse{.body = R"({"cursor":"c2","server_time":"2024-06-01T12:00:00Z"})"};
+    });
+    server->holdWhen(
+        [](const RecordedRequest& request) { return pathOf(request) == "/api/v1/sync/delta"; });
+    bool ended = false;
+    auto running = [](SyncController& sync, bool& done) -> QCoro::Task<void> {
+        co_await sync.retry();
+        done = true;
+    }(phone.sync, ended);
+    ASSERT_TRUE(testing::waitUntil([&] { return server->heldCount() == 1; }));
+
+    testing::runTask(phone.accounts.logout());
+    EXPECT_EQ(phone.sync.view(), SyncView{});
+    server->release();
+    ASSERT_TRUE(testing::waitUntil([&] { return ended; }));
+    EXPECT_EQ(phone.sync.view(), SyncView{});
+}
+
 TEST(SyncController, WithoutACoordinatorIsOffline) {
     SystemClock clock;
     SyncController controller(nullptr, clock);
