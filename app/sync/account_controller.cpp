@@ -5,6 +5,7 @@
 #include "sync/coordinator.h"
 #include "sync/errors.h"
 #include "sync/sync_status.h"
+#include "sync/token_protector.h"
 
 namespace norva {
 
@@ -23,6 +24,8 @@ AccountView AccountView::fromSession(const std::optional<AuthSession>& session,
 AccountFailureKind classifyAccountFailure(const std::exception_ptr& failure, bool fromLogin) {
     try {
         std::rethrow_exception(failure);
+    } catch (const TokenProtectionError&) {
+        return AccountFailureKind::signInNeedsRenewing;
     } catch (const SyncException& error) {
         if (error.code() == "account_exists") {
             return AccountFailureKind::accountExists;
@@ -61,8 +64,15 @@ void AccountController::_storeSignedIn(const AuthSession& session, const std::st
 }
 
 AccountView AccountController::build() {
-    m_view.set(m_coordinator ? AccountView::fromSession(m_coordinator->authStore().read())
-                             : AccountView{});
+    AccountView view;
+    if (m_coordinator) {
+        try {
+            view = AccountView::fromSession(m_coordinator->authStore().read());
+        } catch (const TokenProtectionError&) {
+            view.signInNeedsRenewing = true;
+        }
+    }
+    m_view.set(view);
     return m_view.value();
 }
 
@@ -74,7 +84,9 @@ QCoro::Task<std::optional<AccountFailureKind>> AccountController::login(std::str
     const std::string normalized = normalizeAccountEmail(email);
     std::exception_ptr failure;
     try {
-        const std::optional<AuthSession> previous = m_coordinator->authStore().read();
+        // Only whose the session was matters here, so a session whose tokens
+        // cannot be opened still keeps its outbox when the same user returns.
+        const std::optional<AuthUser> previous = m_coordinator->authStore().readUser();
         // Named, not a temporary inside co_await: GCC 12 destroys such
         // temporaries twice.
         LoginRequest request{.email = normalized,
@@ -85,7 +97,7 @@ QCoro::Task<std::optional<AccountFailureKind>> AccountController::login(std::str
         auto answer = m_coordinator->transport().login(std::move(request));
         const AuthSession session = co_await std::move(answer);
         _storeSignedIn(session, normalized);
-        if (!previous || previous->user.id != session.user.id) {
+        if (!previous || previous->id != session.user.id) {
             m_coordinator->clearCursor();
             m_coordinator->discardPending();
         }

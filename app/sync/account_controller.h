@@ -22,7 +22,10 @@ enum class AccountFailureKind {
     invalidCredentials,
     invalidEmail,
     weakPassword,
-    network
+    network,
+    // The stored session's tokens cannot be opened on this device: only a
+    // log-in (or a log-out) can go on from there.
+    signInNeedsRenewing
 };
 
 // What the settings screen shows of the account.
@@ -31,6 +34,9 @@ struct AccountView {
     std::optional<std::string> email{};
     // A log-out is in progress.
     bool busy = false;
+    // The stored session's tokens cannot be opened: the account section
+    // offers log-in (which replaces the session) and log-out.
+    bool signInNeedsRenewing = false;
 
     bool isSignedIn() const { return email && !email->empty(); }
 

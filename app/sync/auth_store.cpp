@@ -6,19 +6,33 @@ namespace {
 
 constexpr std::int64_t sessionRow = 1;
 
+AuthUser userOf(const AuthSessionRow& row) {
+    return AuthUser{.id = row.userId,
+                    .email = row.email,
+                    .displayName = row.displayName,
+                    .isGuest = row.isGuest};
+}
+
 } // namespace
 
-std::optional<AuthSession> SqliteAuthStore::read() {
+std::optional<AuthSessionRow> SqliteAuthStore::storedRow() {
     std::optional<AuthSessionRow> row;
     m_database.query(selectAllSql<AuthSessionsTable>() + " WHERE id = ?", {sessionRow},
                      [&](const SQLite::Statement& s) { row = readAuthSessionRow(s); });
+    return row;
+}
+
+std::optional<AuthUser> SqliteAuthStore::readUser() {
+    const auto row = storedRow();
+    return row ? std::optional(userOf(*row)) : std::nullopt;
+}
+
+std::optional<AuthSession> SqliteAuthStore::read() {
+    const auto row = storedRow();
     if (!row) {
         return std::nullopt;
     }
-    return AuthSession{.user = {.id = row->userId,
-                                .email = row->email,
-                                .displayName = row->displayName,
-                                .isGuest = row->isGuest},
+    return AuthSession{.user = userOf(*row),
                        .device = {.id = row->deviceId,
                                   .devicePublicId = row->devicePublicId,
                                   .platform = row->platform},

@@ -15,6 +15,9 @@ public:
     // None when no session is stored; throws TokenProtectionError when the
     // stored tokens cannot be opened (never reported as "no session").
     virtual std::optional<AuthSession> read() = 0;
+    // The stored session's user, read without opening the tokens: whose the
+    // session is, even when read() cannot give it. None when none is stored.
+    virtual std::optional<AuthUser> readUser() = 0;
     virtual void write(const AuthSession& session) = 0;
     virtual void clear() = 0;
 };
@@ -27,10 +30,13 @@ public:
         , m_protector(protector) {}
 
     std::optional<AuthSession> read() override;
+    std::optional<AuthUser> readUser() override;
     void write(const AuthSession& session) override;
     void clear() override;
 
 private:
+    std::optional<AuthSessionRow> storedRow();
+
     NorvaDatabase& m_database;
     TokenProtector& m_protector;
 };

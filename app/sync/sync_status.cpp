@@ -1,8 +1,10 @@
 #include "sync/sync_status.h"
 
 #include "domain/local_time.h"
+#include "l10n/app_localizations.h"
 #include "sync/coordinator.h"
 #include "sync/errors.h"
+#include "sync/token_protector.h"
 
 #include <chrono>
 #include <cstdio>
@@ -35,6 +37,8 @@ QCoro::Task<void> SyncController::retry() {
         report = co_await m_coordinator->pushThenPull();
     } catch (const SyncException& error) {
         failed.clockSkew = error.isClockSkew();
+    } catch (const TokenProtectionError&) {
+        failed.signInNeedsRenewing = true;
     } catch (const std::exception&) {
     }
     if (generation != m_generation) {
@@ -52,6 +56,13 @@ QCoro::Task<void> SyncController::retry() {
             // Republishing is best effort; the run itself succeeded.
         }
     }
+}
+
+std::string syncErrorText(const AppLocalizations& texts, const SyncView& view) {
+    if (view.signInNeedsRenewing) {
+        return texts.pick("Sign-in needs renewing \u2014 log in again", "登录已失效，请重新登录");
+    }
+    return texts.pick("Couldn\u2019t sync \u2014 tap to retry", "无法同步，点按重试");
 }
 
 std::string formatLastSynced(Instant time) {

@@ -13,6 +13,7 @@
 
 namespace norva {
 
+class AppLocalizations;
 class SyncCoordinator;
 
 enum class SyncViewKind { idle, syncing, offline, error };
@@ -24,6 +25,9 @@ struct SyncView {
     bool clockSkew = false;
     // End of the last successful run in this process.
     std::optional<Instant> lastSyncedAt{};
+    // The last run failed because the stored session's tokens cannot be
+    // opened on this device: only a new log-in (or a log-out) mends it.
+    bool signInNeedsRenewing = false;
 
     friend bool operator==(const SyncView&, const SyncView&) = default;
 };
@@ -59,6 +63,9 @@ private:
     // session that is gone.
     std::uint64_t m_generation = 0;
 };
+
+// The text of an error status: why it failed when that is known.
+std::string syncErrorText(const AppLocalizations& texts, const SyncView& view);
 
 // A last-synced time in the device's time zone: YYYY-MM-DD HH:MM, 24-hour
 // clock, seconds cut off.
