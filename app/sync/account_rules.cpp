@@ -18,10 +18,36 @@ std::size_t utf16Length(std::string_view text) {
     return units;
 }
 
+// The white space that may surround a typed address: ASCII blanks, and the
+// no-break and ideographic spaces that Chinese input methods produce.
+constexpr std::string_view asciiBlanks = " \t\r\n\v\f";
+constexpr std::string_view wideBlanks[] = {"\xC2\xA0", "\xE3\x80\x80"};
+
+// The length in bytes of the white space that `text` starts with (or, with
+// `atEnd`, ends with); 0 for none.
+std::size_t blankAt(std::string_view text, bool atEnd) {
+    if (!text.empty() &&
+        asciiBlanks.find(atEnd ? text.back() : text.front()) != std::string_view::npos) {
+        return 1;
+    }
+    for (const std::string_view blank : wideBlanks) {
+        if (atEnd ? text.ends_with(blank) : text.starts_with(blank)) {
+            return blank.size();
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 std::string normalizeAccountEmail(std::string_view text) {
-    return lowerCaseAscii(trimmedText(text));
+    while (const std::size_t length = blankAt(text, false)) {
+        text.remove_prefix(length);
+    }
+    while (const std::size_t length = blankAt(text, true)) {
+        text.remove_suffix(length);
+    }
+    return lowerCaseAscii(std::string(text));
 }
 
 bool isAcceptableAccountEmail(const std::string& normalized) {

@@ -11,7 +11,7 @@ namespace norva {
 
 enum class AccountFieldIssue { empty, invalid, tooShort, mismatch };
 
-// Trimmed and lower-cased.
+// Trimmed of white space (ASCII, U+00A0 and U+3000) and lower-cased.
 std::string normalizeAccountEmail(std::string_view text);
 // 3 to 320 UTF-16 code units, no blank or tab, and an "@".
 bool isAcceptableAccountEmail(const std::string& normalized);
