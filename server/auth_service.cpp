@@ -111,6 +111,12 @@ Json AuthService::registerGuest(const Json& body, const std::optional<std::strin
                 const auto user = store.userById(earlier->outcome.at("user_id").get<std::string>());
                 const auto device =
                     store.deviceById(earlier->outcome.at("device_id").get<std::string>());
+                // A guest's key must not open the account it was linked to.
+                if (user && !user->isGuest) {
+                    throw ApiError(409, "already_linked",
+                                   "The guest of this registration has been linked to an "
+                                   "account; log in instead");
+                }
                 if (user && device) {
                     const auto [access, refresh] = grantTokens(store, *device);
                     session = sessionJson(*user, *device, access, refresh);
@@ -168,13 +174,16 @@ Json AuthService::link(const Caller& caller, const Json& body) {
             owner && owner->id != user->id) {
             throw ApiError(409, "account_exists", "An account with this e-mail already exists");
         }
-        if (!user->isGuest && user->email != credentials.email) {
-            throw ApiError(409, "account_exists", "This account already has another e-mail");
+        // Linking again would set a new password with only an access token.
+        if (!user->isGuest) {
+            throw ApiError(409, "already_linked", "This account already has an e-mail");
         }
         user->email = credentials.email;
         user->passwordHash = hash;
         user->isGuest = false;
         store.saveUser(*user);
+        // Tokens handed out to the guest must not reach the account.
+        store.revokeDeviceGrants(device->id);
         const auto [access, refresh] = grantTokens(store, *device);
         session = sessionJson(*user, *device, access, refresh);
     });
@@ -208,7 +217,14 @@ Json AuthService::refresh(const Json& body) {
 
 void AuthService::logout(const Json& body) {
     const std::string refreshToken = requiredText(body, "refresh_token", 200);
-    m_store.atomically([&](StoreTransaction& store) { store.revokeGrant(hashHex(refreshToken)); });
+    m_store.atomically([&](StoreTransaction& store) {
+        // Signing out ends the device's session whole, tokens from before a
+        // refresh or a link included; a spent token ends nothing.
+        if (const auto grant = store.grantByRefresh(hashHex(refreshToken));
+            grant && !grant->revoked) {
+            store.revokeDeviceGrants(grant->deviceId);
+        }
+    });
 }
 
 std::string AuthService::bearerTokenHash(const std::string& authorizationHeader) {

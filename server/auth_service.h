@@ -24,13 +24,17 @@ public:
     explicit AuthService(SyncServerStore& store)
         : m_store(store) {}
 
-    // A repeat with the same key gives the same user and device again.
+    // A repeat with the same key gives the same user and device again, while
+    // that user is still a guest; after a link, 409 "already_linked".
     Json registerGuest(const Json& body, const std::optional<std::string>& idempotencyKey);
     Json login(const Json& body);
-    // The guest becomes an e-mail account and keeps its data.
+    // The guest becomes an e-mail account and keeps its data; the device's
+    // earlier tokens stop working. An account that has an e-mail already
+    // gets 409 "already_linked".
     Json link(const Caller& caller, const Json& body);
     // Rotates: the refresh token used stops working.
     Json refresh(const Json& body);
+    // Revokes every token of the refresh token's device.
     void logout(const Json& body);
 
     // The hash of the bearer token in an "authorization" header; 401

@@ -72,6 +72,8 @@ public:
     virtual std::optional<GrantRecord> grantByAccess(const std::string& accessHash) = 0;
     virtual std::optional<GrantRecord> grantByRefresh(const std::string& refreshHash) = 0;
     virtual void revokeGrant(const std::string& refreshHash) = 0;
+    // Every grant ever given to the device.
+    virtual void revokeDeviceGrants(const std::string& deviceId) = 0;
 
     // `scope` keeps keys of different users and of guest registration apart.
     virtual std::optional<IdempotencyRecord> idempotency(const std::string& scope,

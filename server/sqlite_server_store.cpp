@@ -213,6 +213,12 @@ public:
         s.exec();
     }
 
+    void revokeDeviceGrants(const std::string& deviceId) override {
+        SQLite::Statement s(m_db, "UPDATE grants SET revoked = 1 WHERE device_id = ?");
+        s.bind(1, deviceId);
+        s.exec();
+    }
+
     std::optional<IdempotencyRecord> idempotency(const std::string& scope,
                                                  const std::string& key) override {
         SQLite::Statement s(m_db, "SELECT fingerprint, outcome_json FROM idempotency WHERE scope "

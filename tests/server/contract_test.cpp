@@ -55,6 +55,18 @@ protected:
         std::string refresh;
     };
 
+    static Json credentials(const std::string& email, const std::string& password) {
+        return Json{{"method", "password"}, {"email", email}, {"password", password}};
+    }
+
+    ApiAnswer logIn(const std::string& email, const std::string& password,
+                    const std::string& devicePublicId) {
+        Json body = credentials(email, password);
+        body.update(Json{
+            {"device_public_id", devicePublicId}, {"platform", "windows"}, {"app_version", "1"}});
+        return api.post("/api/v1/auth/login", body);
+    }
+
     Session guest(const std::string& devicePublicId, const std::string& key = "") {
         const ApiAnswer answer = api.post("/api/v1/auth/guest", guestBody(devicePublicId), "", key);
         EXPECT_EQ(answer.status, 200) << answer.body.dump();
@@ -160,6 +172,95 @@ TEST_F(ContractTest, LinkTurnsTheGuestIntoAnAccountThatCanLogIn) {
                  guestC.access);
     EXPECT_EQ(badEmail.status, 400);
     EXPECT_NE(badEmail.errorMessage().find("email"), std::string::npos);
+}
+
+TEST_F(ContractTest, LinkIsRefusedToAnAccountThatHasAnEmail) {
+    const Session ann = guest("pub-a");
+    ASSERT_EQ(
+        api.post("/api/v1/auth/link", credentials("ann@example.com", "first password"), ann.access)
+            .status,
+        200);
+    const Session other = guest("pub-b");
+    ASSERT_EQ(api.post("/api/v1/auth/link", credentials("bob@example.com", "bob's password"),
+                       other.access)
+                  .status,
+              200);
+    const std::string annAccess =
+        sessionOf(logIn("ann@example.com", "first password", "pub-a")).access;
+
+    struct Case {
+        const char* email;
+        const char* code;
+    };
+    for (const Case& c :
+         {Case{"ann@example.com", "already_linked"}, Case{"new@example.com", "already_linked"},
+          Case{"bob@example.com", "account_exists"}}) {
+        const ApiAnswer refused =
+            api.post("/api/v1/auth/link", credentials(c.email, "taken over"), annAccess);
+        EXPECT_EQ(refused.status, 409) << c.email;
+        EXPECT_EQ(refused.errorCode(), c.code) << c.email;
+    }
+    EXPECT_EQ(logIn("ann@example.com", "first password", "pub-c").status, 200);
+    EXPECT_EQ(logIn("ann@example.com", "taken over", "pub-c").status, 401);
+    EXPECT_EQ(logIn("new@example.com", "taken over", "pub-c").status, 401);
+}
+
+TEST_F(ContractTest, AGuestRegistrationRepeatsOnlyWhileTheUserIsAGuest) {
+    const Session first = guest("pub-1", "guest-key");
+    EXPECT_EQ(guest("pub-1", "guest-key").userId, first.userId);
+    ASSERT_EQ(
+        api.post("/api/v1/auth/link", credentials("ann@example.com", "long enough"), first.access)
+            .status,
+        200);
+
+    const ApiAnswer replay = api.post("/api/v1/auth/guest", guestBody("pub-1"), "", "guest-key");
+    EXPECT_EQ(replay.status, 409);
+    EXPECT_EQ(replay.errorCode(), "already_linked");
+    EXPECT_FALSE(replay.body.contains("tokens"));
+    EXPECT_EQ(replay.body.dump().find(first.userId), std::string::npos);
+}
+
+TEST_F(ContractTest, LinkAndLogOutEndTheDevicesEarlierTokens) {
+    const Session registered = guest("pub-1", "guest-key");
+    const Session replayed = guest("pub-1", "guest-key");
+    const ApiAnswer refreshed =
+        api.post("/api/v1/auth/refresh", Json{{"refresh_token", replayed.refresh}});
+    ASSERT_EQ(refreshed.status, 200);
+    const Session current = Session{registered.userId, refreshed.body["tokens"]["access_token"],
+                                    refreshed.body["tokens"]["refresh_token"]};
+    const ApiAnswer linked = api.post(
+        "/api/v1/auth/link", credentials("ann@example.com", "long enough"), current.access);
+    ASSERT_EQ(linked.status, 200) << linked.body.dump();
+    const Session account = sessionOf(linked);
+    const Session elsewhere = sessionOf(logIn("ann@example.com", "long enough", "pub-2"));
+
+    const auto expectEnded = [&](const Session& old, const std::string& when) {
+        EXPECT_EQ(api.get("/api/v1/sync/snapshot", old.access).status, 401) << when;
+        EXPECT_EQ(push(old, changes({change("d", dayPayload("d", 1))}), "k-" + old.access).status,
+                  401)
+            << when;
+        EXPECT_EQ(api.post("/api/v1/auth/refresh", Json{{"refresh_token", old.refresh}}).status,
+                  401)
+            << when;
+    };
+    for (const Session& old : {registered, replayed, current}) {
+        expectEnded(old, "after the link");
+    }
+    EXPECT_EQ(api.get("/api/v1/sync/snapshot", account.access).status, 200);
+
+    // A spent token signs nothing out.
+    EXPECT_EQ(api.post("/api/v1/auth/logout", Json{{"refresh_token", current.refresh}}).status,
+              204);
+    EXPECT_EQ(api.get("/api/v1/sync/snapshot", account.access).status, 200);
+
+    const Session again = sessionOf(logIn("ann@example.com", "long enough", "pub-1"));
+    EXPECT_EQ(api.post("/api/v1/auth/logout", Json{{"refresh_token", account.refresh}}).status,
+              204);
+    for (const Session& old : {account, again}) {
+        expectEnded(old, "after the log-out");
+    }
+    EXPECT_EQ(api.get("/api/v1/sync/snapshot", elsewhere.access).status, 200);
+    EXPECT_EQ(logIn("ann@example.com", "long enough", "pub-1").status, 200);
 }
 
 TEST_F(ContractTest, RefreshRotatesAndLogoutRevokes) {
