@@ -73,6 +73,16 @@ Change readChange(const Json& raw, std::size_t index) {
     return change;
 }
 
+// A change stamped too far ahead comes from a device whose clock was wrong.
+// It is taken as made now: refusing it would hold back every change pushed
+// with it, and keeping its stamp would let it win every later comparison.
+void clampToServerClock(Change& change, std::int64_t now) {
+    if (change.updatedAtMicros > now + SyncService::maxClockLeadMicros) {
+        change.updatedAtMicros = now;
+        change.payload["updated_at"] = isoTimestamp(instantOf(now));
+    }
+}
+
 // The record as the server keeps and sends it, built through the client's own
 // decoders so that the same rules hold on both sides. Throws when the payload
 // breaks them.
@@ -186,13 +196,8 @@ Json SyncService::push(const Caller& caller, const Json& body, const std::string
         changes.push_back(readChange((*changesMember)[i], i));
     }
     const std::int64_t now = nowMicros();
-    for (const Change& change : changes) {
-        if (change.updatedAtMicros > now + maxClockLeadMicros) {
-            throw ApiError(400, "clock_skew",
-                           "A change is dated " + isoTimestamp(instantOf(change.updatedAtMicros)) +
-                               ", ahead of the server's clock (" + isoTimestamp(instantOf(now)) +
-                               ")");
-        }
+    for (Change& change : changes) {
+        clampToServerClock(change, now);
     }
 
     const std::string fingerprint = hashHex(changesMember->dump());

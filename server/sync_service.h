@@ -15,7 +15,8 @@ public:
     static constexpr std::size_t maxChangesPerPush = 500;
     static constexpr int defaultLimit = 500;
     static constexpr int maxLimit = 1000;
-    // Changes stamped further ahead of the server's clock are refused.
+    // Changes stamped further ahead of the server's clock are taken as made
+    // at the server's now.
     static constexpr std::int64_t maxClockLeadMicros = 5LL * 60 * 1000 * 1000;
 
     explicit SyncService(SyncServerStore& store)

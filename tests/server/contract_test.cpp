@@ -1,14 +1,18 @@
 #include "server/contract_client.h"
 #include "support/reference_server.h"
+#include "sync/clock.h"
+#include "sync/json_util.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <thread>
 
 namespace norva {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ApiAnswer;
 using testing::ContractClient;
 using testing::ReferenceServer;
@@ -36,6 +40,12 @@ Json dayPayload(const std::string& title, int second) {
                 {"reminder", Json::object()},
                 {"note", nullptr},
                 {"updated_at", stamp(second)}};
+}
+
+Json dayPayloadAt(const std::string& title, Instant at) {
+    Json payload = dayPayload(title, 0);
+    payload["updated_at"] = isoTimestamp(at);
+    return payload;
 }
 
 Json change(const std::string& clientId, const Json& payload, const std::string& op = "upsert",
@@ -349,6 +359,45 @@ TEST_F(ContractTest, ABatchSentAgainIsNotAppliedTwice) {
     EXPECT_EQ(push(user, changes({change("d1", dayPayload("other", 2))}), "same-key").status, 409);
 }
 
+TEST_F(ContractTest, AChangeStampedFarAheadIsAppliedAtTheServersTime) {
+    const Session user = guest("pub-1");
+    const Instant before = std::chrono::floor<std::chrono::milliseconds>(SystemClock().now());
+    const ApiAnswer answer =
+        push(user,
+             changes({change("ahead", dayPayloadAt("wrong clock", before + 24h)),
+                      change("normal", dayPayload("normal", 1)),
+                      change("slightly-ahead", dayPayloadAt("within bounds", before + 4min)),
+                      change("normal-2", dayPayload("normal", 2))}),
+             "k");
+    const Instant after = SystemClock().now();
+    ASSERT_EQ(answer.status, 200) << answer.body.dump();
+    const Json& results = answer.body["results"];
+    for (const Json& result : results) {
+        EXPECT_EQ(result["status"], "applied") << result.dump();
+    }
+    const Instant clamped = parseTimestamp(results[0]["updated_at"]);
+    EXPECT_GE(clamped, before);
+    EXPECT_LE(clamped, after);
+    EXPECT_EQ(results[1]["updated_at"], stamp(1));
+    EXPECT_EQ(parseTimestamp(results[2]["updated_at"]), before + 4min);
+    const Json stored = api.get("/api/v1/sync/snapshot", user.access).body["events"][0];
+    ASSERT_EQ(stored["client_id"], "ahead");
+    EXPECT_EQ(stored["updated_at"], results[0]["updated_at"]);
+
+    // The wrong stamp does not win later comparisons.
+    const ApiAnswer later =
+        push(user, changes({change("ahead", dayPayloadAt("edited later", clamped + 1s))}), "k2");
+    EXPECT_EQ(later.body["results"][0]["status"], "applied") << later.body.dump();
+    const ApiAnswer deletion = push(
+        user, changes({change("normal", Json{{"updated_at", "2999-01-01T00:00:00Z"}}, "delete")}),
+        "k3");
+    EXPECT_EQ(deletion.body["results"][0]["status"], "applied") << deletion.body.dump();
+    EXPECT_LE(parseTimestamp(deletion.body["results"][0]["updated_at"]), SystemClock().now());
+    const Json deleted = api.get("/api/v1/sync/snapshot", user.access).body["events"][1];
+    ASSERT_EQ(deleted["client_id"], "normal");
+    EXPECT_EQ(deleted["deleted_at"], deletion.body["results"][0]["updated_at"]);
+}
+
 TEST_F(ContractTest, RefusesMalformedAndOversizedPushes) {
     const Session user = guest("pub-1");
     const ApiAnswer noKey = push(user, changes({}), "");
@@ -367,12 +416,6 @@ TEST_F(ContractTest, RefusesMalformedAndOversizedPushes) {
     const ApiAnswer wrongKind = push(user, Json{{"changes", {{{"entity_type", 3}}}}}, "k2");
     EXPECT_EQ(wrongKind.status, 400);
     EXPECT_NE(wrongKind.errorMessage().find("entity_type"), std::string::npos);
-
-    const ApiAnswer future =
-        push(user, changes({change("d1", Json{{"updated_at", "2999-01-01T00:00:00Z"}}, "delete")}),
-             "k3");
-    EXPECT_EQ(future.status, 400);
-    EXPECT_EQ(future.errorCode(), "clock_skew");
 
     const ApiAnswer huge =
         api.postRaw("/api/v1/sync/push", std::string(1024 * 1024 + 10, ' '), user.access, "k4");
