@@ -21,7 +21,7 @@ std::string newToken();
 std::string newId();
 
 // A keyless BLAKE2b-256 hash in hex: what the store keeps of a token, and
-// the fingerprint of a pushed batch.
+// the fingerprint of a pushed change.
 std::string hashHex(std::string_view text);
 
 // Argon2id through crypto_pwhash_str, with libsodium's interactive limits.

@@ -48,7 +48,9 @@ struct EntityRecord {
     Json body = Json::object();
 };
 
-// What an earlier request with the same idempotency key did.
+// What earlier requests with the same idempotency key did. `fingerprint`
+// tells a repeat from another request under the key; it is empty where the
+// outcome tells that itself, as a push's does for each of its changes.
 struct IdempotencyRecord {
     std::string fingerprint;
     Json outcome;
@@ -78,6 +80,7 @@ public:
     // `scope` keeps keys of different users and of guest registration apart.
     virtual std::optional<IdempotencyRecord> idempotency(const std::string& scope,
                                                          const std::string& key) = 0;
+    // Inserts or replaces.
     virtual void saveIdempotency(const std::string& scope, const std::string& key,
                                  const IdempotencyRecord& record) = 0;
 

@@ -234,7 +234,9 @@ public:
     void saveIdempotency(const std::string& scope, const std::string& key,
                          const IdempotencyRecord& record) override {
         SQLite::Statement s(m_db, "INSERT INTO idempotency (scope, key, fingerprint, "
-                                  "outcome_json) VALUES (?, ?, ?, ?)");
+                                  "outcome_json) VALUES (?, ?, ?, ?) ON CONFLICT (scope, key) DO "
+                                  "UPDATE SET fingerprint = excluded.fingerprint, outcome_json = "
+                                  "excluded.outcome_json");
         s.bind(1, scope);
         s.bind(2, key);
         s.bind(3, record.fingerprint);

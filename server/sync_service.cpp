@@ -2,6 +2,7 @@
 
 #include "api_error.h"
 #include "cursor.h"
+#include "push_record.h"
 #include "secrets.h"
 #include "sync/json_util.h"
 #include "sync/wire.h"
@@ -34,6 +35,7 @@ struct Change {
     std::string clientId;
     Json payload;
     std::int64_t updatedAtMicros = 0;
+    std::string fingerprint;            // tells a change sent again from another one
     std::optional<std::string> invalid; // why the change breaks the record rules
 };
 
@@ -50,7 +52,8 @@ Change readChange(const Json& raw, std::size_t index) {
         }
         return found->get<std::string>();
     };
-    Change change{text("entity_type"), text("op"), text("client_id"), Json::object(), 0, {}};
+    Change change{text("entity_type"), text("op"), text("client_id"), Json::object(), 0,
+                  hashHex(raw.dump()), {}};
     if (change.clientId.size() > 200) {
         throw ApiError::validation("\"" + where + ".client_id\" is too long");
     }
@@ -200,31 +203,32 @@ Json SyncService::push(const Caller& caller, const Json& body, const std::string
         clampToServerClock(change, now);
     }
 
-    const std::string fingerprint = hashHex(changesMember->dump());
     const std::string scope = "push:" + caller.userId;
     Json response;
     m_store.atomically([&](StoreTransaction& store) {
-        if (const auto earlier = store.idempotency(scope, key)) {
-            if (earlier->fingerprint != fingerprint) {
-                throw ApiError(409, "idempotency_conflict",
-                               "This Idempotency-Key was used for another batch");
-            }
-            response = earlier->outcome;
-            for (Json& item : response["results"]) {
-                if (item["status"] == "applied") {
-                    item["status"] = "applied_idempotent";
-                }
-            }
-            return;
-        }
+        const auto stored = store.idempotency(scope, key);
+        // Answers come from what earlier pushes under the key settled, never
+        // from this one: a batch may hold the same entity twice.
+        const PushRecord earlier = stored ? PushRecord::fromJson(stored->outcome) : PushRecord{};
+        PushRecord record = earlier;
+        bool noted = false;
         Json results = Json::array();
         for (const Change& change : changes) {
-            results.push_back(applyChange(store, caller.userId, change));
+            if (auto answer =
+                    earlier.answerFor(change.entityType, change.clientId, change.fingerprint)) {
+                results.push_back(std::move(*answer));
+                continue;
+            }
+            Json result = applyChange(store, caller.userId, change);
+            noted = record.note(change.fingerprint, result) || noted;
+            results.push_back(std::move(result));
+        }
+        if (noted) {
+            store.saveIdempotency(scope, key, {"", record.toJson()});
         }
         response =
             Json{{"results", std::move(results)},
                  {"cursor_hint", encodeCursor({caller.userId, store.lastSeq(caller.userId)})}};
-        store.saveIdempotency(scope, key, {fingerprint, response});
     });
     return response;
 }

@@ -22,8 +22,9 @@ public:
     explicit SyncService(SyncServerStore& store)
         : m_store(store) {}
 
-    // A batch sent again with the same key is answered from the first time,
-    // its applied items as "applied_idempotent".
+    // A change sent again under the same key is answered from what the key
+    // recorded for it, an applied one as "applied_idempotent"; changes the key
+    // never settled (new ones, or ones refused by validation) are judged anew.
     Json push(const Caller& caller, const Json& body, const std::string& idempotencyKey);
     Json delta(const Caller& caller, const std::string& cursor, int limit);
     Json snapshot(const Caller& caller, const std::string& pageToken, int limit);

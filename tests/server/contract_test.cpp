@@ -359,6 +359,59 @@ TEST_F(ContractTest, ABatchSentAgainIsNotAppliedTwice) {
     EXPECT_EQ(push(user, changes({change("d1", dayPayload("other", 2))}), "same-key").status, 409);
 }
 
+TEST_F(ContractTest, AKeySentAgainIsAnsweredChangeByChangeFromWhatItSettled) {
+    const Session user = guest("pub-1");
+    const Json good = change("good", dayPayload("good", 10));
+    const Json bad = change("bad", Json{{"title", "bad"},
+                                        {"type", "countdown"},
+                                        {"target_date", "2025-01-01"},
+                                        {"anniversary_freq", "day"},
+                                        {"updated_at", stamp(10)}});
+    ASSERT_EQ(push(user, changes({change("older", dayPayload("newer", 30))}), "setup").status, 200);
+    const ApiAnswer first =
+        push(user, changes({good, bad, change("older", dayPayload("stale", 20))}), "K");
+    ASSERT_EQ(first.status, 200) << first.body.dump();
+    const Json applied = first.body["results"][0];
+    ASSERT_EQ(applied["status"], "applied");
+    ASSERT_EQ(first.body["results"][1]["status"], "rejected_validation");
+    ASSERT_EQ(first.body["results"][2]["status"], "rejected_lww");
+    const std::string cursor = snapshotCursor(user);
+
+    // What a device resends when the refused change is all that stays queued.
+    const ApiAnswer refusedAgain = push(user, changes({bad}), "K");
+    ASSERT_EQ(refusedAgain.status, 200) << refusedAgain.body.dump();
+    EXPECT_EQ(refusedAgain.body["results"][0]["status"], "rejected_validation");
+
+    const ApiAnswer settledAgain =
+        push(user, changes({change("older", dayPayload("stale", 20)), good}), "K");
+    ASSERT_EQ(settledAgain.status, 200) << settledAgain.body.dump();
+    EXPECT_EQ(settledAgain.body["results"][0], first.body["results"][2]);
+    Json idempotent = applied;
+    idempotent["status"] = "applied_idempotent";
+    EXPECT_EQ(settledAgain.body["results"][1], idempotent);
+    EXPECT_EQ(snapshotCursor(user), cursor);
+
+    // A change the key never settled is judged as new, and then settled too.
+    Json mended = change("bad", dayPayload("mended", 11));
+    const ApiAnswer fresh = push(user, changes({mended}), "K");
+    ASSERT_EQ(fresh.body["results"][0]["status"], "applied") << fresh.body.dump();
+    const ApiAnswer freshAgain = push(user, changes({mended, good}), "K");
+    EXPECT_EQ(freshAgain.body["results"][0]["status"], "applied_idempotent");
+    EXPECT_EQ(freshAgain.body["results"][0]["id"], fresh.body["results"][0]["id"]);
+    EXPECT_EQ(freshAgain.body["results"][1], idempotent);
+    EXPECT_EQ(api.get("/api/v1/sync/snapshot", user.access).body["events"].size(), 3u);
+
+    // Another body for a change the key applied is no replay; nothing of the
+    // batch is applied.
+    const ApiAnswer conflict = push(user,
+                                    changes({change("new", dayPayload("new", 40)),
+                                             change("good", dayPayload("good, edited", 40))}),
+                                    "K");
+    EXPECT_EQ(conflict.status, 409);
+    EXPECT_EQ(conflict.errorCode(), "idempotency_conflict");
+    EXPECT_EQ(api.get("/api/v1/sync/snapshot", user.access).body["events"].size(), 3u);
+}
+
 TEST_F(ContractTest, AChangeStampedFarAheadIsAppliedAtTheServersTime) {
     const Session user = guest("pub-1");
     const Instant before = std::chrono::floor<std::chrono::milliseconds>(SystemClock().now());
