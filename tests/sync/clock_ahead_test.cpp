@@ -1,7 +1,6 @@
 #include "support/reference_server.h"
 #include "support/run_task.h"
-#include "support/sync_installation.h"
-#include "support/temp_folder.h"
+#include "support/sync_device.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,9 @@ namespace norva {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::countdownDay;
 using testing::runTask;
+using testing::SyncDevice;
 
 // A device clock a day ahead, as on a device whose date was set wrong.
 class DayAheadClock final : public Clock {
@@ -17,26 +18,10 @@ public:
     Instant now() const override { return SystemClock().now() + 24h; }
 };
 
-struct Device {
-    explicit Device(const std::string& serverUrl)
-        : app(folder / "norva.sqlite", serverUrl) {}
-
-    testing::TempFolder folder;
-    testing::SyncInstallation app;
-};
-
-Event day(const std::string& clientId, const std::string& title, Instant at) {
-    return Event(EventFields{.clientId = clientId,
-                             .title = title,
-                             .type = EventType::countdown,
-                             .targetDate = CivilDate(2030, 1, 1),
-                             .updatedAt = at});
-}
-
 TEST(ClockAhead, AChangeStampedADayAheadIsTakenAtTheServersTimeAndLosesToLaterEdits) {
     testing::ReferenceServer server({"--rate-limit", "0"});
-    Device wrongClock(server.baseUrl());
-    Device other(server.baseUrl());
+    SyncDevice wrongClock(server.baseUrl());
+    SyncDevice other(server.baseUrl());
     wrongClock.app.session = runTask(wrongClock.app.transport.registerGuest(
         {{.devicePublicId = "pub-a", .platform = "windows", .appVersion = "0.1.0"}, "key-a"}));
     wrongClock.app.session = runTask(wrongClock.app.transport.linkAccount(
@@ -50,9 +35,9 @@ TEST(ClockAhead, AChangeStampedADayAheadIsTakenAtTheServersTimeAndLosesToLaterEd
 
     const DayAheadClock aheadClock;
     const Instant before = std::chrono::floor<std::chrono::seconds>(SystemClock().now());
-    wrongClock.app.events.upsert(day("ahead", "made a day ahead", aheadClock.now()));
-    wrongClock.app.events.upsert(day("normal-1", "normal", before - 1h));
-    wrongClock.app.events.upsert(day("normal-2", "normal", before - 1h));
+    wrongClock.app.events.upsert(countdownDay("ahead", "made a day ahead", aheadClock.now()));
+    wrongClock.app.events.upsert(countdownDay("normal-1", "normal", before - 1h));
+    wrongClock.app.events.upsert(countdownDay("normal-2", "normal", before - 1h));
     SyncEngine engine(wrongClock.app.transport, wrongClock.app.store, aheadClock,
                       wrongClock.app.uuids);
     const SyncReport report = runTask(engine.run(wrongClock.app.session));
@@ -71,13 +56,13 @@ TEST(ClockAhead, AChangeStampedADayAheadIsTakenAtTheServersTimeAndLosesToLaterEd
 
     other.app.sync();
     ASSERT_TRUE(other.app.day("ahead"));
-    other.app.events.upsert(day("ahead", "edited later", SystemClock().now()));
+    other.app.events.upsert(countdownDay("ahead", "edited later", SystemClock().now()));
     const SyncReport edit = other.app.sync();
     ASSERT_EQ(edit.pushResults.size(), 1u);
     EXPECT_EQ(edit.pushResults[0].status, PushItemStatus::applied);
 
     runTask(engine.run(wrongClock.app.session));
-    for (Device* device : {&wrongClock, &other}) {
+    for (SyncDevice* device : {&wrongClock, &other}) {
         EXPECT_EQ(device->app.day("ahead")->title(), "edited later");
         EXPECT_TRUE(device->app.day("normal-1"));
         EXPECT_TRUE(device->app.day("normal-2"));

@@ -1,8 +1,7 @@
 #include "support/account_installation.h"
 #include "support/reference_server.h"
 #include "support/run_task.h"
-#include "support/sync_installation.h"
-#include "support/temp_folder.h"
+#include "support/sync_device.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +9,8 @@ namespace norva {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::countdownDay;
 using testing::runTask;
-
-Event day(const std::string& clientId, const std::string& title, Instant at) {
-    return Event(EventFields{.clientId = clientId,
-                             .title = title,
-                             .type = EventType::countdown,
-                             .targetDate = CivilDate(2030, 1, 1),
-                             .updatedAt = at});
-}
 
 // A change queued by the device that the server refuses, as one an older
 // version of the app could have left in the outbox.
@@ -32,8 +24,8 @@ TEST(PushReplay, AChangeRefusedByTheServerStaysQueuedWithoutStoppingSync) {
     testing::ReferenceServer server({"--rate-limit", "0"});
     testing::AccountInstallation device(server.baseUrl());
     const Instant base = SystemClock().now() - 1h;
-    device.app.events.upsert(day("good", "Good", base));
-    device.app.events.upsert(day("bad", "Bad", base));
+    device.app.events.upsert(countdownDay("good", "Good", base));
+    device.app.events.upsert(countdownDay("bad", "Bad", base));
     spoilQueuedChange(device.app.database, "bad");
 
     runTask(device.sync.retry());
@@ -54,21 +46,20 @@ TEST(PushReplay, AChangeRefusedByTheServerStaysQueuedWithoutStoppingSync) {
     EXPECT_FALSE(device.app.day("good")->dirty());
     EXPECT_EQ(device.app.day("bad")->title(), "Bad");
 
-    device.app.events.upsert(day("bad", "Mended", base + 1min));
+    device.app.events.upsert(countdownDay("bad", "Mended", base + 1min));
     runTask(device.sync.retry());
     EXPECT_EQ(device.sync.view().kind, SyncViewKind::idle);
     EXPECT_TRUE(device.app.store.pendingMutations().empty());
     EXPECT_FALSE(device.app.day("bad")->dirty());
 
     // What the server holds, read as a new installation of the same guest.
-    testing::TempFolder otherFolder;
-    testing::SyncInstallation reader(otherFolder / "norva.sqlite", server.baseUrl());
-    reader.session = *device.auth.read();
-    reader.sync();
-    ASSERT_TRUE(reader.day("good"));
-    EXPECT_EQ(reader.day("good")->title(), "Good");
-    ASSERT_TRUE(reader.day("bad"));
-    EXPECT_EQ(reader.day("bad")->title(), "Mended");
+    testing::SyncDevice reader(server.baseUrl());
+    reader.app.session = *device.auth.read();
+    reader.app.sync();
+    ASSERT_TRUE(reader.app.day("good"));
+    EXPECT_EQ(reader.app.day("good")->title(), "Good");
+    ASSERT_TRUE(reader.app.day("bad"));
+    EXPECT_EQ(reader.app.day("bad")->title(), "Mended");
 }
 
 } // namespace
