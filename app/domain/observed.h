@@ -1,8 +1,9 @@
 #pragma once
 
+#include "domain/subscription.h"
+
 #include <functional>
 #include <utility>
-#include <vector>
 
 namespace norva {
 
@@ -15,20 +16,18 @@ public:
 
     const T& value() const { return m_value; }
 
-    void onChange(std::function<void(const T&)> listener) {
-        m_listeners.push_back(std::move(listener));
+    [[nodiscard]] Subscription onChange(std::function<void(const T&)> listener) {
+        return m_listeners.add(std::move(listener));
     }
 
     void set(T value) {
         m_value = std::move(value);
-        for (const auto& listener : m_listeners) {
-            listener(m_value);
-        }
+        m_listeners.notify(m_value);
     }
 
 private:
     T m_value;
-    std::vector<std::function<void(const T&)>> m_listeners;
+    Listeners<const T&> m_listeners;
 };
 
 } // namespace norva

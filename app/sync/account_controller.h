@@ -56,8 +56,8 @@ public:
     AccountController(SyncCoordinator* coordinator, SyncController& sync);
 
     const AccountView& view() const { return m_view.value(); }
-    void onChange(std::function<void(const AccountView&)> listener) {
-        m_view.onChange(std::move(listener));
+    [[nodiscard]] Subscription onChange(std::function<void(const AccountView&)> listener) {
+        return m_view.onChange(std::move(listener));
     }
 
     AccountView build();

@@ -43,8 +43,8 @@ public:
     SyncController(SyncCoordinator* coordinator, const Clock& clock, AfterSync afterSync = {});
 
     const SyncView& view() const { return m_view.value(); }
-    void onChange(std::function<void(const SyncView&)> listener) {
-        m_view.onChange(std::move(listener));
+    [[nodiscard]] Subscription onChange(std::function<void(const SyncView&)> listener) {
+        return m_view.onChange(std::move(listener));
     }
 
     // Every call starts its own run; the status shows what happened last.

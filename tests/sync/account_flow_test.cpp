@@ -113,7 +113,8 @@ TEST_F(AccountFlowTest, LogOutStartsOverAsANewGuest) {
     const std::string accountId = phone.auth.read()->user.id;
     phone.app.events.upsert(dayNamed("unsent"));
     std::vector<bool> busy;
-    phone.accounts.onChange([&](const AccountView& view) { busy.push_back(view.busy); });
+    const Subscription watching =
+        phone.accounts.onChange([&](const AccountView& view) { busy.push_back(view.busy); });
 
     runTask(phone.accounts.logout());
     EXPECT_EQ(busy, (std::vector<bool>{true, false}));

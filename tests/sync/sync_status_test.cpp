@@ -95,7 +95,8 @@ TEST_F(SyncStatusTest, ASecondRefusalEndsInError) {
 TEST_F(SyncStatusTest, AnUnreachableServerIsAnErrorThatKeepsTheLastSyncedTime) {
     serve(0);
     std::vector<SyncViewKind> kinds;
-    phone.sync.onChange([&](const SyncView& view) { kinds.push_back(view.kind); });
+    const Subscription watching =
+        phone.sync.onChange([&](const SyncView& view) { kinds.push_back(view.kind); });
     testing::runTask(phone.sync.retry());
     const auto synced = phone.sync.view().lastSyncedAt;
     ASSERT_TRUE(synced);
