@@ -1,0 +1,65 @@
+#include "providers.h"
+
+#include "domain/civil_date.h"
+#include "domain/errors.h"
+#include "domain/event_span.h"
+#include "state/provider_container.h"
+
+#include <QCoroTask>
+#include <algorithm>
+
+namespace norva {
+
+namespace {
+
+// A service that exists only once start-up has bound it.
+template <typename Service>
+state::Provider<Service*> requiredService(std::string name, std::string serviceName) {
+    return state::Provider<Service*>(
+        std::move(name), [serviceName = std::move(serviceName)](state::Ref&) -> Service* {
+            throw StateError(serviceName + " is not bound");
+        });
+}
+
+} // namespace
+
+const state::Provider<EventRepository*> eventRepositoryProvider =
+    requiredService<EventRepository>("eventRepositoryProvider", "EventRepository");
+const state::Provider<CategoryRepository*> categoryRepositoryProvider =
+    requiredService<CategoryRepository>("categoryRepositoryProvider", "CategoryRepository");
+const state::Provider<SettingsRepository*> settingsRepositoryProvider =
+    requiredService<SettingsRepository>("settingsRepositoryProvider", "SettingsRepository");
+const state::Provider<WidgetPinStore*> widgetPinStoreProvider =
+    requiredService<WidgetPinStore>("widgetPinStoreProvider", "WidgetPinStore");
+const state::Provider<WidgetHost*> widgetHostProvider =
+    requiredService<WidgetHost>("widgetHostProvider", "WidgetHost");
+
+const state::Provider<SyncCoordinator*>
+    syncCoordinatorProvider("syncCoordinatorProvider",
+                            [](state::Ref&) -> SyncCoordinator* { return nullptr; });
+
+const state::FutureProvider<std::vector<Event>>
+    eventsProvider("eventsProvider", [](state::Ref& ref) -> QCoro::Task<std::vector<Event>> {
+        std::vector<Event> days = ref.watch(eventRepositoryProvider)->list();
+        // Read once the list is there: the order holds for that day.
+        const CivilDate today = CivilDate::today();
+        std::sort(days.begin(), days.end(), [&](const Event& a, const Event& b) {
+            return compareEventsBySoonest(a, b, today) < 0;
+        });
+        co_return days;
+    });
+
+const state::FutureProvider<std::vector<Category>> categoriesProvider(
+    "categoriesProvider", [](state::Ref& ref) -> QCoro::Task<std::vector<Category>> {
+        std::vector<Category> categories = ref.watch(categoryRepositoryProvider)->list();
+        std::stable_sort(
+            categories.begin(), categories.end(),
+            [](const Category& a, const Category& b) { return a.sortOrder() < b.sortOrder(); });
+        co_return categories;
+    });
+
+const state::StateProvider<std::optional<std::string>>
+    homeCategoryFilterProvider("homeCategoryFilterProvider", std::nullopt);
+const state::StateProvider<std::string> searchQueryProvider("searchQueryProvider", "");
+
+} // namespace norva
