@@ -1,4 +1,4 @@
-#include "instance_channel.h"
+#include "local_request_channel.h"
 
 #include "local_request.h"
 #include "widgets/local_sockets.h"
@@ -9,26 +9,30 @@ namespace norva::mini::desktop {
 
 namespace {
 
-constexpr const char* reloadRequest = "reload\n";
 // Requests are one short line; a peer that sends more is cut off.
 constexpr qint64 longestRequest = 64;
 
 } // namespace
 
-InstanceChannel::InstanceChannel(QString name, QObject* parent)
+LocalRequestChannel::LocalRequestChannel(QString name, QByteArray request, QObject* parent)
     : QObject(parent)
-    , m_name(std::move(name)) {
-    // Only the user's own programs may ask for a reload.
+    , m_name(std::move(name))
+    , m_request(std::move(request)) {
+    // Only the user's own programs may ask.
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, [this] { readRequests(); });
 }
 
-QString InstanceChannel::defaultName() {
+QString LocalRequestChannel::miniWindowName() {
     return userSocketName("NorvaMiniWnd");
 }
 
-InstanceChannel::Claim InstanceChannel::claim() {
-    if (sendLocalRequest(m_name, reloadRequest)) {
+bool LocalRequestChannel::handOver() const {
+    return sendLocalRequest(m_name, (m_request + '\n').constData());
+}
+
+LocalRequestChannel::Claim LocalRequestChannel::claim() {
+    if (handOver()) {
         return Claim::handedOver;
     }
     if (m_server.listen(m_name)) {
@@ -38,7 +42,7 @@ InstanceChannel::Claim InstanceChannel::claim() {
         return Claim::unshared;
     }
     // Two starts at once: the other one may have begun to listen in between.
-    if (sendLocalRequest(m_name, reloadRequest)) {
+    if (handOver()) {
         return Claim::handedOver;
     }
     // Nobody answers on the name: a socket file left by an instance that
@@ -47,13 +51,13 @@ InstanceChannel::Claim InstanceChannel::claim() {
     return m_server.listen(m_name) ? Claim::first : Claim::unshared;
 }
 
-void InstanceChannel::readRequests() {
+void LocalRequestChannel::readRequests() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             while (socket->canReadLine()) {
-                if (socket->readLine(longestRequest).trimmed() == "reload") {
-                    emit reloadRequested();
+                if (socket->readLine(longestRequest).trimmed() == m_request) {
+                    emit requested();
                 }
             }
             if (socket->bytesAvailable() > longestRequest) {
