@@ -3,7 +3,12 @@
 #include "domain/civil_date.h"
 #include "domain/errors.h"
 #include "domain/event_span.h"
+#include "router.h"
 #include "state/provider_container.h"
+#include "sync/account_controller.h"
+#include "sync/clock.h"
+#include "sync/sync_status.h"
+#include "widgets/bridge.h"
 
 #include <QCoroTask>
 #include <algorithm>
@@ -61,5 +66,50 @@ const state::FutureProvider<std::vector<Category>> categoriesProvider(
 const state::StateProvider<std::optional<std::string>>
     homeCategoryFilterProvider("homeCategoryFilterProvider", std::nullopt);
 const state::StateProvider<std::string> searchQueryProvider("searchQueryProvider", "");
+
+const state::Provider<std::shared_ptr<SyncController>>
+    syncControllerProvider("syncControllerProvider", [](state::Ref& ref) {
+        static const SystemClock clock;
+        state::ProviderContainer& container = ref.container();
+        return std::make_shared<SyncController>(
+            ref.watch(syncCoordinatorProvider), clock, [&container]() -> QCoro::Task<void> {
+                container.invalidate(eventsProvider);
+                container.invalidate(categoriesProvider);
+                const std::shared_ptr<WidgetBridge> bridge = container.read(widgetBridgeProvider);
+                co_await refreshPublishedWidgets(*container.read(widgetHostProvider), false,
+                                                 container.read(settingsRepositoryProvider),
+                                                 *bridge);
+            });
+    });
+
+const state::Provider<std::shared_ptr<AccountController>>
+    accountControllerProvider("accountControllerProvider", [](state::Ref& ref) {
+        const std::shared_ptr<SyncController> sync = ref.watch(syncControllerProvider);
+        // The controller holds on to the sync controller it was made with.
+        return std::shared_ptr<AccountController>(
+            new AccountController(ref.watch(syncCoordinatorProvider), *sync),
+            [sync](AccountController* accounts) { delete accounts; });
+    });
+
+const state::Provider<std::shared_ptr<WidgetBridge>>
+    widgetBridgeProvider("widgetBridgeProvider", [](state::Ref& ref) {
+        SettingsRepository* settings = ref.watch(settingsRepositoryProvider);
+        return std::make_shared<WidgetBridge>(
+            *ref.watch(eventRepositoryProvider), *ref.watch(widgetPinStoreProvider),
+            *ref.watch(widgetHostProvider), ref.watch(categoryRepositoryProvider),
+            [settings](const std::optional<Event>& day, const CivilDate& today) {
+                return widgetSnapshotCopy(day, today, *settings);
+            });
+    });
+
+const state::FutureProvider<std::optional<std::string>>
+    widgetSelectionProvider("widgetSelectionProvider",
+                            [](state::Ref& ref) -> QCoro::Task<std::optional<std::string>> {
+                                co_return ref.watch(widgetPinStoreProvider)->selectedEventId();
+                            });
+
+const state::Provider<std::shared_ptr<Router>> routerProvider("routerProvider", [](state::Ref&) {
+    return std::make_shared<Router>();
+});
 
 } // namespace norva

@@ -5,13 +5,18 @@
 #include "domain/repositories.h"
 #include "state/provider.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace norva {
 
+class AccountController;
+class Router;
+class SyncController;
 class SyncCoordinator;
+class WidgetBridge;
 class WidgetHost;
 
 // The services built at start-up, bound when the container is created.
@@ -33,5 +38,17 @@ extern const state::FutureProvider<std::vector<Category>> categoriesProvider;
 extern const state::StateProvider<std::optional<std::string>> homeCategoryFilterProvider;
 // The search screen's text.
 extern const state::StateProvider<std::string> searchQueryProvider;
+
+// The sync status and the one way to start a sync; after each successful
+// sync it reads both lists again and republishes the widgets.
+extern const state::Provider<std::shared_ptr<SyncController>> syncControllerProvider;
+// Guest, link, log-in and log-out.
+extern const state::Provider<std::shared_ptr<AccountController>> accountControllerProvider;
+// What publishes the widget's day, over the bound services.
+extern const state::Provider<std::shared_ptr<WidgetBridge>> widgetBridgeProvider;
+// The client id of the day chosen for the widget, none when there is none.
+extern const state::FutureProvider<std::optional<std::string>> widgetSelectionProvider;
+// The app's routes and page stack, made once.
+extern const state::Provider<std::shared_ptr<Router>> routerProvider;
 
 } // namespace norva
