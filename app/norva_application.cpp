@@ -1,0 +1,132 @@
+#include "norva_application.h"
+
+#include "engine/view_controller.h"
+#include "providers.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlComponent>
+#include <algorithm>
+#include <cstdio>
+
+namespace norva {
+
+namespace {
+
+bool hasFlag(const std::vector<std::string>& arguments, const char* flag) {
+    return std::find(arguments.begin(), arguments.end(), flag) != arguments.end();
+}
+
+AppLifecycleState lifecycleOf(Qt::ApplicationState state) {
+    switch (state) {
+    case Qt::ApplicationActive:
+        return AppLifecycleState::resumed;
+    case Qt::ApplicationInactive:
+        return AppLifecycleState::inactive;
+    case Qt::ApplicationSuspended:
+        return AppLifecycleState::paused;
+    case Qt::ApplicationHidden:
+        break;
+    }
+    return AppLifecycleState::hidden;
+}
+
+// The pages of the route table that this build has.
+constexpr const char* screenPages[] = {
+    "qrc:/Norva/screens/HomeScreen.qml",
+    "qrc:/Norva/qml/RouteErrorPage.qml",
+    "qrc:/Norva/qml/UnbuiltScreen.qml",
+};
+
+constexpr const char* rootView = "qrc:/Norva/qml/NorvaApp.qml";
+
+} // namespace
+
+NorvaApplication::NorvaApplication(engine::Engine& engine,
+                                   const std::vector<std::string>& arguments,
+                                   engine::BinaryMessenger& messenger)
+    : QObject(&engine)
+    , m_engine(engine)
+    , m_services(std::make_unique<AppServices>(AppStartOptions{arguments, messenger})) {
+    m_router = m_services->container.read(routerProvider);
+    m_services->syncOnColdLaunch();
+
+    m_shell = std::make_unique<Shell>(m_services->container,
+                                      QLocale::system().language() == QLocale::Chinese);
+    m_routerModel = std::make_unique<RouterModel>(*m_router);
+    m_menuChannel = std::make_unique<MacosMenuChannel>(messenger, *m_router);
+    m_menuChannel->listen();
+
+    engine::ViewController* view = engine.viewController();
+    m_deepLink = std::make_unique<WidgetDeepLink>(
+        m_services->widgetHost, *m_router,
+        [services = m_services.get()] { return services->refreshPublishedWidgets(); });
+    m_deepLink->attach([view](std::function<void()> callback) {
+        if (view) {
+            view->onNextFrame(std::move(callback));
+        }
+    });
+    connect(
+        qGuiApp, &QGuiApplication::applicationStateChanged, this,
+        [this](Qt::ApplicationState state) { m_deepLink->lifecycleChanged(lifecycleOf(state)); });
+
+    QQuickItem* root = loadRootView();
+    if (view) {
+        view->setRootItem(root);
+    }
+
+    const bool selfTest = hasFlag(arguments, "--self-test");
+    if (selfTest && !loadEveryScreen()) {
+        throw StateError("A screen of the app does not load");
+    }
+    if (selfTest || hasFlag(arguments, "--quit-after-first-frame")) {
+        quitAfterFirstFrame(selfTest);
+    }
+}
+
+NorvaApplication::~NorvaApplication() = default;
+
+QQuickItem* NorvaApplication::loadRootView() {
+    QQmlEngine& qml = m_engine.qmlEngine();
+    qml.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&qml, QUrl(QString::fromLatin1(rootView)));
+    QObject* made = component.create();
+    auto* root = qobject_cast<QQuickItem*>(made);
+    if (!root) {
+        delete made;
+        throw StateError("The root view does not load: " + component.errorString().toStdString());
+    }
+    QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
+    return root;
+}
+
+bool NorvaApplication::loadEveryScreen() {
+    QQmlEngine& qml = m_engine.qmlEngine();
+    bool loaded = true;
+    for (const char* page : screenPages) {
+        QQmlComponent component(&qml, QUrl(QString::fromLatin1(page)));
+        const QVariantMap route = RouterModel::pageMap(Router::pagesFor("/").front());
+        std::unique_ptr<QObject> made(component.createWithInitialProperties({{"route", route}}));
+        if (!made) {
+            std::fprintf(stderr, "self-test: %s does not load: %s\n", page,
+                         qPrintable(component.errorString()));
+            loaded = false;
+        }
+    }
+    return loaded;
+}
+
+void NorvaApplication::quitAfterFirstFrame(bool selfTest) {
+    engine::ViewController* view = m_engine.viewController();
+    if (!view) {
+        QCoreApplication::exit(selfTest ? 0 : 1);
+        return;
+    }
+    view->onNextFrame([selfTest] {
+        std::printf(selfTest ? "self-test: every screen loaded\n" : "first frame\n");
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+}
+
+} // namespace norva

@@ -1,0 +1,77 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import Norva
+
+// The root of the app: the router's page stack.
+Item {
+    id: root
+
+    objectName: "norva-app"
+
+    // The component each screen of the route table is shown by.
+    function componentFor(screen: string): Component {
+        switch (screen) {
+        case "home":
+            return homeScreen
+        case "notFound":
+            return routeErrorPage
+        default:
+            return unbuiltScreen
+        }
+    }
+
+    function pageItems(pages: var): var {
+        let items = []
+        for (const page of pages) {
+            items.push(componentFor(page.screen))
+            items.push({ route: page })
+        }
+        return items
+    }
+
+    Component {
+        id: homeScreen
+        HomeScreen {}
+    }
+    Component {
+        id: routeErrorPage
+        RouteErrorPage {}
+    }
+    Component {
+        id: unbuiltScreen
+        UnbuiltScreen {}
+    }
+
+    StackView {
+        id: stack
+
+        objectName: "router-stack"
+        anchors.fill: parent
+        focus: true
+        Component.onCompleted: stack.push(root.pageItems(AppRouter.pages), StackView.Immediate)
+
+        Keys.onEscapePressed: event => {
+            event.accepted = AppRouter.pop()
+        }
+        Keys.onBackPressed: event => {
+            event.accepted = AppRouter.pop()
+        }
+    }
+
+    Connections {
+        target: AppRouter
+
+        function onReplaced(pages: var) {
+            stack.clear(StackView.Immediate)
+            stack.push(root.pageItems(pages), StackView.Immediate)
+        }
+        function onPushed(page: var) {
+            stack.push(root.componentFor(page.screen), { route: page })
+        }
+        function onPopped() {
+            stack.pop()
+        }
+    }
+}

@@ -1,0 +1,76 @@
+#include "qml/router_model.h"
+
+namespace norva {
+
+namespace {
+
+RouterModel* current = nullptr;
+
+QString screenName(Screen screen) {
+    switch (screen) {
+    case Screen::home:
+        return QStringLiteral("home");
+    case Screen::eventForm:
+        return QStringLiteral("eventForm");
+    case Screen::eventDetail:
+        return QStringLiteral("eventDetail");
+    case Screen::categories:
+        return QStringLiteral("categories");
+    case Screen::search:
+        return QStringLiteral("search");
+    case Screen::settings:
+        return QStringLiteral("settings");
+    case Screen::notFound:
+        break;
+    }
+    return QStringLiteral("notFound");
+}
+
+} // namespace
+
+RouterModel::RouterModel(Router& router)
+    : m_router(router) {
+    current = this;
+    m_changes = m_router.onChange([this](RouteChange change) {
+        switch (change) {
+        case RouteChange::replaced:
+            emit replaced(pages());
+            break;
+        case RouteChange::pushed:
+            emit pushed(pageMap(m_router.current()));
+            break;
+        case RouteChange::popped:
+            emit popped();
+            break;
+        }
+        emit changed();
+    });
+}
+
+RouterModel::~RouterModel() {
+    if (current == this) {
+        current = nullptr;
+    }
+}
+
+RouterModel* RouterModel::create(QQmlEngine*, QJSEngine*) {
+    QJSEngine::setObjectOwnership(current, QJSEngine::CppOwnership);
+    return current;
+}
+
+QVariantMap RouterModel::pageMap(const RoutePage& page) {
+    return {{QStringLiteral("screen"), screenName(page.screen)},
+            {QStringLiteral("location"), QString::fromStdString(page.location)},
+            {QStringLiteral("eventId"),
+             page.eventId ? QString::fromStdString(*page.eventId) : QString()}};
+}
+
+QVariantList RouterModel::pages() const {
+    QVariantList list;
+    for (const RoutePage& page : m_router.stack()) {
+        list.append(pageMap(page));
+    }
+    return list;
+}
+
+} // namespace norva
