@@ -1,0 +1,70 @@
+#include "host_window.h"
+
+#include "sqlite_plugin.h"
+#include "widgets/local_sockets.h"
+#include "widgets/shared_data_folder.h"
+#include "window_title.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <cstdio>
+
+namespace norva::host {
+
+HostWindow::HostWindow(engine::EngineProject project)
+    : m_project(std::move(project))
+    , m_openRequests(userSocketName(openRequestSocketName), "open") {}
+
+HostWindow::~HostWindow() {
+    // The channel's handler goes before the view and the engine it lives on.
+    m_widgetChannel.reset();
+    m_controller.reset();
+}
+
+bool HostWindow::create(const QString& title, QSize size) {
+    m_controller = std::make_unique<engine::ViewController>(
+        std::make_unique<engine::Engine>(m_project), size.width(), size.height());
+    if (!m_controller->engine() || !m_controller->view()) {
+        std::fprintf(stderr, "norva: the app does not start: %s\n",
+                     qPrintable(m_controller->startError()));
+        m_controller.reset();
+        return false;
+    }
+    engine::Engine& engine = *m_controller->engine();
+    try {
+        registerSqlitePlugin(engine.registrarForPlugin(sqlitePluginName));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "norva: %s\n", error.what());
+        m_controller.reset();
+        return false;
+    }
+    m_widgetChannel =
+        std::make_unique<WidgetChannel>(engine.messenger(), [this] { applyWindowTheme(); });
+
+    QQuickWindow* view = m_controller->view();
+    view->setTitle(title);
+    applyWindowTheme();
+    connect(m_controller.get(), &engine::ViewController::rootItemSet, view, [view] {
+        view->show();
+        view->requestActivate();
+    });
+    connect(&engine, &engine::Engine::appFailed, this,
+            [](int code) { QCoreApplication::exit(code); });
+
+    connect(&m_openRequests, &mini::desktop::LocalRequestChannel::requested, this, [this] {
+        if (m_widgetChannel) {
+            m_widgetChannel->requestOpenRoute();
+        }
+    });
+    m_openRequests.claim();
+    return true;
+}
+
+void HostWindow::applyWindowTheme() {
+    if (QQuickWindow* view = window()) {
+        view->setTitle(
+            windowTitle(sharedDataFolder(), QLocale::system().language() == QLocale::English));
+    }
+}
+
+} // namespace norva::host

@@ -1,0 +1,31 @@
+#include "widget_channel.h"
+
+namespace norva::host {
+
+using engine::MethodCall;
+using engine::MethodResult;
+
+WidgetChannel::WidgetChannel(engine::BinaryMessenger& messenger, ThemeUpdate updateWindowTheme)
+    : m_channel(messenger, "app.norva/widgets") {
+    m_channel.setMethodCallHandler([updateWindowTheme = std::move(updateWindowTheme)](
+                                       MethodCall call) -> QCoro::Task<MethodResult> {
+        if (call.method == "getPendingRoute" || call.method == "takePendingRoute") {
+            co_return MethodResult::success();
+        }
+        if (call.method == "updateWindowTheme") {
+            updateWindowTheme();
+            co_return MethodResult::success();
+        }
+        co_return MethodResult::notImplemented();
+    });
+}
+
+WidgetChannel::~WidgetChannel() {
+    m_channel.setMethodCallHandler({});
+}
+
+void WidgetChannel::requestOpenRoute() {
+    static_cast<void>(m_channel.invoke("openRoute"));
+}
+
+} // namespace norva::host

@@ -1,0 +1,157 @@
+#include "data/database.h"
+#include "data/local_store.h"
+#include "support/event_builder.h"
+#include "support/reference_server.h"
+#include "support/temp_folder.h"
+#include "support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <csignal>
+#include <filesystem>
+
+namespace norva {
+namespace {
+
+// The real norva, started as a user would, in a home of its own: its data,
+// shared files and sockets in a temporary folder, an English system.
+class NorvaProgramTest : public ::testing::Test {
+protected:
+    NorvaProgramTest() {
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", path(folder / "home"));
+        environment.insert("XDG_DATA_HOME", path(folder / "data"));
+        environment.insert("XDG_CONFIG_HOME", path(folder / "config"));
+        environment.insert("XDG_RUNTIME_DIR", path(runtime));
+        environment.insert("LOCALAPPDATA", path(folder / "local"));
+        environment.insert("LANG", "en_US.UTF-8");
+        environment.insert("LC_ALL", "en_US.UTF-8");
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.remove("DBUS_SESSION_BUS_ADDRESS");
+        norva.setProcessEnvironment(environment);
+        norva.setProgram(QString::fromLatin1(NORVA_PROGRAM_PATH));
+    }
+
+    ~NorvaProgramTest() override {
+        if (norva.state() != QProcess::NotRunning) {
+            norva.kill();
+            norva.waitForFinished();
+        }
+        endMiniWindowsStartedHere();
+    }
+
+    static QString path(const std::filesystem::path& file) {
+        return QString::fromStdString(file.string());
+    }
+
+    std::filesystem::path databaseFile() const {
+        return folder / "data" / "dev.norva" / "Norva" / "norva.sqlite";
+    }
+
+    // The app starts the mini window at every publication; those started by
+    // this test's norva end with the test.
+    void endMiniWindowsStartedHere() const {
+        const std::string mark = "XDG_RUNTIME_DIR=" + runtime.string();
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string pid = entry.path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos) {
+                continue;
+            }
+            QFile environ(QString::fromStdString(entry.path().string() + "/environ"));
+            if (!environ.open(QIODevice::ReadOnly)) {
+                continue;
+            }
+            const QList<QByteArray> variables = environ.readAll().split('\0');
+            if (variables.contains(QByteArray::fromStdString(mark))) {
+                ::kill(std::stoi(pid), SIGTERM);
+            }
+        }
+    }
+
+    // The id of the visible top-level window with exactly this title.
+    static std::optional<QString> windowNamed(const QString& title) {
+        QProcess search;
+        search.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+        search.waitForFinished();
+        const QString found = QString::fromLocal8Bit(search.readAllStandardOutput()).trimmed();
+        return found.isEmpty() ? std::nullopt : std::optional(found.split('\n').first());
+    }
+
+    testing::TempFolder folder;
+    std::filesystem::path runtime = folder / "runtime";
+    QProcess norva;
+};
+
+TEST_F(NorvaProgramTest, SelfTestLoadsTheRootAndEveryScreenAndEnds) {
+    norva.setArguments({"--self-test", "--sync-server", "http://127.0.0.1:9"});
+    norva.start();
+    ASSERT_TRUE(norva.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(norva.readAllStandardOutput());
+    EXPECT_EQ(norva.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(norva.exitCode(), 0) << norva.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains("self-test: every screen loaded")) << out.toStdString();
+}
+
+TEST_F(NorvaProgramTest, StartsRegistersAGuestAndShowsTheDayList) {
+    {
+        std::filesystem::create_directories(databaseFile().parent_path());
+        NorvaDatabase database(databaseFile());
+        SqliteEventRepository events(database);
+        events.upsert(Event(testing::dayFields(EventType::countdown, "2031-05-01", "Trip to Lisbon",
+                                               "00000000-0000-4000-8000-000000000001")));
+        events.upsert(Event(testing::dayFields(EventType::countUp, "2020-02-14", "Together",
+                                               "00000000-0000-4000-8000-000000000002")));
+        events.upsert(Event(testing::dayFields(EventType::countdown, "2030-09-01", "毕业典礼",
+                                               "00000000-0000-4000-8000-000000000003")));
+    }
+    testing::ReferenceServer server;
+    norva.setArguments({"--sync-server", QString::fromStdString(server.baseUrl())});
+    norva.start();
+    ASSERT_TRUE(norva.waitForStarted());
+
+    std::optional<QString> window;
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return (window = windowNamed("Norva")).has_value(); }, 30000))
+        << norva.readAllStandardError().toStdString();
+
+    // The cold-launch sync registered the device and sent its days. Read on
+    // the server's side: a reader of the app's file would hold up its writes.
+    const std::string serverDatabase = (server.dataFolder() / "norva_sync.sqlite").string();
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            SQLite::Database database(serverDatabase, SQLite::OPEN_READONLY);
+            return database.execAndGet("SELECT count(*) FROM devices").getInt() == 1 &&
+                   database.execAndGet("SELECT count(*) FROM entities").getInt() == 3;
+        },
+        30000))
+        << norva.readAllStandardError().toStdString();
+
+    QThread::msleep(500);
+    QCoreApplication::processEvents();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QString shots = QString::fromLatin1(NORVA_SCREENSHOTS_DIR);
+    QDir().mkpath(shots);
+    screen.save(shots + "/norva-home-en.png");
+    // Something was drawn: the window is not one flat colour.
+    const QImage top = screen.copy(0, 0, 600, 300);
+    bool varied = false;
+    for (int y = 0; y < top.height() && !varied; y += 3) {
+        for (int x = 0; x < top.width() && !varied; x += 3) {
+            varied = top.pixel(x, y) != top.pixel(0, 0);
+        }
+    }
+    EXPECT_TRUE(varied);
+    EXPECT_EQ(norva.state(), QProcess::Running);
+}
+
+} // namespace
+} // namespace norva
