@@ -16,4 +16,6 @@ for bench in "$build_dir"/bench/*_bench; do
 done
 echo "== server_load"
 "$root/bench/server_load.sh" "$build_dir" || status=1
+echo "== startup"
+"$root/bench/startup.sh" "$build_dir" || status=1
 exit "$status"
