@@ -2,6 +2,7 @@
 #include "providers.h"
 #include "support/event_builder.h"
 #include "support/reference_server.h"
+#include "support/run_task.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
 #include "sync/sync_status.h"
@@ -112,6 +113,26 @@ TEST_F(AppServicesTest, AnUnreachableServerEndsTheColdLaunchSyncInError) {
     ASSERT_TRUE(testing::waitUntil([&] { return sync.view().kind == SyncViewKind::error; }));
     ASSERT_TRUE(testing::waitUntil([&] { return app->refreshChain.idle(); }));
     EXPECT_EQ(published.offline, (std::vector{true, false, false}));
+}
+
+TEST_F(AppServicesTest, ASuccessfulSyncReadsBothListsAgain) {
+    testing::ReferenceServer server;
+    const auto app = start(server.baseUrl());
+    state::ProviderContainer& container = app->container;
+    EXPECT_TRUE(testing::runTask(container.future(eventsProvider)).empty());
+    EXPECT_TRUE(testing::runTask(container.future(categoriesProvider)).empty());
+
+    // Stored behind the lists' back: they do not follow the database.
+    app->events.upsert(Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch")));
+    app->categories.upsert(
+        Category(CategoryFields{.clientId = "00000000-0000-4000-8000-0000000000c1",
+                                .name = "Work",
+                                .updatedAt = CivilDate(2024, 1, 1).toUtc()}));
+    EXPECT_TRUE(container.read(eventsProvider).value->empty());
+
+    testing::runTask(container.read(syncControllerProvider)->retry());
+    EXPECT_EQ(testing::runTask(container.future(eventsProvider)).size(), 1u);
+    EXPECT_EQ(testing::runTask(container.future(categoriesProvider)).size(), 1u);
 }
 
 } // namespace
