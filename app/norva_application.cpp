@@ -53,6 +53,7 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
 
     m_shell = std::make_unique<Shell>(m_services->container,
                                       QLocale::system().language() == QLocale::Chinese);
+    m_theme = std::make_unique<ThemeModel>(Brightness::light);
     m_routerModel = std::make_unique<RouterModel>(*m_router);
     m_menuChannel = std::make_unique<MacosMenuChannel>(messenger, *m_router);
     m_menuChannel->listen();

@@ -5,6 +5,7 @@
 #include "macos_menu.h"
 #include "qml/router_model.h"
 #include "qml/shell.h"
+#include "qml/theme_model.h"
 #include "widget_deep_link.h"
 
 #include <QObject>
@@ -40,6 +41,7 @@ private:
     std::unique_ptr<AppServices> m_services;
     std::shared_ptr<Router> m_router;
     std::unique_ptr<Shell> m_shell;
+    std::unique_ptr<ThemeModel> m_theme;
     std::unique_ptr<RouterModel> m_routerModel;
     std::unique_ptr<MacosMenuChannel> m_menuChannel;
     std::unique_ptr<WidgetDeepLink> m_deepLink;

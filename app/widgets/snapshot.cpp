@@ -4,6 +4,7 @@
 #include "domain/event_span.h"
 #include "domain/text.h"
 #include "l10n/app_localizations.h"
+#include "ui_kit/norva_cover.h"
 
 #include <array>
 #include <utility>
@@ -12,40 +13,13 @@ namespace norva {
 
 namespace {
 
-struct CoverColors {
-    std::string_view id;
-    std::string_view start;
-    std::string_view end;
-};
-
-constexpr std::array<CoverColors, 11> coverTable = {{
-    {"dawn", "F6D3C4", ""},
-    {"dusk", "3E4C6B", ""},
-    {"mint", "D5EDE3", ""},
-    {"lavender", "DDD6F5", ""},
-    {"slate", "5E6A72", ""},
-    {"coral", "E9897A", ""},
-    {"sunrise", "FFD7A8", "E36B4A"},
-    {"ocean", "8EC8E6", "1D4E89"},
-    {"forest", "C6E5D4", "1E6B45"},
-    {"duskGlow", "6C5B95", "E07A4C"},
-    {"localPhoto", "", ""},
-}};
-
-const CoverColors* coverEntry(const std::optional<std::string>& id) {
-    if (!id) {
-        return nullptr;
+// A preset's colour at `index` as "#RRGGBB", when it has one.
+std::optional<std::string> coverHex(const std::optional<std::string>& id, std::size_t index) {
+    const NorvaCoverPreset* preset = id ? findNorvaCover(*id) : nullptr;
+    if (!preset || preset->colours.size() <= index) {
+        return std::nullopt;
     }
-    for (const CoverColors& entry : coverTable) {
-        if (entry.id == *id) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
-std::optional<std::string> hexOf(std::string_view value) {
-    return value.empty() ? std::nullopt : std::optional<std::string>("#" + std::string(value));
+    return "#" + rgbHex(preset->colours[index]);
 }
 
 std::string_view pluralUnit(AnniversaryFreq freq) {
@@ -93,13 +67,11 @@ bool WidgetAppearance::isKnown(std::string_view value) {
 }
 
 std::optional<std::string> WidgetCoverColor::hexFor(const std::optional<std::string>& coverId) {
-    const CoverColors* entry = coverEntry(coverId);
-    return entry ? hexOf(entry->start) : std::nullopt;
+    return coverHex(coverId, 0);
 }
 
 std::optional<std::string> WidgetCoverColor::endHexFor(const std::optional<std::string>& coverId) {
-    const CoverColors* entry = coverEntry(coverId);
-    return entry ? hexOf(entry->end) : std::nullopt;
+    return coverHex(coverId, 1);
 }
 
 std::string linkFor(const std::string& clientId) {
@@ -115,7 +87,7 @@ std::optional<std::string> coverIdOf(const Json& theme) {
         return std::nullopt;
     }
     const std::string id = found->get<std::string>();
-    return coverEntry(id) ? std::optional(id) : std::nullopt;
+    return findNorvaCover(id) ? std::optional(id) : std::nullopt;
 }
 
 std::optional<std::string> coverImagePathOf(const Json& theme) {
