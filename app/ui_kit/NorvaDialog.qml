@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Norva
+
+// A modal dialog on the raised surface: an optional title and message, the
+// caller's own content, and two text actions. Esc, a press outside and the
+// reject action close it with `rejected`; the accept action with `accepted`.
+Dialog {
+    id: dialog
+
+    property string message: ""
+    property string acceptText: Shell.tr2("OK", "好")
+    property string rejectText: Shell.tr2("Cancel", "取消")
+    property bool destructive: false
+    property bool acceptEnabled: true
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 48 : 400, 400)
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 24
+    topPadding: title !== "" ? 16 : 24
+    bottomPadding: 8
+    Accessible.role: Accessible.Dialog
+    Accessible.name: title !== "" ? title : message
+
+    Overlay.modal: NorvaScrim {}
+
+    background: Rectangle {
+        radius: 24
+        color: Theme.surfaceRaised
+        border.width: Theme.dark ? 1 : 0
+        border.color: Theme.border
+    }
+
+    header: NorvaText {
+        visible: dialog.title !== ""
+        topPadding: 24
+        leftPadding: 24
+        rightPadding: 24
+        text: dialog.title
+        textStyle: "subtitle"
+        wrapMode: Text.Wrap
+    }
+
+    NorvaText {
+        objectName: "dialog-message"
+        width: dialog.availableWidth
+        visible: dialog.message !== ""
+        text: dialog.message
+        textStyle: "body"
+        wrapMode: Text.Wrap
+    }
+
+    footer: RowLayout {
+        spacing: 8
+
+        Item {
+            Layout.fillWidth: true
+        }
+        NorvaButton {
+            objectName: "dialog-reject"
+            Layout.bottomMargin: 16
+            variant: NorvaButton.Plain
+            text: dialog.rejectText
+            onClicked: dialog.reject()
+        }
+        NorvaButton {
+            objectName: "dialog-accept"
+            Layout.bottomMargin: 16
+            Layout.rightMargin: 16
+            variant: NorvaButton.Plain
+            destructive: dialog.destructive
+            enabled: dialog.acceptEnabled
+            text: dialog.acceptText
+            onClicked: dialog.accept()
+        }
+    }
+}

@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Norva
+
+// The frame of a screen: a flat top bar with the title and the actions,
+// the body, an optional floating button and, at the bottom, the screen's
+// own bar or else, given a navigation index, the main navigation. The back
+// button shows only on screens outside the main navigation, and only when
+// the router has somewhere to go back to.
+Page {
+    id: scaffold
+
+    property int navigationIndex: -1
+    property alias actions: actionRow.data
+    property Component floatingButton: null
+    property Component bottomBar: null
+    default property alias content: body.data
+
+    readonly property bool showsBack: navigationIndex < 0 && AppRouter.canPop
+
+    background: Rectangle {
+        color: Theme.background
+    }
+
+    header: Rectangle {
+        implicitHeight: 64
+        color: Theme.background
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: scaffold.showsBack ? 8 : 16
+            anchors.rightMargin: 8
+            spacing: 4
+
+            NorvaIconButton {
+                objectName: "scaffold-back"
+                visible: scaffold.showsBack
+                iconName: "arrow_back"
+                toolTip: Shell.tr2("Back", "返回")
+                onClicked: AppRouter.pop()
+            }
+            NorvaText {
+                objectName: "scaffold-title"
+                Layout.fillWidth: true
+                text: scaffold.title
+                textStyle: "title"
+                elide: Text.ElideRight
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Row {
+                id: actionRow
+
+                spacing: 4
+            }
+        }
+    }
+
+    contentItem: Item {
+        Item {
+            id: body
+
+            anchors.fill: parent
+        }
+        Loader {
+            objectName: "scaffold-floating-button"
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 16
+            sourceComponent: scaffold.floatingButton
+        }
+    }
+
+    footer: Loader {
+        sourceComponent: scaffold.bottomBar ? scaffold.bottomBar
+                                            : scaffold.navigationIndex >= 0 ? navigation : null
+    }
+
+    Component {
+        id: navigation
+
+        NorvaNavigationBar {
+            currentIndex: scaffold.navigationIndex
+        }
+    }
+}

@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Norva
+
+// An outlined text field, radius 12, on the surface colour, with a label
+// that rests inside while the field is empty and unfocused and floats onto
+// the outline otherwise; an optional clear button and an error line under
+// it.
+TextField {
+    id: field
+
+    property string label: ""
+    property string hint: ""
+    property bool clearable: false
+    property string errorText: ""
+
+    readonly property bool floated: activeFocus || text.length > 0 || label === ""
+    readonly property bool showsClear: clearable && text.length > 0
+
+    signal cleared()
+
+    readonly property real boxHeight: 56
+
+    implicitHeight: boxHeight + (errorText !== "" ? errorLine.implicitHeight + 4 : 0)
+    leftPadding: 16
+    rightPadding: showsClear ? 48 : 16
+    topPadding: 16
+    bottomPadding: implicitHeight - boxHeight + 16
+    font: Theme.bodyFont
+    color: Theme.textPrimary
+    selectionColor: Theme.accent
+    selectedTextColor: Theme.onAccent
+    placeholderText: floated ? hint : ""
+    placeholderTextColor: Theme.textMuted
+    verticalAlignment: TextInput.AlignVCenter
+    Accessible.name: label !== "" ? label : hint
+    Accessible.description: errorText
+
+    background: Item {
+        Rectangle {
+            id: outline
+
+            width: parent.width
+            height: field.boxHeight
+            radius: 12
+            color: Theme.surface
+            border.width: field.activeFocus ? 1.5 : 1
+            border.color: field.errorText !== "" ? Theme.danger
+                                                 : field.activeFocus ? Theme.accent : Theme.border
+        }
+
+        // The floated label sits on the outline, on a patch of the field's
+        // fill that cuts the line behind it.
+        Rectangle {
+            x: floatingLabel.x - 4
+            y: floatingLabel.y
+            width: floatingLabel.implicitWidth + 8
+            height: floatingLabel.implicitHeight
+            visible: field.floated && field.label !== ""
+            color: Theme.surface
+        }
+        NorvaText {
+            id: floatingLabel
+
+            objectName: "text-field-label"
+            x: 16
+            y: field.floated ? -implicitHeight / 2 : (outline.height - implicitHeight) / 2
+            visible: field.label !== ""
+            text: field.label
+            textStyle: "caption"
+            font.pixelSize: field.floated ? Theme.captionFont.pixelSize : Theme.bodyFont.pixelSize
+            color: field.errorText !== "" ? Theme.danger
+                                          : field.activeFocus ? Theme.accent : Theme.textMuted
+
+            Behavior on y {
+                NumberAnimation {
+                    duration: 120
+                }
+            }
+        }
+
+        NorvaText {
+            id: errorLine
+
+            objectName: "text-field-error"
+            x: 16
+            y: outline.height + 4
+            width: parent.width - 32
+            visible: field.errorText !== ""
+            text: field.errorText
+            textStyle: "caption"
+            color: Theme.danger
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+        }
+
+        NorvaIconButton {
+            objectName: "text-field-clear"
+            x: parent.width - width - 4
+            y: (outline.height - height) / 2
+            visible: field.showsClear
+            iconName: "close"
+            iconColor: Theme.textSecondary
+            toolTip: Shell.tr2("Clear", "清除")
+            onClicked: {
+                field.clear()
+                field.forceActiveFocus()
+                field.cleared()
+            }
+        }
+    }
+}
