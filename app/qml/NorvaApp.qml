@@ -44,6 +44,11 @@ Item {
         UnbuiltScreen {}
     }
 
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
     StackView {
         id: stack
 

@@ -6,23 +6,17 @@ import QtQuick.Layouts
 import Norva
 
 // The day list, soonest first: each day's title and its count.
-Page {
+NorvaScaffold {
     id: home
 
     required property var route
 
     objectName: "home-screen"
-    title: Shell.tr2("Days", "日子")
+    title: Shell.tr2("Home", "首页")
+    navigationIndex: 0
 
     DayListModel {
         id: days
-    }
-
-    header: Label {
-        text: home.title
-        font.pixelSize: 24
-        font.bold: true
-        padding: 16
     }
 
     ListView {
@@ -48,21 +42,26 @@ Page {
             objectName: "home-day-" + clientId
             width: ListView.view.width
             highlighted: ListView.isCurrentItem
+            horizontalPadding: 16
             Accessible.name: title + ", " + countLabel
+
+            background: Rectangle {
+                color: row.highlighted || row.down ? Theme.surface : "transparent"
+            }
 
             contentItem: RowLayout {
                 spacing: 12
 
-                Label {
+                NorvaText {
                     Layout.fillWidth: true
                     text: row.title
+                    textStyle: "body"
                     elide: Text.ElideRight
-                    font.pixelSize: 16
                 }
-                Label {
+                NorvaText {
                     text: row.countLabel
-                    font.pixelSize: 16
-                    opacity: 0.8
+                    textStyle: "body"
+                    color: Theme.textSecondary
                 }
             }
         }
@@ -74,36 +73,17 @@ Page {
         visible: running
     }
 
-    ColumnLayout {
-        anchors.centerIn: parent
+    LoadFailure {
+        objectName: "home-load-failure"
+        anchors.fill: parent
         visible: days.failed && list.count === 0
-        spacing: 12
-
-        Label {
-            objectName: "home-load-failure"
-            Layout.alignment: Qt.AlignHCenter
-            text: Shell.tr2("The days could not be loaded", "无法加载日子")
-        }
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: home.width - 48
-            text: days.errorMessage
-            wrapMode: Text.Wrap
-            opacity: 0.7
-        }
-        Button {
-            objectName: "home-retry"
-            Layout.alignment: Qt.AlignHCenter
-            text: Shell.tr2("Retry", "重试")
-            onClicked: days.retry()
-        }
+        retry: () => days.retry()
     }
 
-    Label {
+    NorvaEmptyState {
         objectName: "home-empty"
-        anchors.centerIn: parent
+        anchors.fill: parent
         visible: !days.loading && !days.failed && list.count === 0
-        text: Shell.tr2("No days yet", "还没有日子")
-        opacity: 0.7
+        message: Shell.tr2("No days yet — add one that matters", "还没有日子，添加一个重要的日子吧")
     }
 }
