@@ -21,12 +21,15 @@ void WidgetRefreshChain::enqueue(bool offline) {
 
 QCoro::Task<void> WidgetRefreshChain::drain() {
     const std::shared_ptr<bool> alive = m_alive;
+    // A copy in this frame: a refresh still running when the chain goes
+    // keeps what it runs in.
+    const Refresh refresh = m_refresh;
     m_running = true;
     while (*alive && !m_queued.empty() && !m_failure) {
         const bool offline = m_queued.front();
         m_queued.pop_front();
         try {
-            co_await m_refresh(offline);
+            co_await refresh(offline);
         } catch (const std::logic_error& error) {
             if (!*alive) {
                 co_return;
