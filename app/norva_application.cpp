@@ -2,10 +2,13 @@
 
 #include "engine/view_controller.h"
 #include "providers.h"
+#include "ui_kit/icon_font.h"
+#include "sync/sync_status.h"
 
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlComponent>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -71,6 +74,7 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
         qGuiApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) { m_deepLink->lifecycleChanged(lifecycleOf(state)); });
 
+    loadIconFont(engine.project().assetsFolder);
     QQuickItem* root = loadRootView();
     if (view) {
         view->setRootItem(root);
@@ -123,10 +127,25 @@ void NorvaApplication::quitAfterFirstFrame(bool selfTest) {
         QCoreApplication::exit(selfTest ? 0 : 1);
         return;
     }
-    view->onNextFrame([selfTest] {
+    view->onNextFrame([this, selfTest] {
         std::printf(selfTest ? "self-test: every screen loaded\n" : "first frame\n");
         std::fflush(stdout);
-        QCoreApplication::exit(0);
+        if (!selfTest) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        // The self-test ends once the start-up work has ended too, so that
+        // nothing is left half done.
+        auto* settling = new QTimer(this);
+        connect(settling, &QTimer::timeout, this, [this, settling] {
+            const SyncViewKind kind =
+                m_services->container.read(syncControllerProvider)->view().kind;
+            if (kind != SyncViewKind::syncing && m_services->refreshChain.idle()) {
+                settling->stop();
+                QCoreApplication::exit(0);
+            }
+        });
+        settling->start(10);
     });
 }
 
