@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Norva
 
 // A modal sheet that slides up from the bottom edge on the raised surface,
@@ -21,10 +22,8 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 24
     topPadding: 12
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
 
-    Overlay.modal: NorvaScrim {}
+    T.Overlay.modal: NorvaScrim {}
 
     enter: Transition {
         NumberAnimation {

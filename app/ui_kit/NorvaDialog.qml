@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Norva
 
@@ -24,10 +25,8 @@ Dialog {
     padding: 24
     topPadding: title !== "" ? 16 : 24
     bottomPadding: 8
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title !== "" ? title : message
 
-    Overlay.modal: NorvaScrim {}
+    T.Overlay.modal: NorvaScrim {}
 
     background: Rectangle {
         radius: 24

@@ -13,8 +13,10 @@ Page {
 
     property int navigationIndex: -1
     property alias actions: actionRow.data
-    property Component floatingButton: null
-    property Component bottomBar: null
+    // Items, not components, so that screens bound to their own context
+    // can hand them over.
+    property Item floatingButton: null
+    property Item bottomBar: null
     default property alias content: body.data
 
     readonly property bool showsBack: navigationIndex < 0 && AppRouter.canPop
@@ -63,24 +65,24 @@ Page {
 
             anchors.fill: parent
         }
-        Loader {
+        Item {
             objectName: "scaffold-floating-button"
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: 16
-            sourceComponent: scaffold.floatingButton
+            width: childrenRect.width
+            height: childrenRect.height
+            children: scaffold.floatingButton ? [scaffold.floatingButton] : []
         }
     }
 
-    footer: Loader {
-        sourceComponent: scaffold.bottomBar ? scaffold.bottomBar
-                                            : scaffold.navigationIndex >= 0 ? navigation : null
-    }
+    footer: scaffold.bottomBar ? scaffold.bottomBar : navigation
 
-    Component {
+    Loader {
         id: navigation
 
-        NorvaNavigationBar {
+        active: !scaffold.bottomBar && scaffold.navigationIndex >= 0
+        sourceComponent: NorvaNavigationBar {
             currentIndex: scaffold.navigationIndex
         }
     }

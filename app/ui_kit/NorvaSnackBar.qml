@@ -22,8 +22,6 @@ Popup {
     width: Math.min(parent ? parent.width - 32 : 560, 560)
     padding: 16
     closePolicy: Popup.CloseOnEscape
-    Accessible.role: Accessible.AlertMessage
-    Accessible.name: message
 
     background: Rectangle {
         radius: 8

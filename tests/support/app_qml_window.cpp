@@ -1,0 +1,124 @@
+#include "support/app_qml_window.h"
+
+#include "domain/errors.h"
+#include "providers.h"
+#include "support/wait_until.h"
+#include "ui_kit/icon_font.h"
+
+#include <QQmlComponent>
+#include <QSet>
+#include <QtMath>
+
+namespace norva::testing {
+
+namespace {
+
+// Delegates and popup items hang in the visual tree, not always among the
+// object children: both are searched.
+QQuickItem* findIn(QObject* object, const QString& name, QSet<QObject*>& seen) {
+    if (!object || seen.contains(object)) {
+        return nullptr;
+    }
+    seen.insert(object);
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (item && item->objectName() == name) {
+        return item;
+    }
+    for (QObject* child : object->children()) {
+        if (QQuickItem* found = findIn(child, name, seen)) {
+            return found;
+        }
+    }
+    if (item) {
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = findIn(child, name, seen)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<AppServices> servicesIn(const TempFolder& folder,
+                                        engine::BinaryMessenger& messenger) {
+    return std::make_unique<AppServices>(AppStartOptions{
+        // Nothing answers there: the screens see the app offline.
+        .arguments = {"--sync-server", "http://127.0.0.1:9"},
+        .messenger = messenger,
+        .databaseFile = folder / "norva.sqlite",
+        .sharedFolder = folder / "Norva",
+        .miniWindow = WindowsMiniWindow([] { return std::optional<std::filesystem::path>(); },
+                                        [](const auto&, const auto&) { return true; }),
+    });
+}
+
+} // namespace
+
+AppQmlWindow::AppQmlWindow(bool chinese, Brightness brightness)
+    : m_services(servicesIn(m_folder, m_messenger.appSide()))
+    , m_router(m_services->container.read(routerProvider))
+    , m_shell(m_services->container, chinese)
+    , m_theme(brightness)
+    , m_routerModel(*m_router) {
+    loadIconFont(NORVA_ASSETS_DIR);
+    m_qml.addImportPath(QStringLiteral("qrc:/"));
+    m_window.setColor(m_theme.background());
+}
+
+AppQmlWindow::~AppQmlWindow() {
+    m_content.reset();
+}
+
+QQuickItem* AppQmlWindow::show(const QUrl& url, QSize size) {
+    QQmlComponent component(&m_qml, url);
+    return place(component.create(), component.errorString(), size);
+}
+
+QQuickItem* AppQmlWindow::showText(const QByteArray& qml, QSize size) {
+    QQmlComponent component(&m_qml);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/tests/Inline.qml")));
+    return place(component.create(), component.errorString(), size);
+}
+
+QQuickItem* AppQmlWindow::place(QObject* made, const QString& errors, QSize size) {
+    auto* item = qobject_cast<QQuickItem*>(made);
+    if (!item) {
+        delete made;
+        throw StateError("The QML does not load: " + errors.toStdString());
+    }
+    m_content.reset(item);
+    item->setParentItem(m_window.contentItem());
+    if (size.isEmpty()) {
+        size = QSize(qCeil(item->implicitWidth()), qCeil(item->implicitHeight()));
+    }
+    item->setSize(size);
+    m_window.resize(size);
+    m_window.show();
+    m_window.requestActivate();
+    // Keys go to the active window only.
+    if (!waitUntil([this] { return m_window.isExposed() && m_window.isActive(); })) {
+        throw StateError("The window was never shown");
+    }
+    waitForFrame();
+    return item;
+}
+
+QQuickItem* AppQmlWindow::find(const char* objectName) const {
+    QSet<QObject*> seen;
+    return findIn(m_content.get(), QString::fromLatin1(objectName), seen);
+}
+
+QPoint AppQmlWindow::centreOf(const QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+void AppQmlWindow::waitForFrame() {
+    bool drawn = false;
+    const auto connection = QObject::connect(&m_window, &QQuickWindow::frameSwapped, &m_window,
+                                             [&drawn] { drawn = true; });
+    m_window.update();
+    waitUntil([&drawn] { return drawn; });
+    QObject::disconnect(connection);
+}
+
+} // namespace norva::testing

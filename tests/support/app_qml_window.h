@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app_services.h"
+#include "qml/router_model.h"
+#include "qml/shell.h"
+#include "qml/theme_model.h"
+#include "support/temp_folder.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
+#include <QUrl>
+#include <memory>
+
+namespace norva::testing {
+
+// The app's QML on a window of its own, as the app shows it: real services
+// on a temporary database, the shell in the chosen language, the theme in
+// the chosen variant, the router, the icon font, and one QML item loaded
+// into a shown window.
+class AppQmlWindow {
+public:
+    AppQmlWindow(bool chinese, Brightness brightness);
+    AppQmlWindow(const AppQmlWindow&) = delete;
+    AppQmlWindow& operator=(const AppQmlWindow&) = delete;
+    ~AppQmlWindow();
+
+    // Loads the QML (a file or inline text, with its imports) as the
+    // window's content at this size (an empty size: its implicit size) and
+    // waits for its first frame; throws with the QML errors when it does
+    // not load.
+    QQuickItem* show(const QUrl& url, QSize size);
+    QQuickItem* showText(const QByteArray& qml, QSize size);
+
+    // The item of this objectName in the content, its popups, loaded
+    // items and delegates included; none when there is none.
+    QQuickItem* find(const char* objectName) const;
+    // The centre of the item in window coordinates.
+    static QPoint centreOf(const QQuickItem* item);
+
+    // Draws the next frame and waits for it.
+    void waitForFrame();
+
+    QQuickWindow& window() { return m_window; }
+    QQmlEngine& qml() { return m_qml; }
+    ThemeModel& theme() { return m_theme; }
+    Router& router() { return *m_router; }
+    AppServices& services() { return *m_services; }
+
+private:
+    QQuickItem* place(QObject* made, const QString& errors, QSize size);
+
+    TempFolder m_folder;
+    engine::InProcessMessenger m_messenger;
+    std::unique_ptr<AppServices> m_services;
+    std::shared_ptr<Router> m_router;
+    Shell m_shell;
+    ThemeModel m_theme;
+    RouterModel m_routerModel;
+    QQmlEngine m_qml;
+    QQuickWindow m_window;
+    std::unique_ptr<QQuickItem> m_content;
+};
+
+} // namespace norva::testing

@@ -1,0 +1,202 @@
+#include "support/app_qml_window.h"
+#include "support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QTest>
+
+namespace norva {
+namespace {
+
+using testing::AppQmlWindow;
+
+constexpr QSize windowSize(420, 600);
+
+QVariant property(const QObject* object, const char* name) {
+    return QQmlProperty::read(object, QString::fromLatin1(name));
+}
+
+void click(AppQmlWindow& app, const QQuickItem* item) {
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, AppQmlWindow::centreOf(item));
+    app.waitForFrame();
+}
+
+class ComponentsTest : public ::testing::Test {
+protected:
+    AppQmlWindow app{false, Brightness::light};
+};
+
+struct NoticeCase {
+    const char* name;
+    const char* action;
+    bool tappable;
+};
+
+class NoticeBannerTest : public ComponentsTest, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(NoticeBannerTest, ShowsTheRefreshIconAndTakesTapsOnlyWithAnAction) {
+    const QByteArray qml = R"(
+        import QtQuick
+        import Norva
+        Item {
+            property int taps: 0
+            NorvaNoticeBanner {
+                objectName: "banner"
+                width: 400
+                tone: NorvaNoticeBanner.Error
+                message: "Couldn't sync"
+                action: )" +
+                           QByteArray(GetParam().action) +
+                           R"(
+            }
+        })";
+    QQuickItem* root = app.showText(qml, windowSize);
+    QQuickItem* banner = app.find("banner");
+    ASSERT_NE(banner, nullptr);
+
+    EXPECT_EQ(app.find("notice-refresh-icon")->isVisible(), GetParam().tappable);
+    click(app, banner);
+    banner->forceActiveFocus();
+    QTest::keyClick(&app.window(), Qt::Key_Return);
+    EXPECT_EQ(property(root, "taps").toInt(), GetParam().tappable ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, NoticeBannerTest,
+                         ::testing::Values(NoticeCase{"None", "null", false},
+                                           NoticeCase{"Counting", "() => parent.taps++", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct EmptyStateCase {
+    const char* name;
+    const char* label;
+    const char* action;
+    bool button;
+};
+
+class EmptyStateTest : public ComponentsTest,
+                       public ::testing::WithParamInterface<EmptyStateCase> {};
+
+TEST_P(EmptyStateTest, OffersAButtonOnlyWithBothALabelAndAnAction) {
+    const QByteArray qml = R"(
+        import QtQuick
+        import Norva
+        NorvaEmptyState {
+            message: "No days yet"
+            actionLabel: ")" +
+                           QByteArray(GetParam().label) +
+                           R"("
+            action: )" + QByteArray(GetParam().action) +
+                           R"(
+        })";
+    app.showText(qml, windowSize);
+    EXPECT_EQ(app.find("empty-state-action")->isVisible(), GetParam().button);
+}
+
+INSTANTIATE_TEST_SUITE_P(LabelsAndActions, EmptyStateTest,
+                         ::testing::Values(EmptyStateCase{"LabelOnly", "Add a day", "null", false},
+                                           EmptyStateCase{"ActionOnly", "", "() => {}", false},
+                                           EmptyStateCase{"Both", "Add a day", "() => {}", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+QByteArray scaffold(const char* navigationIndex) {
+    return R"(
+        import QtQuick
+        import Norva
+        NorvaScaffold {
+            title: "Frame"
+            navigationIndex: )" +
+           QByteArray(navigationIndex) + R"(
+        })";
+}
+
+TEST_F(ComponentsTest, AScaffoldWithANavigationIndexShowsTheFourDestinationsAndNoBackButton) {
+    app.router().push("/search");
+    app.showText(scaffold("2"), windowSize);
+
+    EXPECT_FALSE(app.find("scaffold-back")->isVisible());
+    for (const char* name : {"navigation-0", "navigation-1", "navigation-2", "navigation-3"}) {
+        ASSERT_NE(app.find(name), nullptr) << name;
+        EXPECT_TRUE(app.find(name)->isVisible()) << name;
+    }
+    EXPECT_TRUE(property(app.find("navigation-2"), "chosen").toBool());
+
+    // Choosing a destination replaces the pages with its location.
+    click(app, app.find("navigation-1"));
+    EXPECT_EQ(app.router().current().location, "/categories");
+    EXPECT_FALSE(app.router().canPop());
+}
+
+TEST_F(ComponentsTest, AScaffoldWithoutNavigationIndexGoesBackWhereTheRouteCan) {
+    app.showText(scaffold("-1"), windowSize);
+    EXPECT_EQ(app.find("navigation-bar"), nullptr);
+    EXPECT_FALSE(app.find("scaffold-back")->isVisible());
+
+    app.router().push("/search");
+    app.waitForFrame();
+    QQuickItem* back = app.find("scaffold-back");
+    ASSERT_TRUE(back->isVisible());
+    EXPECT_EQ(QQmlProperty::read(back, QStringLiteral("Accessible.name"), qmlContext(back)),
+              QStringLiteral("Back"));
+    click(app, back);
+    EXPECT_EQ(app.router().current().location, "/");
+}
+
+// Dialogs and sheets close on Esc.
+class EscapeTest : public ComponentsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EscapeTest, EscapeClosesIt) {
+    const QByteArray qml = R"(
+        import QtQuick
+        import Norva
+        Item {
+            )" + QByteArray(GetParam()) +
+                           R"( {
+                objectName: "popup"
+                title: "Delete this day?"
+            }
+        })";
+    QQuickItem* root = app.showText(qml, windowSize);
+    auto* popup = root->findChild<QObject*>(QStringLiteral("popup"));
+    ASSERT_NE(popup, nullptr);
+    QMetaObject::invokeMethod(popup, "open");
+    ASSERT_TRUE(testing::waitUntil([popup] { return property(popup, "opened").toBool(); }));
+
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    EXPECT_TRUE(testing::waitUntil([popup] { return !property(popup, "visible").toBool(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, EscapeTest, ::testing::Values("NorvaDialog", "NorvaBottomSheet"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(ComponentsTest, TabReachesAButtonThatEnterAndSpacePress) {
+    const QByteArray qml = R"(
+        import QtQuick
+        import Norva
+        Column {
+            property int presses: 0
+            NorvaTextField {
+                objectName: "field"
+                width: 300
+                label: "Title"
+            }
+            NorvaButton {
+                objectName: "button"
+                text: "Save"
+                onClicked: parent.presses++
+            }
+        })";
+    QQuickItem* root = app.showText(qml, windowSize);
+    app.find("field")->forceActiveFocus();
+
+    QTest::keyClick(&app.window(), Qt::Key_Tab);
+    ASSERT_TRUE(app.find("button")->hasActiveFocus());
+    QTest::keyClick(&app.window(), Qt::Key_Return);
+    QTest::keyClick(&app.window(), Qt::Key_Enter);
+    QTest::keyClick(&app.window(), Qt::Key_Space);
+    EXPECT_EQ(property(root, "presses").toInt(), 3);
+}
+
+} // namespace
+} // namespace norva
