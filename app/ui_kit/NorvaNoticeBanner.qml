@@ -67,13 +67,12 @@ Rectangle {
         id: row
 
         anchors.fill: parent
+        anchors.margins: 12
         anchors.leftMargin: 16
-        anchors.rightMargin: 16
         spacing: 12
 
         Icon {
             objectName: "notice-icon"
-            Layout.alignment: Qt.AlignTop
             name: banner.tone === NorvaNoticeBanner.Offline ? "cloud_off"
                   : banner.tone === NorvaNoticeBanner.Error ? "error" : "sync"
             color: banner.toneColour
@@ -96,7 +95,6 @@ Rectangle {
         Icon {
             objectName: "notice-refresh-icon"
             Layout.leftMargin: 8 - row.spacing
-            Layout.alignment: Qt.AlignTop
             visible: banner.tappable
             name: "refresh"
             color: banner.toneColour

@@ -3,13 +3,27 @@ import Norva
 
 // Text in one of the theme's styles: "display", "headline", "title",
 // "subtitle", "body", "label", "caption" or "number". The style's line height
-// spaces wrapped lines; a single line keeps its natural height, so that it
-// centres in controls.
+// spaces wrapped lines only; a single line keeps its natural height, so that
+// it centres in controls and banners.
 Text {
+    id: text
+
     property string textStyle: "body"
+
+    readonly property real styleLineHeight: Theme[textStyle + "LineHeight"]
+    readonly property bool spaced: wrapMode !== Text.NoWrap && lineCount > 1
 
     font: Theme[textStyle + "Font"]
     color: Theme[textStyle + "Color"]
     lineHeightMode: Text.ProportionalHeight
-    lineHeight: wrapMode === Text.NoWrap ? 1 : Theme[textStyle + "LineHeight"]
+    lineHeight: spaced ? styleLineHeight : 1
+    // The extra height of a spaced line lies under its glyphs; half of it
+    // goes on top, so that the block sits where its single-line form would.
+    topPadding: spaced ? (styleLineHeight - 1) * metrics.height / 2 : 0
+
+    FontMetrics {
+        id: metrics
+
+        font: text.font
+    }
 }

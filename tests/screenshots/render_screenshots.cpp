@@ -1,0 +1,112 @@
+// Draws every shared component, in light and dark and in English and
+// Chinese, into one picture per variant, and lays the four side by side on
+// a contact sheet: components.png in the folder given.
+
+#include "support/app_qml_window.h"
+#include "support/wait_until.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+namespace {
+
+using norva::Brightness;
+
+struct Variant {
+    const char* name;
+    bool chinese;
+    Brightness brightness;
+};
+
+constexpr Variant variants[] = {
+    {"light-en", false, Brightness::light},
+    {"light-zh", true, Brightness::light},
+    {"dark-en", false, Brightness::dark},
+    {"dark-zh", true, Brightness::dark},
+};
+
+// Lets enter transitions and first paints of canvases settle.
+void settle(norva::testing::AppQmlWindow& window) {
+    QElapsedTimer timer;
+    timer.start();
+    norva::testing::waitUntil([&timer] { return timer.elapsed() > 600; });
+    window.waitForFrame();
+}
+
+QImage render(const Variant& variant, const QUrl& page) {
+    norva::testing::AppQmlWindow window(variant.chinese, variant.brightness);
+    // A page to go back to, so that a frame without navigation shows its
+    // back button.
+    window.router().push("/search");
+    window.show(page, QSize());
+    settle(window);
+    return window.window().grabWindow();
+}
+
+// The pictures in a grid of two columns, each under its name.
+QImage contactSheet(const std::vector<QImage>& pictures) {
+    constexpr int gap = 24;
+    constexpr int captionHeight = 32;
+    int cellWidth = 0;
+    int cellHeight = 0;
+    for (const QImage& picture : pictures) {
+        cellWidth = std::max(cellWidth, picture.width());
+        cellHeight = std::max(cellHeight, picture.height());
+    }
+    const int rows = static_cast<int>((pictures.size() + 1) / 2);
+    QImage sheet(gap + 2 * (cellWidth + gap), gap + rows * (captionHeight + cellHeight + gap),
+                 QImage::Format_RGB32);
+    sheet.fill(Qt::gray);
+    QPainter painter(&sheet);
+    QFont font;
+    font.setPixelSize(18);
+    font.setBold(true);
+    painter.setFont(font);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const int x = gap + static_cast<int>(i % 2) * (cellWidth + gap);
+        const int y = gap + static_cast<int>(i / 2) * (captionHeight + cellHeight + gap);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(x, y, cellWidth, captionHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromLatin1(variants[i].name));
+        painter.drawImage(x, y + captionHeight, pictures[i]);
+    }
+    return sheet;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QDir output(QString::fromLocal8Bit(argv[1]));
+    output.mkpath(QStringLiteral("."));
+    const QUrl gallery = QUrl::fromLocalFile(QStringLiteral(NORVA_GALLERY_QML));
+    try {
+        std::vector<QImage> pictures;
+        for (const Variant& variant : variants) {
+            pictures.push_back(render(variant, gallery));
+            const QString name = QStringLiteral("components-%1.png").arg(variant.name);
+            pictures.back().save(output.filePath(name));
+        }
+        const QString sheet = output.filePath(QStringLiteral("components.png"));
+        if (!contactSheet(pictures).save(sheet)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(sheet));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(sheet));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "screenshots: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
