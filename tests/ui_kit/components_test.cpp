@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QJSValue>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QTest>
+#include <utility>
 
 namespace norva {
 namespace {
@@ -196,6 +198,74 @@ TEST_F(ComponentsTest, TabReachesAButtonThatEnterAndSpacePress) {
     QTest::keyClick(&app.window(), Qt::Key_Enter);
     QTest::keyClick(&app.window(), Qt::Key_Space);
     EXPECT_EQ(property(root, "presses").toInt(), 3);
+}
+
+// Pull-to-refresh on content that fits: the pull still works, and the
+// indicator stays until the asynchronous action settles.
+class PullToRefreshTest : public ComponentsTest {
+protected:
+    QQuickItem* showPage() {
+        return app.showText(R"(
+            import QtQuick
+            import Norva
+            Item {
+                id: root
+                property int runs: 0
+                property var finish: null
+                Flickable {
+                    id: page
+                    anchors.fill: parent
+                    contentHeight: height
+                }
+                NorvaPullToRefresh {
+                    objectName: "pull"
+                    anchors.fill: parent
+                    target: page
+                    action: () => {
+                        root.runs++
+                        return new Promise(resolve => { root.finish = resolve })
+                    }
+                }
+            })",
+                            windowSize);
+    }
+
+    void settle(QObject* root) {
+        property(root, "finish").value<QJSValue>().call();
+        testing::waitUntil([this] { return !property(app.find("pull"), "refreshing").toBool(); });
+    }
+};
+
+TEST_F(PullToRefreshTest, TheShortcutsRefreshOnceUntilTheActionSettles) {
+    QQuickItem* root = showPage();
+    QQuickItem* pull = app.find("pull");
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_F5, Qt::NoModifier}, std::pair{Qt::Key_R, Qt::ControlModifier}}) {
+        const int before = property(root, "runs").toInt();
+        QTest::keyClick(&app.window(), key, modifiers);
+        QTest::keyClick(&app.window(), key, modifiers);
+        app.waitForFrame();
+        EXPECT_EQ(property(root, "runs").toInt(), before + 1);
+        EXPECT_TRUE(property(pull, "refreshing").toBool());
+        EXPECT_TRUE(app.find("refresh-indicator")->isVisible());
+
+        settle(root);
+        EXPECT_FALSE(property(pull, "refreshing").toBool());
+        EXPECT_FALSE(app.find("refresh-indicator")->isVisible());
+    }
+}
+
+TEST_F(PullToRefreshTest, APullDownRefreshesContentThatFits) {
+    QQuickItem* root = showPage();
+    QPoint at(200, 100);
+    QTest::mousePress(&app.window(), Qt::LeftButton, {}, at);
+    for (int step = 0; step < 20; ++step) {
+        at.ry() += 15;
+        QTest::mouseMove(&app.window(), at, 16);
+    }
+    QTest::mouseRelease(&app.window(), Qt::LeftButton, {}, at, 16);
+    EXPECT_TRUE(testing::waitUntil([root] { return property(root, "runs").toInt() == 1; }));
+    settle(root);
 }
 
 } // namespace
