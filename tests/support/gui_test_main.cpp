@@ -11,6 +11,12 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();
     }
+#ifdef NORVA_SANITIZED_BUILD
+    // Mesa's GL driver is unloaded at exit, and the leak checker cannot tell
+    // what it leaves from a leak of ours: under the sanitizers Qt Quick draws
+    // in software, here and in the programs the tests start.
+    qputenv("QT_QUICK_BACKEND", "software");
+#endif
     QGuiApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }
