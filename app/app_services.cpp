@@ -63,12 +63,7 @@ AppServices::AppServices(AppStartOptions options)
 AppServices::~AppServices() = default;
 
 QCoro::Task<void> AppServices::refreshPublishedWidgets() {
-    const std::shared_ptr<WidgetBridge> widgetBridge = container.read(widgetBridgeProvider);
-    WidgetHost* host = container.read(widgetHostProvider);
-    SettingsRepository* settingsRepository = container.read(settingsRepositoryProvider);
-    const bool offline =
-        container.read(syncControllerProvider)->view().kind == SyncViewKind::offline;
-    co_await norva::refreshPublishedWidgets(*host, offline, settingsRepository, *widgetBridge);
+    return republishWidgets(container);
 }
 
 void AppServices::syncOnColdLaunch() {

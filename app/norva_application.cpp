@@ -2,11 +2,10 @@
 
 #include "engine/view_controller.h"
 #include "providers.h"
-#include "ui_kit/icon_font.h"
 #include "sync/sync_status.h"
+#include "ui_kit/icon_font.h"
 
 #include <QGuiApplication>
-#include <QLocale>
 #include <QQmlComponent>
 #include <QTimer>
 #include <algorithm>
@@ -54,9 +53,12 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
     m_router = m_services->container.read(routerProvider);
     m_services->syncOnColdLaunch();
 
-    m_shell = std::make_unique<Shell>(m_services->container,
-                                      QLocale::system().language() == QLocale::Chinese);
-    m_theme = std::make_unique<ThemeModel>(Brightness::light);
+    m_shell = std::make_unique<Shell>(m_services->container, deviceNorvaLocales());
+    m_theme = std::make_unique<ThemeModel>(m_shell->brightness());
+    followLanguage();
+    connect(m_shell.get(), &Shell::languageChanged, this, &NorvaApplication::followLanguage);
+    connect(m_shell.get(), &Shell::appearanceChanged, this,
+            [this] { m_theme->setBrightness(m_shell->brightness()); });
     m_routerModel = std::make_unique<RouterModel>(*m_router);
     m_menuChannel = std::make_unique<MacosMenuChannel>(messenger, *m_router);
     m_menuChannel->listen();
@@ -90,6 +92,12 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
 }
 
 NorvaApplication::~NorvaApplication() = default;
+
+void NorvaApplication::followLanguage() {
+    m_toolkitTranslations.follow(m_shell->texts());
+    // The built-in controls' own texts are bound to the translators.
+    m_engine.qmlEngine().retranslate();
+}
 
 QQuickItem* NorvaApplication::loadRootView() {
     QQmlEngine& qml = m_engine.qmlEngine();

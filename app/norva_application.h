@@ -6,6 +6,7 @@
 #include "qml/router_model.h"
 #include "qml/shell.h"
 #include "qml/theme_model.h"
+#include "toolkit_translations.h"
 #include "widget_deep_link.h"
 
 #include <QObject>
@@ -36,12 +37,15 @@ private:
     // one does not load.
     bool loadEveryScreen();
     void quitAfterFirstFrame(bool selfTest);
+    // The toolkit's translations for the shown language.
+    void followLanguage();
 
     engine::Engine& m_engine;
     std::unique_ptr<AppServices> m_services;
     std::shared_ptr<Router> m_router;
     std::unique_ptr<Shell> m_shell;
     std::unique_ptr<ThemeModel> m_theme;
+    ToolkitTranslations m_toolkitTranslations;
     std::unique_ptr<RouterModel> m_routerModel;
     std::unique_ptr<MacosMenuChannel> m_menuChannel;
     std::unique_ptr<WidgetDeepLink> m_deepLink;

@@ -1,5 +1,6 @@
 #include "providers.h"
 
+#include "appearance.h"
 #include "domain/civil_date.h"
 #include "domain/errors.h"
 #include "domain/event_span.h"
@@ -107,6 +108,31 @@ const state::FutureProvider<std::optional<std::string>>
                             [](state::Ref& ref) -> QCoro::Task<std::optional<std::string>> {
                                 co_return ref.watch(widgetPinStoreProvider)->selectedEventId();
                             });
+
+QCoro::Task<void> republishWidgets(state::ProviderContainer& container) {
+    const std::shared_ptr<WidgetBridge> bridge = container.read(widgetBridgeProvider);
+    WidgetHost* host = container.read(widgetHostProvider);
+    SettingsRepository* settings = container.read(settingsRepositoryProvider);
+    const bool offline =
+        container.read(syncControllerProvider)->view().kind == SyncViewKind::offline;
+    co_await refreshPublishedWidgets(*host, offline, settings, *bridge);
+}
+
+const state::Provider<std::shared_ptr<AppearanceController>>
+    appearanceProvider("appearanceProvider", [](state::Ref& ref) {
+        state::ProviderContainer& container = ref.container();
+        return std::make_shared<AppearanceController>(
+            *ref.watch(settingsRepositoryProvider),
+            [&container] { return republishWidgets(container); });
+    });
+
+const state::Provider<std::shared_ptr<LanguageController>>
+    languageProvider("languageProvider", [](state::Ref& ref) {
+        state::ProviderContainer& container = ref.container();
+        return std::make_shared<LanguageController>(
+            *ref.watch(settingsRepositoryProvider),
+            [&container] { return republishWidgets(container); });
+    });
 
 const state::Provider<std::shared_ptr<Router>> routerProvider("routerProvider", [](state::Ref&) {
     return std::make_shared<Router>();

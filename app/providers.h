@@ -5,6 +5,7 @@
 #include "domain/repositories.h"
 #include "state/provider.h"
 
+#include <QCoroTask>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,11 +14,17 @@
 namespace norva {
 
 class AccountController;
+class AppearanceController;
+class LanguageController;
 class Router;
 class SyncController;
 class SyncCoordinator;
 class WidgetBridge;
 class WidgetHost;
+
+namespace state {
+class ProviderContainer;
+}
 
 // The services built at start-up, bound when the container is created.
 // Reading one that was not bound is a programming error (a StateError);
@@ -48,6 +55,14 @@ extern const state::Provider<std::shared_ptr<AccountController>> accountControll
 extern const state::Provider<std::shared_ptr<WidgetBridge>> widgetBridgeProvider;
 // The client id of the day chosen for the widget, none when there is none.
 extern const state::FutureProvider<std::optional<std::string>> widgetSelectionProvider;
+// The appearance and the language the user chose, stored in the device
+// settings; each change republishes the widgets.
+extern const state::Provider<std::shared_ptr<AppearanceController>> appearanceProvider;
+extern const state::Provider<std::shared_ptr<LanguageController>> languageProvider;
+
+// Republishes the chosen day with the sync status as it is now.
+QCoro::Task<void> republishWidgets(state::ProviderContainer& container);
+
 // The app's routes and page stack, made once.
 extern const state::Provider<std::shared_ptr<Router>> routerProvider;
 

@@ -14,6 +14,12 @@ DayListModel::DayListModel(QObject* parent)
             eventsProvider, [this](const state::AsyncValue<std::vector<Event>>&,
                                    const state::AsyncValue<std::vector<Event>>&) { show(); });
         show();
+        // The counts are worded in the shown language.
+        connect(shell, &Shell::languageChanged, this, [this] {
+            if (!m_days.empty()) {
+                emit dataChanged(index(0), index(rowCount() - 1), {CountLabelRole});
+            }
+        });
     }
 }
 
@@ -51,11 +57,8 @@ QVariant DayListModel::data(const QModelIndex& index, int role) const {
     case TitleRole:
         return QString::fromStdString(day.title());
     case CountLabelRole: {
-        const AppLocalizationsEn english;
-        const AppLocalizationsZh chinese;
-        const bool inChinese = Shell::instance() && Shell::instance()->chinese();
-        const AppLocalizations& texts =
-            inChinese ? static_cast<const AppLocalizations&>(chinese) : english;
+        static const AppLocalizationsEn english;
+        const AppLocalizations& texts = Shell::instance() ? Shell::instance()->texts() : english;
         return QString::fromStdString(countLabel(texts, day, spanFor(day, CivilDate::today())));
     }
     case PinnedRole:
