@@ -1,6 +1,7 @@
 #include "app_services.h"
 #include "providers.h"
 #include "support/event_builder.h"
+#include "support/published_snapshots.h"
 #include "support/reference_server.h"
 #include "support/run_task.h"
 #include "support/temp_folder.h"
@@ -8,35 +9,9 @@
 #include "sync/sync_status.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace norva {
 namespace {
-
-using engine::MethodCall;
-using engine::MethodResult;
-
-// The host's side of the widget channel: notes whether each published
-// snapshot said offline.
-class PublishedSnapshots {
-public:
-    explicit PublishedSnapshots(engine::BinaryMessenger& messenger)
-        : m_channel(messenger, PlatformWidgetHost::channelName) {
-        m_channel.setMethodCallHandler([this](MethodCall call) -> QCoro::Task<MethodResult> {
-            if (call.method == "publish") {
-                const auto& names = std::get<engine::EncodableMap>(call.arguments);
-                const auto json = nlohmann::json::parse(*names.front().second.text());
-                offline.push_back(json.at("offline").get<bool>());
-            }
-            co_return MethodResult::success();
-        });
-    }
-
-    std::vector<bool> offline;
-
-private:
-    engine::MethodChannel m_channel;
-};
 
 class AppServicesTest : public ::testing::Test {
 protected:
@@ -63,7 +38,7 @@ protected:
 
     testing::TempFolder folder;
     engine::InProcessMessenger messenger;
-    PublishedSnapshots published{messenger.hostSide()};
+    testing::PublishedSnapshots published{messenger.hostSide()};
 };
 
 TEST_F(AppServicesTest, BindsTheServicesItBuiltOnOneDatabase) {
@@ -97,11 +72,11 @@ TEST_F(AppServicesTest, TheFirstRefreshIsOfflineAndEachSyncStatusQueuesOneMore) 
     const SyncController& sync = *app->container.read(syncControllerProvider);
     ASSERT_TRUE(testing::waitUntil([&] { return sync.view().kind == SyncViewKind::idle; }));
     ASSERT_TRUE(testing::waitUntil([&] { return app->refreshChain.idle(); }));
-    ASSERT_TRUE(testing::waitUntil([&] { return published.offline.size() >= 4; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return published.snapshots.size() >= 4; }));
 
     // Offline first, whatever the status by then; then syncing and idle
     // through the chain, and the republication after the sync.
-    EXPECT_EQ(published.offline, (std::vector{true, false, false, false}));
+    EXPECT_EQ(published.offline(), (std::vector{true, false, false, false}));
     EXPECT_TRUE(app->authStore.read().has_value());
 }
 
@@ -112,7 +87,7 @@ TEST_F(AppServicesTest, AnUnreachableServerEndsTheColdLaunchSyncInError) {
     const SyncController& sync = *app->container.read(syncControllerProvider);
     ASSERT_TRUE(testing::waitUntil([&] { return sync.view().kind == SyncViewKind::error; }));
     ASSERT_TRUE(testing::waitUntil([&] { return app->refreshChain.idle(); }));
-    EXPECT_EQ(published.offline, (std::vector{true, false, false}));
+    EXPECT_EQ(published.offline(), (std::vector{true, false, false}));
 }
 
 TEST_F(AppServicesTest, ASuccessfulSyncReadsBothListsAgain) {

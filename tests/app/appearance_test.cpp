@@ -2,12 +2,12 @@
 #include "appearance.h"
 #include "providers.h"
 #include "support/event_builder.h"
+#include "support/published_snapshots.h"
 #include "support/run_task.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <functional>
@@ -15,29 +15,6 @@
 
 namespace norva {
 namespace {
-
-using engine::MethodCall;
-using engine::MethodResult;
-
-// The host's side of the widget channel: every published snapshot.
-class PublishedSnapshots {
-public:
-    explicit PublishedSnapshots(engine::BinaryMessenger& messenger)
-        : m_channel(messenger, PlatformWidgetHost::channelName) {
-        m_channel.setMethodCallHandler([this](MethodCall call) -> QCoro::Task<MethodResult> {
-            if (call.method == "publish") {
-                const auto& names = std::get<engine::EncodableMap>(call.arguments);
-                snapshots.push_back(nlohmann::json::parse(*names.front().second.text()));
-            }
-            co_return MethodResult::success();
-        });
-    }
-
-    std::vector<nlohmann::json> snapshots;
-
-private:
-    engine::MethodChannel m_channel;
-};
 
 // One of the two settings, as its controller and the stored row see it.
 struct SettingCase {
@@ -133,7 +110,7 @@ protected:
 
     testing::TempFolder folder;
     engine::InProcessMessenger messenger;
-    PublishedSnapshots published{messenger.hostSide()};
+    testing::PublishedSnapshots published{messenger.hostSide()};
 };
 
 TEST_P(DeviceSettingTest, StartsFromTheStoredValue) {
