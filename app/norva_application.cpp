@@ -59,6 +59,7 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
     connect(m_shell.get(), &Shell::languageChanged, this, &NorvaApplication::followLanguage);
     connect(m_shell.get(), &Shell::appearanceChanged, this,
             [this] { m_theme->setBrightness(m_shell->brightness()); });
+    m_calendar = std::make_unique<Calendar>(m_services->container);
     m_routerModel = std::make_unique<RouterModel>(*m_router);
     m_menuChannel = std::make_unique<MacosMenuChannel>(messenger, *m_router);
     m_menuChannel->listen();

@@ -3,6 +3,7 @@
 #include "app_services.h"
 #include "engine/engine.h"
 #include "macos_menu.h"
+#include "qml/calendar.h"
 #include "qml/router_model.h"
 #include "qml/shell.h"
 #include "qml/theme_model.h"
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<Shell> m_shell;
     std::unique_ptr<ThemeModel> m_theme;
     ToolkitTranslations m_toolkitTranslations;
+    std::unique_ptr<Calendar> m_calendar;
     std::unique_ptr<RouterModel> m_routerModel;
     std::unique_ptr<MacosMenuChannel> m_menuChannel;
     std::unique_ptr<WidgetDeepLink> m_deepLink;

@@ -5,85 +5,289 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Norva
 
-// The day list, soonest first: each day's title and its count.
+// The days, soonest first, narrowed to one category when the user chose
+// one; the sync status above them; and the way to every other screen.
 NorvaScaffold {
     id: home
 
     required property var route
 
+    readonly property bool listed: controller.listState === HomeScreenController.Empty
+                                   || controller.listState === HomeScreenController.EmptyCategory
+                                   || controller.listState === HomeScreenController.Tiles
+
     objectName: "home-screen"
     title: Shell.tr2("Home", "首页")
     navigationIndex: 0
 
-    DayListModel {
-        id: days
-    }
+    actions: [
+        NorvaIconButton {
+            objectName: "home-search"
+            iconName: "search"
+            toolTip: Shell.tr2("Search", "搜索")
+            onClicked: AppRouter.push("/search")
+        },
+        NorvaIconButton {
+            objectName: "home-settings"
+            iconName: "settings"
+            toolTip: Shell.tr2("Settings", "设置")
+            onClicked: AppRouter.push("/settings")
+        }
+    ]
 
-    ListView {
-        id: list
+    floatingButton: NorvaButton {
+        id: fab
 
-        objectName: "home-day-list"
-        anchors.fill: parent
-        model: days
-        clip: true
-        visible: count > 0
-        keyNavigationEnabled: true
-        focus: true
-        ScrollBar.vertical: ScrollBar {}
+        objectName: "home-fab"
+        visible: controller.listState !== HomeScreenController.Empty
+        implicitHeight: 56
+        iconName: "add"
+        text: Shell.tr2("Add a day", "添加日子")
+        onClicked: AppRouter.push("/events/new")
 
-        delegate: ItemDelegate {
-            id: row
+        background: Rectangle {
+            radius: 16
+            color: fab.down ? Qt.darker(Theme.accent, 1.15) : Theme.accent
 
-            required property int index
-            required property string clientId
-            required property string title
-            required property string countLabel
-
-            objectName: "home-day-" + clientId
-            width: ListView.view.width
-            highlighted: ListView.isCurrentItem
-            horizontalPadding: 16
-            Accessible.name: title + ", " + countLabel
-
-            background: Rectangle {
-                color: row.highlighted || row.down ? Theme.surface : "transparent"
-            }
-
-            contentItem: RowLayout {
-                spacing: 12
-
-                NorvaText {
-                    Layout.fillWidth: true
-                    text: row.title
-                    textStyle: "body"
-                    elide: Text.ElideRight
-                }
-                NorvaText {
-                    text: row.countLabel
-                    textStyle: "body"
-                    color: Theme.textSecondary
-                }
+            NorvaFocusRing {
+                parentRadius: parent.radius
+                visible: fab.visualFocus
             }
         }
     }
 
-    BusyIndicator {
-        anchors.centerIn: parent
-        running: days.loading && list.count === 0
-        visible: running
+    HomeScreenController {
+        id: controller
+
+        onWidgetMessage: message => snackBar.show(message)
     }
 
-    LoadFailure {
-        objectName: "home-load-failure"
+    ColumnLayout {
         anchors.fill: parent
-        visible: days.failed && list.count === 0
-        retry: () => days.retry()
+        spacing: 0
+
+        ColumnLayout {
+            objectName: "home-sync-banner"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: visible ? 4 : 0
+            visible: controller.clockWarning !== "" || controller.statusNotice !== ""
+                     || controller.lastSynced !== ""
+            spacing: 8
+
+            NorvaNoticeBanner {
+                id: clockWarning
+
+                objectName: "home-clock-warning"
+                Layout.fillWidth: true
+                visible: controller.clockWarning !== ""
+                message: controller.clockWarning
+                tone: NorvaNoticeBanner.Error
+                action: controller.clockWarningTappable ? () => controller.retry() : null
+            }
+            NorvaNoticeBanner {
+                id: syncNotice
+
+                objectName: "home-sync-notice"
+                Layout.fillWidth: true
+                visible: controller.statusNotice !== ""
+                message: controller.statusNotice
+                tone: controller.statusTone
+                action: controller.statusTappable ? () => controller.retry() : null
+            }
+            AbstractButton {
+                id: lastSynced
+
+                objectName: "home-last-synced"
+                visible: controller.lastSynced !== ""
+                text: controller.lastSynced
+                padding: 4
+                leftPadding: 0
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                onClicked: controller.retry()
+                Keys.onReturnPressed: lastSynced.clicked()
+                Keys.onEnterPressed: lastSynced.clicked()
+
+                contentItem: NorvaText {
+                    text: lastSynced.text
+                    textStyle: "caption"
+                    color: lastSynced.down ? Theme.textPrimary : Theme.textMuted
+                }
+                background: NorvaFocusRing {
+                    parentRadius: 4
+                    visible: lastSynced.visualFocus
+                }
+            }
+        }
+
+        Flickable {
+            id: filters
+
+            objectName: "home-filters"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+            contentWidth: chips.width
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            // A chip reached with Tab scrolls into view.
+            function reveal(chip: Item) {
+                const left = chip.x + chips.x
+                if (left < contentX)
+                    contentX = Math.max(0, left - 16)
+                else if (left + chip.width > contentX + width)
+                    contentX = Math.min(contentWidth - width, left + chip.width - width + 16)
+            }
+
+            Row {
+                id: chips
+
+                x: 16
+                height: filters.height
+                spacing: 8
+                padding: 0
+
+                NorvaChip {
+                    objectName: "home-filter-all"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Shell.tr2("All", "全部")
+                    selected: controller.filter === ""
+                    onClicked: controller.chooseCategory("")
+                    onActiveFocusChanged: if (activeFocus) filters.reveal(this)
+                }
+                Repeater {
+                    model: controller.categories
+
+                    delegate: NorvaChip {
+                        required property var modelData
+
+                        objectName: "home-filter-" + modelData.clientId
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.name
+                        selected: controller.filter === modelData.clientId
+                        onClicked: controller.chooseCategory(modelData.clientId)
+                        onActiveFocusChanged: if (activeFocus) filters.reveal(this)
+                    }
+                }
+                NorvaChip {
+                    objectName: "home-manage-categories"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Shell.tr2("Manage categories", "管理分类")
+                    iconName: "folder_open"
+                    onClicked: AppRouter.push("/categories")
+                    onActiveFocusChanged: if (activeFocus) filters.reveal(this)
+                }
+                Item {
+                    width: 8
+                    height: 1
+                }
+            }
+        }
+
+        Item {
+            objectName: "home-list-area"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "home-loading"
+                anchors.centerIn: parent
+                running: controller.listState === HomeScreenController.Loading
+                visible: running
+                palette.dark: Theme.accent
+                Accessible.name: Shell.tr2("Loading", "正在载入")
+            }
+
+            LoadFailure {
+                objectName: "home-load-failure"
+                anchors.fill: parent
+                visible: controller.listState === HomeScreenController.Failed
+                retry: () => controller.reload()
+            }
+
+            ListView {
+                id: list
+
+                property real keptContentY: 0
+
+                objectName: "home-day-list"
+                anchors.fill: parent
+                visible: home.listed
+                model: controller.tiles
+                spacing: 8
+                topMargin: 4
+                // Room for the floating button under the last tile.
+                bottomMargin: 88
+                clip: true
+                cacheBuffer: 400
+                keyNavigationEnabled: true
+                reuseItems: true
+                activeFocusOnTab: count === 0
+                ScrollBar.vertical: ScrollBar {}
+
+                // A new list (a pin, a sync) keeps the place the user was at.
+                Connections {
+                    target: controller.tiles
+
+                    function onModelAboutToBeReset() {
+                        list.keptContentY = list.contentY
+                    }
+                    function onModelReset() {
+                        list.contentY = Math.max(-list.topMargin,
+                                                 Math.min(list.keptContentY,
+                                                          list.contentHeight + list.bottomMargin - list.height))
+                    }
+                }
+
+                delegate: DayTile {
+                    required property int index
+
+                    x: 16
+                    width: ListView.view.width - 32
+                    onClicked: AppRouter.push("/events/" + clientId)
+                    onPinPressed: controller.togglePin(clientId)
+                    onWidgetPressed: controller.showOnWidget(clientId)
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            ListView.view.currentIndex = index
+                    }
+                }
+
+                NorvaEmptyState {
+                    objectName: controller.listState === HomeScreenController.Empty ? "home-empty"
+                                                                                    : "home-empty-category"
+                    parent: list.contentItem
+                    y: 0
+                    width: list.width
+                    height: list.height - list.topMargin - 88
+                    visible: controller.listState === HomeScreenController.Empty
+                             || controller.listState === HomeScreenController.EmptyCategory
+                    message: controller.listState === HomeScreenController.Empty
+                             ? Shell.tr2("No days yet — add one that matters", "还没有日子，添加一个重要的日子吧")
+                             : Shell.tr2("No days in this category", "这个分类里还没有日子")
+                    actionLabel: Shell.tr2("Add a day", "添加日子")
+                    action: () => AppRouter.push("/events/new")
+                }
+            }
+
+            NorvaPullToRefresh {
+                objectName: "home-pull-to-refresh"
+                anchors.fill: parent
+                visible: home.listed
+                target: list
+                action: () => controller.retry()
+            }
+        }
     }
 
-    NorvaEmptyState {
-        objectName: "home-empty"
-        anchors.fill: parent
-        visible: !days.loading && !days.failed && list.count === 0
-        message: Shell.tr2("No days yet — add one that matters", "还没有日子，添加一个重要的日子吧")
+    NorvaSnackBar {
+        id: snackBar
+
+        objectName: "home-snack-bar"
     }
 }

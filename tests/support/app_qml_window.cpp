@@ -40,10 +40,10 @@ QQuickItem* findIn(QObject* object, const QString& name, QSet<QObject*>& seen) {
 }
 
 std::unique_ptr<AppServices> servicesIn(const TempFolder& folder,
-                                        engine::BinaryMessenger& messenger) {
+                                        engine::BinaryMessenger& messenger,
+                                        const std::string& syncServer) {
     return std::make_unique<AppServices>(AppStartOptions{
-        // Nothing answers there: the screens see the app offline.
-        .arguments = {"--sync-server", "http://127.0.0.1:9"},
+        .arguments = {"--sync-server", syncServer},
         .messenger = messenger,
         .databaseFile = folder / "norva.sqlite",
         .sharedFolder = folder / "Norva",
@@ -54,8 +54,8 @@ std::unique_ptr<AppServices> servicesIn(const TempFolder& folder,
 
 } // namespace
 
-AppQmlWindow::AppQmlWindow(bool chinese, Brightness brightness)
-    : m_services(servicesIn(m_folder, m_messenger.appSide()))
+AppQmlWindow::AppQmlWindow(bool chinese, Brightness brightness, const std::string& syncServer)
+    : m_services(servicesIn(m_folder, m_messenger.appSide(), syncServer))
     , m_router(m_services->container.read(routerProvider))
     , m_shell(m_services->container,
               {NorvaLocale::parse(chinese ? QStringLiteral("zh_CN") : QStringLiteral("en_US"))})

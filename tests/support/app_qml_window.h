@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QUrl>
 #include <memory>
+#include <string>
 
 namespace norva::testing {
 
@@ -21,7 +22,9 @@ namespace norva::testing {
 // into a shown window.
 class AppQmlWindow {
 public:
-    AppQmlWindow(bool chinese, Brightness brightness);
+    // The sync server is one that nothing answers at unless given.
+    AppQmlWindow(bool chinese, Brightness brightness,
+                 const std::string& syncServer = "http://127.0.0.1:9");
     AppQmlWindow(const AppQmlWindow&) = delete;
     AppQmlWindow& operator=(const AppQmlWindow&) = delete;
     ~AppQmlWindow();

@@ -1,0 +1,88 @@
+#pragma once
+
+// Also gives CivilDate: moc cannot read <compare>, which civil_date.h opens with.
+#include "domain/event.h"
+
+#include <QAbstractListModel>
+#include <QQmlEngine>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace norva {
+
+class AppLocalizations;
+
+// What a day's row says besides its title.
+struct DayTileTexts {
+    // The schedule (or the date), the count and the category name, joined
+    // by " · ".
+    QString subtitle;
+    // The note without surrounding white space; none when nothing is left.
+    std::optional<QString> note;
+    int totalDays = 0;
+
+    friend bool operator==(const DayTileTexts&, const DayTileTexts&) = default;
+};
+
+// `categoryName` is none when the day has no category or one that is not in
+// the category list.
+DayTileTexts dayTileTexts(const AppLocalizations& texts, const Event& day, const CivilDate& today,
+                          const std::optional<std::string>& categoryName);
+
+// Category client id to name.
+using CategoryNames = std::unordered_map<std::string, std::string>;
+
+// The rows of the home screen's day list. A row is counted when a view first
+// reads it and kept until the list is shown again, so a long list costs only
+// the rows on screen.
+class DayTileModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The home screen makes its day tiles")
+
+public:
+    enum Role {
+        ClientIdRole = Qt::UserRole + 1,
+        TitleRole,
+        SubtitleRole,
+        // Empty when the day has no note.
+        NoteRole,
+        PinnedRole,
+        OnWidgetRole,
+        TotalDaysRole,
+        CoverIdRole,
+    };
+    Q_ENUM(Role)
+
+    explicit DayTileModel(QObject* parent = nullptr);
+    ~DayTileModel() override;
+
+    // The days as of `today`, in this order; `names` and `texts` must live
+    // until the next show.
+    void show(std::vector<Event> days, std::shared_ptr<const CategoryNames> names,
+              const CivilDate& today, const AppLocalizations& texts);
+    void setWidgetDay(std::optional<std::string> clientId);
+
+    const std::vector<Event>& days() const { return m_days; }
+    const Event* find(const std::string& clientId) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    const DayTileTexts& textsOf(std::size_t row) const;
+
+    std::vector<Event> m_days;
+    std::shared_ptr<const CategoryNames> m_names;
+    CivilDate m_today = CivilDate(1970, 1, 1);
+    const AppLocalizations* m_texts = nullptr;
+    std::optional<std::string> m_widgetDay;
+    mutable std::vector<std::optional<DayTileTexts>> m_counted;
+};
+
+} // namespace norva

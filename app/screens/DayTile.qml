@@ -1,0 +1,120 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Norva
+
+// One day in the home list: its cover, title, subtitle and note, the pin
+// and widget buttons, and the count. A tap (or Enter) opens the day.
+AbstractButton {
+    id: tile
+
+    required property string clientId
+    required property string title
+    required property string subtitle
+    // Empty when the day has no note.
+    required property string note
+    required property bool pinned
+    required property bool onWidget
+    required property int totalDays
+    required property string coverId
+
+    signal pinPressed()
+    signal widgetPressed()
+
+    objectName: "day-tile-" + clientId
+    implicitHeight: Math.max(row.implicitHeight, 44) + topPadding + bottomPadding
+    padding: 12
+    rightPadding: 16
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: title + ", " + subtitle + (note !== "" ? ", " + note : "")
+
+    Keys.onReturnPressed: tile.clicked()
+    Keys.onEnterPressed: tile.clicked()
+
+    background: Rectangle {
+        radius: 12
+        color: tile.down ? Qt.tint(Theme.surface, Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g,
+                                                        Theme.textPrimary.b, 0.06))
+                         : Theme.surface
+        border.width: 1
+        border.color: Theme.border
+
+        NorvaFocusRing {
+            parentRadius: parent.radius
+            visible: tile.visualFocus
+        }
+    }
+
+    contentItem: RowLayout {
+        id: row
+
+        spacing: 12
+
+        NorvaCoverFace {
+            Layout.preferredWidth: 44
+            Layout.preferredHeight: 44
+            Layout.alignment: Qt.AlignVCenter
+            preset: Covers.preset(tile.coverId)
+            radius: 12
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 2
+
+            NorvaText {
+                objectName: "day-tile-title"
+                Layout.fillWidth: true
+                text: tile.title
+                textStyle: "body"
+                elide: Text.ElideRight
+            }
+            NorvaText {
+                objectName: "day-tile-subtitle"
+                Layout.fillWidth: true
+                text: tile.subtitle
+                textStyle: "caption"
+                elide: Text.ElideRight
+            }
+            NorvaText {
+                objectName: "day-tile-note"
+                Layout.fillWidth: true
+                visible: tile.note !== ""
+                text: tile.note
+                textStyle: "caption"
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+        // The icon font has one pin and one widget glyph: the state shows
+        // in the colour.
+        NorvaIconButton {
+            objectName: "day-tile-pin-" + tile.clientId
+            iconName: "push_pin"
+            iconColor: tile.pinned ? Theme.warning : Theme.textSecondary
+            toolTip: tile.pinned ? Shell.tr2("Unpin", "取消置顶") : Shell.tr2("Pin", "置顶")
+            Accessible.checkable: true
+            Accessible.checked: tile.pinned
+            onClicked: tile.pinPressed()
+        }
+        NorvaIconButton {
+            objectName: "day-tile-widget-" + tile.clientId
+            enabled: !tile.onWidget
+            iconName: "widgets"
+            iconColor: tile.onWidget ? Theme.accent : Theme.textSecondary
+            toolTip: tile.onWidget ? Shell.tr2("Showing on widget", "已显示在小组件")
+                                   : Shell.tr2("Show on widget", "显示在小组件")
+            onClicked: tile.widgetPressed()
+        }
+        NorvaText {
+            objectName: "day-tile-number"
+            Layout.leftMargin: 4
+            Layout.alignment: Qt.AlignVCenter
+            text: String(tile.totalDays)
+            textStyle: "number"
+        }
+    }
+}

@@ -1,0 +1,243 @@
+#include "providers.h"
+#include "screens/home_services.h"
+#include "support/app_qml_window.h"
+#include "support/reference_server.h"
+#include "support/run_task.h"
+#include "support/wait_until.h"
+#include "sync/sync_status.h"
+
+#include <gtest/gtest.h>
+
+#include <QQmlProperty>
+#include <QTest>
+#include <memory>
+
+namespace norva {
+namespace {
+
+using testing::AppQmlWindow;
+using testing::category;
+using testing::clientIdOf;
+using testing::countdown;
+
+constexpr QSize windowSize(480, 720);
+
+QVariant property(const QObject* object, const char* name) {
+    return QQmlProperty::read(object, QString::fromLatin1(name));
+}
+
+std::string tileName(const char* part, int n) {
+    return std::string("day-tile-") + part + clientIdOf(n);
+}
+
+class HomeScreenTest : public ::testing::Test {
+protected:
+    explicit HomeScreenTest(std::string syncServer = "http://127.0.0.1:9")
+        : app(std::make_unique<AppQmlWindow>(false, Brightness::light, syncServer)) {}
+
+    AppServices& services() { return app->services(); }
+    state::ProviderContainer& container() { return services().container; }
+    void store(const Event& day) { services().events.upsert(day, false); }
+    void store(const Category& kind) { services().categories.upsert(kind, false); }
+
+    void showHome() {
+        app->showText("import Norva\nHomeScreen { route: ({ location: \"/\" }) }", windowSize);
+    }
+
+    void reload() {
+        container().invalidate(eventsProvider);
+        container().invalidate(categoriesProvider);
+        testing::runTask(container().future(eventsProvider));
+        testing::runTask(container().future(categoriesProvider));
+        app->waitForFrame();
+    }
+
+    QQuickItem* find(const std::string& name) { return app->find(name.c_str()); }
+    bool shown(const std::string& name) {
+        QQuickItem* item = find(name);
+        return item && item->isVisible();
+    }
+
+    void click(const std::string& name) {
+        QQuickItem* item = find(name);
+        ASSERT_NE(item, nullptr) << name;
+        QTest::mouseClick(&app->window(), Qt::LeftButton, {}, AppQmlWindow::centreOf(item));
+    }
+
+    std::unique_ptr<AppQmlWindow> app;
+};
+
+TEST_F(HomeScreenTest, WithNoDaysOffersTheEmptyStateAndNoFloatingButton) {
+    showHome();
+    ASSERT_TRUE(testing::waitUntil([&] { return shown("home-empty"); }));
+    EXPECT_FALSE(shown("home-fab"));
+    QQuickItem* empty = find("home-empty");
+    QQuickItem* action = nullptr;
+    for (QQuickItem* child : empty->findChildren<QQuickItem*>()) {
+        if (child->objectName() == QLatin1String("empty-state-action")) {
+            action = child;
+        }
+    }
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isVisible());
+    QTest::mouseClick(&app->window(), Qt::LeftButton, {}, AppQmlWindow::centreOf(action));
+    EXPECT_EQ(app->router().current().location, "/events/new");
+}
+
+TEST_F(HomeScreenTest, AFilterWithoutDaysShowsTheCategoryEmptyStateAndKeepsTheButton) {
+    store(category(1, "Work"));
+    store(countdown(10, "Launch", "2030-01-01"));
+    showHome();
+
+    click("home-filter-" + clientIdOf(1));
+    app->waitForFrame();
+    EXPECT_TRUE(shown("home-empty-category"));
+    EXPECT_TRUE(shown("home-fab"));
+    EXPECT_FALSE(property(find("home-filter-all"), "selected").toBool());
+
+    click("home-filter-all");
+    app->waitForFrame();
+    EXPECT_TRUE(shown(tileName("", 10)));
+}
+
+TEST_F(HomeScreenTest, ShowsAllDaysWhenTheFilteredCategoryIsDeletedElsewhere) {
+    store(category(1, "Work"));
+    store(countdown(10, "Launch", "2030-01-01", clientIdOf(1)));
+    store(countdown(11, "Party", "2030-02-01"));
+    showHome();
+    click("home-filter-" + clientIdOf(1));
+    app->waitForFrame();
+    ASSERT_FALSE(shown(tileName("", 11)));
+
+    services().categories.softDelete(clientIdOf(1), CivilDate(2024, 2, 1).toUtc());
+    reload();
+
+    EXPECT_TRUE(shown(tileName("", 10)));
+    EXPECT_TRUE(shown(tileName("", 11)));
+    EXPECT_TRUE(property(find("home-filter-all"), "selected").toBool());
+    EXPECT_EQ(find("home-filter-" + clientIdOf(1)), nullptr);
+    EXPECT_TRUE(testing::waitUntil(
+        [&] { return !container().read(homeCategoryFilterProvider).has_value(); }));
+}
+
+TEST_F(HomeScreenTest, ANoteOfBlanksAndACategoryNotInTheListLeaveOneSubtitleLine) {
+    EventFields fields = countdown(10, "Launch", "2030-01-01", clientIdOf(9)).fields();
+    fields.note = "  \t ";
+    store(Event(fields));
+    fields = countdown(11, "Party", "2030-02-01").fields();
+    fields.note = "  bring cake ";
+    store(Event(fields));
+    showHome();
+
+    QQuickItem* blank = find(tileName("", 10));
+    QQuickItem* noted = find(tileName("", 11));
+    ASSERT_NE(blank, nullptr);
+    ASSERT_NE(noted, nullptr);
+    const auto child = [](QQuickItem* tile, const char* name) {
+        return tile->findChild<QQuickItem*>(QString::fromLatin1(name));
+    };
+    EXPECT_FALSE(child(blank, "day-tile-note")->isVisible());
+    EXPECT_TRUE(child(noted, "day-tile-note")->isVisible());
+    EXPECT_EQ(property(child(noted, "day-tile-note"), "text"), QStringLiteral("bring cake"));
+    EXPECT_EQ(property(child(blank, "day-tile-subtitle"), "text").toString().count(u'·'), 1);
+    EXPECT_LT(blank->height(), noted->height());
+}
+
+TEST_F(HomeScreenTest, PinsADayAndShowsItOnTheWidget) {
+    store(countdown(10, "Launch", "2030-01-01"));
+    store(countdown(11, "Party", "2030-02-01"));
+    showHome();
+    QQuickItem* party = find(tileName("", 11));
+    QQuickItem* launch = find(tileName("", 10));
+    ASSERT_LT(launch->y(), party->y());
+
+    click(tileName("pin-", 11));
+    ASSERT_TRUE(testing::waitUntil([&] {
+        QQuickItem* pinned = find(tileName("", 11));
+        QQuickItem* other = find(tileName("", 10));
+        return pinned && other && pinned->y() < other->y();
+    }));
+    EXPECT_EQ(property(find(tileName("pin-", 11)), "toolTip"), QStringLiteral("Unpin"));
+
+    click(tileName("widget-", 10));
+    ASSERT_TRUE(testing::waitUntil([&] {
+        QQuickItem* text = find("snack-bar-text");
+        return text && text->isVisible() &&
+               property(text, "text") == QStringLiteral("Showing on widget");
+    }));
+    ASSERT_TRUE(testing::waitUntil([&] { return !find(tileName("widget-", 10))->isEnabled(); }));
+    EXPECT_EQ(property(find(tileName("widget-", 10)), "toolTip"),
+              QStringLiteral("Showing on widget"));
+    EXPECT_TRUE(find(tileName("widget-", 11))->isEnabled());
+    EXPECT_EQ(services().pins.selectedEventId(), clientIdOf(10));
+}
+
+TEST_F(HomeScreenTest, OpensADayFromTheKeyboard) {
+    store(category(1, "Work"));
+    store(countdown(10, "Launch", "2030-01-01"));
+    showHome();
+    QQuickItem* lastChip = find("home-manage-categories");
+    lastChip->forceActiveFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(&app->window(), Qt::Key_Tab);
+    ASSERT_TRUE(find(tileName("", 10))->hasActiveFocus());
+    QTest::keyClick(&app->window(), Qt::Key_Return);
+    EXPECT_EQ(app->router().current().location, "/events/" + clientIdOf(10));
+}
+
+struct WithReferenceServer {
+    testing::ReferenceServer server;
+};
+
+// The real server, started before the app's services are built on it.
+class HomeScreenSyncTest : private WithReferenceServer, public HomeScreenTest {
+protected:
+    HomeScreenSyncTest()
+        : HomeScreenTest(server.baseUrl()) {}
+
+    SyncViewKind kind() { return container().read(syncControllerProvider)->view().kind; }
+    QString noticeText() { return property(find("home-sync-notice"), "message").toString(); }
+};
+
+TEST_F(HomeScreenSyncTest, OfflineTheNoticeSyncsAndAfterASyncOnlyTheLastSyncedLineShows) {
+    showHome();
+    ASSERT_TRUE(shown("home-sync-notice"));
+    EXPECT_EQ(noticeText(), QStringLiteral("Offline \u2014 showing local data"));
+    EXPECT_FALSE(shown("home-last-synced"));
+
+    click("home-sync-notice");
+    // The status changes before the first answer arrives.
+    EXPECT_EQ(noticeText(), QStringLiteral("Syncing\u2026"));
+    EXPECT_FALSE(property(find("home-sync-notice"), "tappable").toBool());
+    EXPECT_FALSE(shown("home-last-synced"));
+
+    ASSERT_TRUE(testing::waitUntil([&] { return kind() == SyncViewKind::idle; }));
+    app->waitForFrame();
+    EXPECT_FALSE(shown("home-sync-notice"));
+    ASSERT_TRUE(shown("home-last-synced"));
+    EXPECT_TRUE(property(find("home-last-synced"), "text")
+                    .toString()
+                    .startsWith(QStringLiteral("Last synced ")));
+
+    click("home-last-synced");
+    EXPECT_EQ(kind(), SyncViewKind::syncing);
+    EXPECT_EQ(noticeText(), QStringLiteral("Syncing\u2026"));
+    EXPECT_FALSE(shown("home-last-synced"));
+    ASSERT_TRUE(testing::waitUntil([&] { return kind() == SyncViewKind::idle; }));
+}
+
+TEST_F(HomeScreenSyncTest, APullKeepsItsIndicatorUntilTheSyncEnds) {
+    store(countdown(10, "Launch", "2030-01-01"));
+    showHome();
+    QQuickItem* pull = find("home-pull-to-refresh");
+    ASSERT_NE(pull, nullptr);
+
+    QTest::keyClick(&app->window(), Qt::Key_F5);
+    EXPECT_TRUE(property(pull, "refreshing").toBool());
+    EXPECT_EQ(kind(), SyncViewKind::syncing);
+    ASSERT_TRUE(testing::waitUntil([&] { return !property(pull, "refreshing").toBool(); }));
+    EXPECT_EQ(kind(), SyncViewKind::idle);
+}
+
+} // namespace
+} // namespace norva
