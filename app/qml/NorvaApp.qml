@@ -15,6 +15,8 @@ Item {
         switch (screen) {
         case "home":
             return homeScreen
+        case "eventDetail":
+            return eventDetailScreen
         case "notFound":
             return routeErrorPage
         default:
@@ -34,6 +36,10 @@ Item {
     Component {
         id: homeScreen
         HomeScreen {}
+    }
+    Component {
+        id: eventDetailScreen
+        EventDetailScreen {}
     }
     Component {
         id: routeErrorPage
