@@ -12,7 +12,7 @@ Popup {
     property string title: ""
     default property alias content: body.data
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     x: 0
     y: parent ? parent.height - height : 0
     width: parent ? parent.width : 400

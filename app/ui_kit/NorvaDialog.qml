@@ -16,7 +16,7 @@ Dialog {
     property bool destructive: false
     property bool acceptEnabled: true
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 48 : 400, 400)
     modal: true

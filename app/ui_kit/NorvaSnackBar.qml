@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Norva
 
 // A short message floating over the bottom of the window on the raised
@@ -16,7 +17,7 @@ Popup {
         hideTimer.restart()
     }
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height - 24 : 0
     width: Math.min(parent ? parent.width - 32 : 560, 560)
