@@ -78,13 +78,24 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
         qGuiApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) { m_deepLink->lifecycleChanged(lifecycleOf(state)); });
 
+    const bool selfTest = hasFlag(arguments, "--self-test");
+    if (selfTest) {
+        // A binding that fails while a screen loads fails the self-test.
+        connect(&engine.qmlEngine(), &QQmlEngine::warnings, this,
+                [this](const QList<QQmlError>& warnings) {
+                    for (const QQmlError& warning : warnings) {
+                        std::fprintf(stderr, "self-test: %s\n", qPrintable(warning.toString()));
+                    }
+                    m_selfTestWarnings += warnings.size();
+                });
+    }
+
     loadIconFont(engine.project().assetsFolder);
     QQuickItem* root = loadRootView();
     if (view) {
         view->setRootItem(root);
     }
 
-    const bool selfTest = hasFlag(arguments, "--self-test");
     if (selfTest && !loadEveryScreen()) {
         throw StateError("A screen of the app does not load");
     }
@@ -152,7 +163,7 @@ void NorvaApplication::quitAfterFirstFrame(bool selfTest) {
                 m_services->container.read(syncControllerProvider)->view().kind;
             if (kind != SyncViewKind::syncing && m_services->refreshChain.idle()) {
                 settling->stop();
-                QCoreApplication::exit(0);
+                QCoreApplication::exit(m_selfTestWarnings == 0 ? 0 : 1);
             }
         });
         settling->start(10);

@@ -51,6 +51,7 @@ private:
     std::unique_ptr<RouterModel> m_routerModel;
     std::unique_ptr<MacosMenuChannel> m_menuChannel;
     std::unique_ptr<WidgetDeepLink> m_deepLink;
+    qsizetype m_selfTestWarnings = 0;
 };
 
 } // namespace norva
