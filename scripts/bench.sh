@@ -18,4 +18,6 @@ echo "== server_load"
 "$root/bench/server_load.sh" "$build_dir" || status=1
 echo "== startup"
 "$root/bench/startup.sh" "$build_dir" || status=1
+echo "== home screen"
+"$root/bench/home_screen.sh" "$build_dir" || status=1
 exit "$status"
