@@ -1,7 +1,9 @@
-// Draws every shared component, in light and dark and in English and
-// Chinese, into one picture per variant, and lays the four side by side on
-// a contact sheet: components.png in the folder given.
+// Draws every shared component and each screen in its states, in light and
+// dark and in English and Chinese, into one picture per variant, and lays
+// the four side by side on a contact sheet per scene (components.png,
+// detail-countdown.png, ...) in the folder given.
 
+#include "screenshots/scene.h"
 #include "support/app_qml_window.h"
 #include "support/wait_until.h"
 
@@ -40,14 +42,29 @@ void settle(norva::testing::AppQmlWindow& window) {
     window.waitForFrame();
 }
 
-QImage render(const Variant& variant, const QUrl& page) {
+QImage render(const Variant& variant, const norva::testing::Scene& scene) {
     norva::testing::AppQmlWindow window(variant.chinese, variant.brightness);
-    // A page to go back to, so that a frame without navigation shows its
-    // back button.
-    window.router().push("/search");
-    window.show(page, QSize());
+    scene.prepare(window);
+    window.show(scene.page, scene.size);
+    settle(window);
+    scene.afterShown(window);
     settle(window);
     return window.window().grabWindow();
+}
+
+std::vector<norva::testing::Scene> scenes() {
+    std::vector<norva::testing::Scene> all{{
+        .name = QStringLiteral("components"),
+        .page = QUrl::fromLocalFile(QStringLiteral(NORVA_GALLERY_QML)),
+        .size = QSize(),
+        // A page to go back to, so that a frame without navigation shows
+        // its back button.
+        .prepare = [](norva::testing::AppQmlWindow& window) { window.router().push("/search"); },
+    }};
+    for (auto& scene : norva::testing::detailScenes()) {
+        all.push_back(std::move(scene));
+    }
+    return all;
 }
 
 // The pictures in a grid of two columns, each under its name.
@@ -90,20 +107,21 @@ int main(int argc, char** argv) {
     }
     const QDir output(QString::fromLocal8Bit(argv[1]));
     output.mkpath(QStringLiteral("."));
-    const QUrl gallery = QUrl::fromLocalFile(QStringLiteral(NORVA_GALLERY_QML));
     try {
-        std::vector<QImage> pictures;
-        for (const Variant& variant : variants) {
-            pictures.push_back(render(variant, gallery));
-            const QString name = QStringLiteral("components-%1.png").arg(variant.name);
-            pictures.back().save(output.filePath(name));
+        for (const norva::testing::Scene& scene : scenes()) {
+            std::vector<QImage> pictures;
+            for (const Variant& variant : variants) {
+                pictures.push_back(render(variant, scene));
+                const QString name = QStringLiteral("%1-%2.png").arg(scene.name, variant.name);
+                pictures.back().save(output.filePath(name));
+            }
+            const QString sheet = output.filePath(scene.name + QStringLiteral(".png"));
+            if (!contactSheet(pictures).save(sheet)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(sheet));
+                return 1;
+            }
+            std::printf("%s\n", qPrintable(sheet));
         }
-        const QString sheet = output.filePath(QStringLiteral("components.png"));
-        if (!contactSheet(pictures).save(sheet)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(sheet));
-            return 1;
-        }
-        std::printf("%s\n", qPrintable(sheet));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "screenshots: %s\n", error.what());
         return 1;
