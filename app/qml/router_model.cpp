@@ -4,8 +4,6 @@ namespace norva {
 
 namespace {
 
-RouterModel* current = nullptr;
-
 QString screenName(Screen screen) {
     switch (screen) {
     case Screen::home:
@@ -30,7 +28,6 @@ QString screenName(Screen screen) {
 
 RouterModel::RouterModel(Router& router)
     : m_router(router) {
-    current = this;
     m_changes = m_router.onChange([this](RouteChange change) {
         switch (change) {
         case RouteChange::replaced:
@@ -47,16 +44,7 @@ RouterModel::RouterModel(Router& router)
     });
 }
 
-RouterModel::~RouterModel() {
-    if (current == this) {
-        current = nullptr;
-    }
-}
-
-RouterModel* RouterModel::create(QQmlEngine*, QJSEngine*) {
-    QJSEngine::setObjectOwnership(current, QJSEngine::CppOwnership);
-    return current;
-}
+RouterModel::~RouterModel() = default;
 
 QVariantMap RouterModel::pageMap(const RoutePage& page) {
     return {{QStringLiteral("screen"), screenName(page.screen)},

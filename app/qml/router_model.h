@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/subscription.h"
+#include "qml/app_singleton.h"
 #include "router.h"
 
 #include <QObject>
@@ -12,7 +13,7 @@ namespace norva {
 
 // The router as the page stack in QML sees it: each page a map of "screen"
 // (its name), "location" and "eventId"; signals for each change.
-class RouterModel : public QObject {
+class RouterModel : public QObject, public AppSingleton<RouterModel> {
     Q_OBJECT
     QML_NAMED_ELEMENT(AppRouter)
     QML_SINGLETON
@@ -23,8 +24,6 @@ class RouterModel : public QObject {
 public:
     explicit RouterModel(Router& router);
     ~RouterModel() override;
-
-    static RouterModel* create(QQmlEngine* qml, QJSEngine* js);
 
     QVariantList pages() const;
     bool canPop() const { return m_router.canPop(); }

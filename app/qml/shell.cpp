@@ -10,8 +10,6 @@ namespace norva {
 
 namespace {
 
-Shell* current = nullptr;
-
 // The member whose stored name this is; none for any other text.
 template <typename Value, std::size_t count>
 std::optional<Value> memberNamed(const QString& name, const std::array<Value, count>& members) {
@@ -40,7 +38,6 @@ Shell::Shell(state::ProviderContainer& container, std::vector<NorvaLocale> devic
     , m_deviceLocales(std::move(deviceLocales))
     , m_appearance(container.read(appearanceProvider))
     , m_language(container.read(languageProvider)) {
-    current = this;
     showLanguage();
     m_languageChanges = m_language->onChange([this](const auto&) {
         showLanguage();
@@ -54,21 +51,7 @@ Shell::Shell(state::ProviderContainer& container, std::vector<NorvaLocale> devic
     });
 }
 
-Shell::~Shell() {
-    if (current == this) {
-        current = nullptr;
-    }
-}
-
-Shell* Shell::create(QQmlEngine*, QJSEngine*) {
-    // The app owns the shell; the QML engine only borrows it.
-    QJSEngine::setObjectOwnership(current, QJSEngine::CppOwnership);
-    return current;
-}
-
-Shell* Shell::instance() {
-    return current;
-}
+Shell::~Shell() = default;
 
 QString Shell::appearance() const {
     return QString::fromLatin1(wireName(m_appearance->shown()));

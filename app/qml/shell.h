@@ -4,6 +4,7 @@
 #include "domain/subscription.h"
 #include "l10n/app_localizations.h"
 #include "norva_locale.h"
+#include "qml/app_singleton.h"
 #include "qml/platform_brightness.h"
 #include "state/provider_container.h"
 #include "ui_kit/norva_theme.h"
@@ -24,7 +25,7 @@ namespace norva {
 // QML reaches it through the Shell singleton of the module, whose tr2 is a
 // QML function: a binding follows the properties a function reads, but not
 // what a C++ method reads.
-class Shell : public QObject {
+class Shell : public QObject, public AppSingleton<Shell> {
     Q_OBJECT
     QML_NAMED_ELEMENT(ShellState)
     QML_SINGLETON
@@ -39,9 +40,7 @@ public:
     Shell(state::ProviderContainer& container, std::vector<NorvaLocale> deviceLocales);
     ~Shell() override;
 
-    static Shell* create(QQmlEngine* qml, QJSEngine* js);
     // The shell of the running app; none before the app made it.
-    static Shell* instance();
 
     state::ProviderContainer& container() { return m_container; }
 

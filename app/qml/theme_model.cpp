@@ -7,8 +7,6 @@ namespace norva {
 
 namespace {
 
-ThemeModel* current = nullptr;
-
 const NorvaTheme& variant(Brightness brightness) {
     return brightness == Brightness::dark ? NorvaTheme::dark() : NorvaTheme::light();
 }
@@ -19,7 +17,6 @@ ThemeModel::ThemeModel(Brightness brightness)
     : m_from(variant(brightness))
     , m_to(m_from)
     , m_shown(m_from) {
-    current = this;
     m_blend.setDuration(200);
     m_blend.setEasingCurve(QEasingCurve::Linear);
     m_blend.setStartValue(0.0);
@@ -29,16 +26,7 @@ ThemeModel::ThemeModel(Brightness brightness)
     QGuiApplication::setPalette(palette(m_shown));
 }
 
-ThemeModel::~ThemeModel() {
-    if (current == this) {
-        current = nullptr;
-    }
-}
-
-ThemeModel* ThemeModel::create(QQmlEngine*, QJSEngine*) {
-    QJSEngine::setObjectOwnership(current, QJSEngine::CppOwnership);
-    return current;
-}
+ThemeModel::~ThemeModel() = default;
 
 void ThemeModel::setBrightness(Brightness brightness, bool animated) {
     if (brightness == m_to.brightness) {

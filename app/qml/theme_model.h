@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qml/app_singleton.h"
 #include "ui_kit/norva_theme.h"
 
 #include <QColor>
@@ -14,7 +15,7 @@ namespace norva {
 // The theme the screens draw with, as QML reads it: every colour and text
 // style of the light or dark variant. A change of variant blends from one to
 // the other over 200 ms; the controls' palette follows.
-class ThemeModel : public QObject {
+class ThemeModel : public QObject, public AppSingleton<ThemeModel> {
     Q_OBJECT
     QML_NAMED_ELEMENT(Theme)
     QML_SINGLETON
@@ -62,8 +63,6 @@ class ThemeModel : public QObject {
 public:
     explicit ThemeModel(Brightness brightness);
     ~ThemeModel() override;
-
-    static ThemeModel* create(QQmlEngine* qml, QJSEngine* js);
 
     // Blends to the variant, or shows it at once.
     void setBrightness(Brightness brightness, bool animated = true);
