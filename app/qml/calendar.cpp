@@ -10,8 +10,6 @@ namespace norva {
 
 namespace {
 
-Calendar* current = nullptr;
-
 constexpr int minute = 60 * 1000;
 
 } // namespace
@@ -23,7 +21,6 @@ Calendar::Calendar(state::ProviderContainer& container, TodaySource todaySource)
     : m_container(container)
     , m_todaySource(std::move(todaySource))
     , m_today(m_todaySource().dayNumber()) {
-    current = this;
     // A timer sleeps with the machine: the first tick after waking notices
     // the new day, and activation usually notices it sooner.
     m_minutes.setInterval(minute);
@@ -39,21 +36,7 @@ Calendar::Calendar(state::ProviderContainer& container, TodaySource todaySource)
     }
 }
 
-Calendar::~Calendar() {
-    if (current == this) {
-        current = nullptr;
-    }
-}
-
-Calendar* Calendar::create(QQmlEngine*, QJSEngine*) {
-    // The app owns the calendar; the QML engine only borrows it.
-    QJSEngine::setObjectOwnership(current, QJSEngine::CppOwnership);
-    return current;
-}
-
-Calendar* Calendar::instance() {
-    return current;
-}
+Calendar::~Calendar() = default;
 
 CivilDate Calendar::today() const {
     return CivilDate::fromDayNumber(m_today);

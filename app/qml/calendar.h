@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qml/app_singleton.h"
 #include "state/provider_container.h"
 
 #include <QObject>
@@ -17,7 +18,7 @@ class CivilDate;
 // the clock every minute and whenever the app becomes active (a machine that
 // wakes on a later day), and on a new date has the day list read and counted
 // again. One per process, made by the app before its first screen loads.
-class Calendar : public QObject {
+class Calendar : public QObject, public AppSingleton<Calendar> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -31,10 +32,6 @@ public:
     explicit Calendar(state::ProviderContainer& container);
     Calendar(state::ProviderContainer& container, TodaySource todaySource);
     ~Calendar() override;
-
-    static Calendar* create(QQmlEngine* qml, QJSEngine* js);
-    // The calendar of the running app; none before the app made it.
-    static Calendar* instance();
 
     CivilDate today() const;
     QString todayText() const;
