@@ -92,6 +92,9 @@ AbstractButton {
         // The icon font has one pin and one widget glyph: the state shows
         // in the colour.
         NorvaIconButton {
+            Layout.rightMargin: -8
+            implicitWidth: 36
+            implicitHeight: 36
             objectName: "day-tile-pin-" + tile.clientId
             iconName: "push_pin"
             iconColor: tile.pinned ? Theme.warning : Theme.textSecondary
@@ -101,6 +104,8 @@ AbstractButton {
             onClicked: tile.pinPressed()
         }
         NorvaIconButton {
+            implicitWidth: 36
+            implicitHeight: 36
             objectName: "day-tile-widget-" + tile.clientId
             enabled: !tile.onWidget
             iconName: "widgets"
@@ -111,8 +116,11 @@ AbstractButton {
         }
         NorvaText {
             objectName: "day-tile-number"
-            Layout.leftMargin: 4
+            // Wide enough for most counts, so that the buttons line up from
+            // tile to tile.
+            Layout.minimumWidth: 64
             Layout.alignment: Qt.AlignVCenter
+            horizontalAlignment: Text.AlignRight
             text: String(tile.totalDays)
             textStyle: "number"
         }

@@ -43,7 +43,7 @@ void settle(norva::testing::AppQmlWindow& window) {
 }
 
 QImage render(const Variant& variant, const norva::testing::Scene& scene) {
-    norva::testing::AppQmlWindow window(variant.chinese, variant.brightness);
+    norva::testing::AppQmlWindow window(variant.chinese, variant.brightness, scene.syncServer);
     scene.prepare(window);
     window.show(scene.page, scene.size);
     settle(window);
@@ -62,6 +62,9 @@ std::vector<norva::testing::Scene> scenes() {
         .prepare = [](norva::testing::AppQmlWindow& window) { window.router().push("/search"); },
     }};
     for (auto& scene : norva::testing::detailScenes()) {
+        all.push_back(std::move(scene));
+    }
+    for (auto& scene : norva::testing::homeScenes()) {
         all.push_back(std::move(scene));
     }
     return all;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace norva::testing {
@@ -21,10 +22,16 @@ struct Scene {
     };
     std::function<void(AppQmlWindow&)> afterShown = [](AppQmlWindow&) {
     };
+    // Where the app syncs; by default nothing answers there.
+    std::string syncServer = "http://127.0.0.1:9";
 };
 
 // The day detail: each kind, the years-months-days readout, a long title, a
 // long note and a missing day.
 std::vector<Scene> detailScenes();
+
+// The home screen: empty, failed, and its tiles with every cover under each
+// sync banner.
+std::vector<Scene> homeScenes();
 
 } // namespace norva::testing
