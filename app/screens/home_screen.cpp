@@ -9,7 +9,7 @@
 #include "widget_services.h"
 #include "widgets/bridge.h"
 
-#include <QPointer>
+#include <QCoroTask>
 #include <QTimer>
 #include <QVariantMap>
 #include <QtGlobal>
@@ -45,19 +45,6 @@ QCoro::Task<void> togglePinnedLogged(state::ProviderContainer& container, Event 
     } catch (const std::exception& error) {
         qWarning("Pinning the day failed: %s", error.what());
     }
-}
-
-QCoro::Task<QString> showOnWidgetTold(state::ProviderContainer& container, Event day,
-                                      bool chinese) {
-    const std::string clientId = day.clientId();
-    WidgetSnapshot published = buildWidgetErrorSnapshot(nullptr);
-    try {
-        published = co_await showOnWidget(widgetServicesFrom(container), std::move(day));
-    } catch (const std::exception& error) {
-        // Only a missing binding gets here; the user still hears it failed.
-        qCritical("Showing the day on the widget failed: %s", error.what());
-    }
-    co_return QString::fromStdString(showOnWidgetMessage(published, clientId, chinese));
 }
 
 } // namespace
@@ -243,17 +230,13 @@ void HomeScreenController::togglePin(const QString& clientId) {
 }
 
 void HomeScreenController::showOnWidget(const QString& clientId) {
-    const Event* day = m_tiles.find(clientId.toStdString());
-    if (!day) {
-        return;
-    }
-    [](QCoro::Task<QString> telling, QPointer<HomeScreenController> screen) -> QCoro::Task<void> {
-        const QString message = co_await std::move(telling);
+    if (const Event* day = m_tiles.find(clientId.toStdString())) {
         // Told only while the screen is still there.
-        if (screen) {
-            emit screen->widgetMessage(message);
-        }
-    }(showOnWidgetTold(m_container, *day, m_texts->isChinese()), QPointer(this));
+        QCoro::connect(showOnWidgetAction(m_container, *day, m_texts->isChinese()), this,
+                       [this](const std::string& message) {
+                           emit widgetMessage(QString::fromStdString(message));
+                       });
+    }
 }
 
 } // namespace norva
