@@ -1,5 +1,6 @@
 #include "app_services.h"
 #include "providers.h"
+#include "support/app_start_options.h"
 #include "support/event_builder.h"
 #include "support/published_snapshots.h"
 #include "support/reference_server.h"
@@ -26,14 +27,8 @@ protected:
     }
 
     std::unique_ptr<AppServices> start(const std::string& serverUrl) {
-        return std::make_unique<AppServices>(AppStartOptions{
-            .arguments = {"--sync-server", serverUrl},
-            .messenger = messenger.appSide(),
-            .databaseFile = folder / "norva.sqlite",
-            .sharedFolder = folder / "Norva",
-            .miniWindow = WindowsMiniWindow([] { return std::optional<std::filesystem::path>(); },
-                                            [](const auto&, const auto&) { return true; }),
-        });
+        return std::make_unique<AppServices>(
+            testing::appStartOptionsIn(folder, messenger.appSide(), serverUrl));
     }
 
     testing::TempFolder folder;

@@ -1,6 +1,7 @@
 #include "app_services.h"
 #include "appearance.h"
 #include "providers.h"
+#include "support/app_start_options.h"
 #include "support/event_builder.h"
 #include "support/published_snapshots.h"
 #include "support/run_task.h"
@@ -89,14 +90,8 @@ protected:
     std::filesystem::path databaseFile() const { return folder / "norva.sqlite"; }
 
     std::unique_ptr<AppServices> start() {
-        auto app = std::make_unique<AppServices>(AppStartOptions{
-            .arguments = {"--sync-server", "http://127.0.0.1:9"},
-            .messenger = messenger.appSide(),
-            .databaseFile = databaseFile(),
-            .sharedFolder = folder / "Norva",
-            .miniWindow = WindowsMiniWindow([] { return std::optional<std::filesystem::path>(); },
-                                            [](const auto&, const auto&) { return true; }),
-        });
+        auto app =
+            std::make_unique<AppServices>(testing::appStartOptionsIn(folder, messenger.appSide()));
         // The start-up refresh is published before the test looks.
         EXPECT_TRUE(testing::waitUntil([&] { return app->refreshChain.idle(); }));
         return app;

@@ -1,6 +1,7 @@
 #include "app_services.h"
 #include "event_actions.h"
 #include "providers.h"
+#include "support/app_start_options.h"
 #include "support/event_builder.h"
 #include "support/file_content.h"
 #include "support/run_task.h"
@@ -21,15 +22,7 @@ const std::string partyId = "00000000-0000-4000-8000-00000000000b";
 class EventActionsTest : public ::testing::Test {
 protected:
     EventActionsTest()
-        : app(AppStartOptions{
-              // Nothing answers there: the app is offline.
-              .arguments = {"--sync-server", "http://127.0.0.1:9"},
-              .messenger = messenger.appSide(),
-              .databaseFile = folder / "norva.sqlite",
-              .sharedFolder = folder / "Norva",
-              .miniWindow = WindowsMiniWindow([] { return std::optional<std::filesystem::path>(); },
-                                              [](const auto&, const auto&) { return true; }),
-          }) {}
+        : app(testing::appStartOptionsIn(folder, messenger.appSide())) {}
 
     static Event day(const std::string& clientId, const char* title) {
         return Event(testing::dayFields(EventType::countdown, "2030-01-01", title, clientId));

@@ -1,4 +1,5 @@
 #include "router.h"
+#include "support/app_start_options.h"
 #include "support/file_content.h"
 #include "support/run_task.h"
 #include "support/temp_folder.h"
@@ -37,9 +38,7 @@ protected:
     engine::InProcessMessenger messenger;
     engine::MethodChannel nativeSide{messenger.hostSide(), PlatformWidgetHost::channelName};
     std::vector<std::string> nativeCalls;
-    PlatformWidgetHost host{messenger.appSide(), shared, std::nullopt,
-                            WindowsMiniWindow([] { return std::optional<std::filesystem::path>(); },
-                                              [](const auto&, const auto&) { return true; })};
+    PlatformWidgetHost host{messenger.appSide(), shared, std::nullopt, testing::noMiniWindow()};
     Router router;
     int refreshes = 0;
     WidgetDeepLink deepLink{host, router, [this]() -> QCoro::Task<void> {

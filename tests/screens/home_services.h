@@ -2,6 +2,7 @@
 
 #include "app_services.h"
 #include "domain/category.h"
+#include "support/app_start_options.h"
 #include "support/event_builder.h"
 #include "support/temp_folder.h"
 
@@ -13,14 +14,7 @@ namespace norva::testing {
 class HomeServices {
 public:
     HomeServices()
-        : app(AppStartOptions{
-              .arguments = {"--sync-server", "http://127.0.0.1:9"},
-              .messenger = messenger.appSide(),
-              .databaseFile = folder / "norva.sqlite",
-              .sharedFolder = folder / "Norva",
-              .miniWindow = WindowsMiniWindow([] { return std::optional<std::filesystem::path>(); },
-                                              [](const auto&, const auto&) { return true; }),
-          }) {}
+        : app(appStartOptionsIn(folder, messenger.appSide())) {}
 
     TempFolder folder;
     engine::InProcessMessenger messenger;

@@ -2,6 +2,7 @@
 
 #include "domain/errors.h"
 #include "providers.h"
+#include "support/app_start_options.h"
 #include "support/wait_until.h"
 #include "ui_kit/icon_font.h"
 
@@ -42,14 +43,7 @@ QQuickItem* findIn(QObject* object, const QString& name, QSet<QObject*>& seen) {
 std::unique_ptr<AppServices> servicesIn(const TempFolder& folder,
                                         engine::BinaryMessenger& messenger,
                                         const std::string& syncServer) {
-    return std::make_unique<AppServices>(AppStartOptions{
-        .arguments = {"--sync-server", syncServer},
-        .messenger = messenger,
-        .databaseFile = folder / "norva.sqlite",
-        .sharedFolder = folder / "Norva",
-        .miniWindow = WindowsMiniWindow([] { return std::optional<std::filesystem::path>(); },
-                                        [](const auto&, const auto&) { return true; }),
-    });
+    return std::make_unique<AppServices>(appStartOptionsIn(folder, messenger, syncServer));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "domain/errors.h"
+#include "support/app_start_options.h"
 #include "support/file_content.h"
 #include "support/run_task.h"
 #include "support/temp_folder.h"
@@ -49,9 +50,7 @@ protected:
     std::filesystem::path shared = folder / "Norva";
     engine::InProcessMessenger messenger;
     TestHost native{messenger.hostSide()};
-    PlatformWidgetHost host{messenger.appSide(), shared, std::nullopt,
-                            WindowsMiniWindow([] { return std::optional<std::filesystem::path>(); },
-                                              [](const auto&, const auto&) { return true; })};
+    PlatformWidgetHost host{messenger.appSide(), shared, std::nullopt, testing::noMiniWindow()};
 };
 
 TEST_F(WidgetHostTest, PublishesTheFileThenTellsTheHost) {
