@@ -83,6 +83,11 @@ const state::Provider<std::shared_ptr<SyncController>>
             });
     });
 
+QCoro::Task<void> retrySync(state::ProviderContainer& container) {
+    const std::shared_ptr<SyncController> controller = container.read(syncControllerProvider);
+    co_await controller->retry();
+}
+
 const state::Provider<std::shared_ptr<AccountController>>
     accountControllerProvider("accountControllerProvider", [](state::Ref& ref) {
         const std::shared_ptr<SyncController> sync = ref.watch(syncControllerProvider);

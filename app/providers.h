@@ -49,6 +49,9 @@ extern const state::StateProvider<std::string> searchQueryProvider;
 // The sync status and the one way to start a sync; after each successful
 // sync it reads both lists again and republishes the widgets.
 extern const state::Provider<std::shared_ptr<SyncController>> syncControllerProvider;
+// A sync from a screen: the sync controller's retry, awaited. The controller
+// stays alive until its run ends, also when a log-out replaces it.
+QCoro::Task<void> retrySync(state::ProviderContainer& container);
 // Guest, link, log-in and log-out.
 extern const state::Provider<std::shared_ptr<AccountController>> accountControllerProvider;
 // What publishes the widget's day, over the bound services.

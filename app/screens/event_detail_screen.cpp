@@ -45,12 +45,6 @@ QCoro::Task<bool> succeeded(QCoro::Task<void> action, const char* what) {
     co_return true;
 }
 
-// The shared pointer keeps the controller that runs the sync alive until
-// the sync ends, also when a log-out replaces it.
-QCoro::Task<void> syncWith(std::shared_ptr<SyncController> controller) {
-    co_await controller->retry();
-}
-
 QString trimmedNote(const std::optional<std::string>& note) {
     return note ? QString::fromStdString(*note).trimmed() : QString();
 }
@@ -209,7 +203,7 @@ void EventDetailController::reload() {
 }
 
 QCoro::QmlTask EventDetailController::sync() {
-    return syncWith(m_container.read(syncControllerProvider));
+    return retrySync(m_container);
 }
 
 void EventDetailController::togglePin() {

@@ -33,12 +33,6 @@ QString textOf(const std::optional<SyncNotice>& notice) {
     return notice ? QString::fromStdString(notice->message) : QString();
 }
 
-// The shared pointer keeps the controller that runs the sync alive until
-// the sync ends, also when a log-out replaces it.
-QCoro::Task<void> syncWith(std::shared_ptr<SyncController> controller) {
-    co_await controller->retry();
-}
-
 QCoro::Task<void> togglePinnedLogged(state::ProviderContainer& container, Event day) {
     try {
         co_await togglePinned(container, std::move(day));
@@ -220,7 +214,7 @@ void HomeScreenController::reload() {
 }
 
 QCoro::QmlTask HomeScreenController::retry() {
-    return syncWith(m_container.read(syncControllerProvider));
+    return retrySync(m_container);
 }
 
 void HomeScreenController::togglePin(const QString& clientId) {
