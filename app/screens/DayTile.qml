@@ -77,6 +77,10 @@ AbstractButton {
                 Layout.fillWidth: true
                 text: tile.subtitle
                 textStyle: "caption"
+                // On a narrow window the count would be cut off: the line
+                // wraps once at a blank instead.
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
             }
             NorvaText {
