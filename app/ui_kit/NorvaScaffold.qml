@@ -26,10 +26,13 @@ Page {
     }
 
     header: Rectangle {
-        implicitHeight: 64
+        // A title too long for one line takes a second one.
+        implicitHeight: Math.max(64, topBar.implicitHeight + 16)
         color: Theme.background
 
         RowLayout {
+            id: topBar
+
             anchors.fill: parent
             anchors.leftMargin: scaffold.showsBack ? 8 : 16
             anchors.rightMargin: 8
@@ -47,6 +50,8 @@ Page {
                 Layout.fillWidth: true
                 text: scaffold.title
                 textStyle: "title"
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
