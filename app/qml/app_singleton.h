@@ -20,6 +20,16 @@ public:
     // The object of the running app; none before the app made it.
     static T* instance() { return s_current ? static_cast<T*>(s_current) : nullptr; }
 
+    // The object of the running app, for the parts that cannot work
+    // without it: ends the program when the app has not made it.
+    static T& required() {
+        T* made = instance();
+        if (!made) {
+            qFatal("%s is used before the app made it", T::staticMetaObject.className());
+        }
+        return *made;
+    }
+
 protected:
     AppSingleton() { s_current = this; }
     ~AppSingleton() {

@@ -20,14 +20,6 @@ namespace norva {
 
 namespace {
 
-Shell& runningShell() {
-    Shell* shell = Shell::instance();
-    if (!shell) {
-        qFatal("The day detail needs the app's shell");
-    }
-    return *shell;
-}
-
 CivilDate calendarToday() {
     const Calendar* calendar = Calendar::instance();
     return calendar ? calendar->today() : CivilDate::today();
@@ -53,10 +45,10 @@ QString trimmedNote(const std::optional<std::string>& note) {
 
 EventDetailController::EventDetailController(QObject* parent)
     : EventDetailController(
-          runningShell().container(),
-          []() -> const AppLocalizations& { return runningShell().texts(); }, calendarToday,
+          Shell::required().container(),
+          []() -> const AppLocalizations& { return Shell::required().texts(); }, calendarToday,
           parent) {
-    connect(&runningShell(), &Shell::languageChanged, this, &EventDetailController::rebuild);
+    connect(&Shell::required(), &Shell::languageChanged, this, &EventDetailController::rebuild);
     if (Calendar* calendar = Calendar::instance()) {
         connect(calendar, &Calendar::todayChanged, this, &EventDetailController::rebuild);
     }

@@ -21,14 +21,6 @@ namespace norva {
 
 namespace {
 
-Shell& runningShell() {
-    Shell* shell = Shell::instance();
-    if (!shell) {
-        qFatal("The home screen needs the app's shell");
-    }
-    return *shell;
-}
-
 QString textOf(const std::optional<SyncNotice>& notice) {
     return notice ? QString::fromStdString(notice->message) : QString();
 }
@@ -44,7 +36,7 @@ QCoro::Task<void> togglePinnedLogged(state::ProviderContainer& container, Event 
 } // namespace
 
 HomeScreenController::HomeScreenController(QObject* parent)
-    : HomeScreenController(runningShell().container(), runningShell().texts(), parent) {
+    : HomeScreenController(Shell::required().container(), Shell::required().texts(), parent) {
     Shell* shell = Shell::instance();
     connect(shell, &Shell::languageChanged, this, [this, shell] { showLanguage(shell->texts()); });
 }
