@@ -62,10 +62,6 @@ AppServices::AppServices(AppStartOptions options)
 
 AppServices::~AppServices() = default;
 
-QCoro::Task<void> AppServices::refreshPublishedWidgets() {
-    return republishWidgets(container);
-}
-
 void AppServices::syncOnColdLaunch() {
     static_cast<void>(container.read(syncControllerProvider)->retry());
 }

@@ -59,10 +59,6 @@ public:
 
     void enqueueWidgetRefresh(bool offline) { refreshChain.enqueue(offline); }
 
-    // Republishes the chosen day with the sync status as it is now, as on a
-    // return to the foreground; may overlap a queued refresh.
-    QCoro::Task<void> refreshPublishedWidgets();
-
     std::unique_ptr<NorvaDatabase> database;
     SecureUuidSource uuids;
     SqliteCategoryRepository categories;

@@ -68,7 +68,7 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
     engine::ViewController* view = engine.viewController();
     m_deepLink = std::make_unique<WidgetDeepLink>(
         m_services->widgetHost, *m_router,
-        [services = m_services.get()] { return services->refreshPublishedWidgets(); });
+        [services = m_services.get()] { return republishWidgets(services->container); });
     m_deepLink->attach([view](std::function<void()> callback) {
         if (view) {
             view->onNextFrame(std::move(callback));
