@@ -95,14 +95,9 @@ private:
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
-    std::vector<std::string> arguments;
-    const QStringList given = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < given.size(); ++i) {
-        arguments.push_back(given[i].toStdString());
-    }
     norva::engine::ViewController view(
-        std::make_unique<norva::engine::Engine>(
-            norva::engine::EngineProject::fromDataFolder(NORVA_DATA_DIR, std::move(arguments))),
+        std::make_unique<norva::engine::Engine>(norva::engine::EngineProject::fromDataFolder(
+            NORVA_DATA_DIR, norva::engine::EngineProject::programArguments())),
         480, 800);
     if (!view.engine()) {
         std::fprintf(stderr, "home_scroll: %s\n", qPrintable(view.startError()));

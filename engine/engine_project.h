@@ -16,6 +16,10 @@ struct EngineProject {
 
     static EngineProject fromDataFolder(const std::filesystem::path& dataFolder,
                                         std::vector<std::string> entrypointArguments);
+
+    // The running program's arguments after its name, as UTF-8, less what
+    // Qt took for itself: what a host hands to the app.
+    static std::vector<std::string> programArguments();
 };
 
 } // namespace norva::engine
