@@ -80,7 +80,7 @@ public:
     // `scope` keeps keys of different users and of guest registration apart.
     virtual std::optional<IdempotencyRecord> idempotency(const std::string& scope,
                                                          const std::string& key) = 0;
-    // Inserts or replaces.
+    // Inserts or replaces, stamped with the time of saving.
     virtual void saveIdempotency(const std::string& scope, const std::string& key,
                                  const IdempotencyRecord& record) = 0;
 
@@ -107,6 +107,9 @@ class SyncServerStore {
 public:
     virtual ~SyncServerStore() = default;
     virtual void atomically(const std::function<void(StoreTransaction&)>& work) = 0;
+    // Forgets the idempotency records last saved before `savedBefore`
+    // (seconds since 1970): a request repeated under such a key is a new one.
+    virtual void forgetIdempotencyBefore(std::int64_t savedBefore) = 0;
 };
 
 } // namespace norva::server

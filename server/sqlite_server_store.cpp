@@ -36,6 +36,7 @@ CREATE TABLE IF NOT EXISTS idempotency (
   key TEXT NOT NULL,
   fingerprint TEXT NOT NULL,
   outcome_json TEXT NOT NULL,
+  saved_at INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY (scope, key)
 );
 CREATE TABLE IF NOT EXISTS entities (
@@ -234,9 +235,10 @@ public:
     void saveIdempotency(const std::string& scope, const std::string& key,
                          const IdempotencyRecord& record) override {
         SQLite::Statement s(m_db, "INSERT INTO idempotency (scope, key, fingerprint, "
-                                  "outcome_json) VALUES (?, ?, ?, ?) ON CONFLICT (scope, key) DO "
-                                  "UPDATE SET fingerprint = excluded.fingerprint, outcome_json = "
-                                  "excluded.outcome_json");
+                                  "outcome_json, saved_at) VALUES (?, ?, ?, ?, strftime('%s')) "
+                                  "ON CONFLICT (scope, key) DO UPDATE SET fingerprint = "
+                                  "excluded.fingerprint, outcome_json = excluded.outcome_json, "
+                                  "saved_at = excluded.saved_at");
         s.bind(1, scope);
         s.bind(2, key);
         s.bind(3, record.fingerprint);
@@ -320,6 +322,15 @@ SqliteServerStore::SqliteServerStore(const std::filesystem::path& dataFolder)
     m_database.exec("PRAGMA journal_mode = WAL");
     m_database.exec("PRAGMA synchronous = NORMAL");
     m_database.exec(schema);
+    // Databases made before idempotency records expired lack their time; such
+    // records count as old and go with the first pruning.
+    if (!m_database
+             .execAndGet("SELECT count(*) FROM pragma_table_info('idempotency') WHERE "
+                         "name = 'saved_at'")
+             .getInt()) {
+        m_database.exec("ALTER TABLE idempotency ADD COLUMN saved_at INTEGER NOT NULL DEFAULT 0");
+    }
+    m_database.exec("CREATE INDEX IF NOT EXISTS idempotency_by_age ON idempotency (saved_at)");
 }
 
 void SqliteServerStore::atomically(const std::function<void(StoreTransaction&)>& work) {
@@ -328,6 +339,13 @@ void SqliteServerStore::atomically(const std::function<void(StoreTransaction&)>&
     SqliteTransaction operations(m_database);
     work(operations);
     transaction.commit();
+}
+
+void SqliteServerStore::forgetIdempotencyBefore(std::int64_t savedBefore) {
+    const std::lock_guard lock(m_mutex);
+    SQLite::Statement s(m_database, "DELETE FROM idempotency WHERE saved_at < ?");
+    s.bind(1, static_cast<std::int64_t>(savedBefore));
+    s.exec();
 }
 
 } // namespace norva::server

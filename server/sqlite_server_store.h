@@ -15,6 +15,7 @@ public:
     explicit SqliteServerStore(const std::filesystem::path& dataFolder);
 
     void atomically(const std::function<void(StoreTransaction&)>& work) override;
+    void forgetIdempotencyBefore(std::int64_t savedBefore) override;
 
 private:
     std::mutex m_mutex;
