@@ -93,20 +93,22 @@ TextField {
             wrapMode: Text.Wrap
             maximumLineCount: 2
         }
+    }
 
-        NorvaIconButton {
-            objectName: "text-field-clear"
-            x: parent.width - width - 4
-            y: (outline.height - height) / 2
-            visible: field.showsClear
-            iconName: "close"
-            iconColor: Theme.textSecondary
-            toolTip: Shell.tr2("Clear", "清除")
-            onClicked: {
-                field.clear()
-                field.forceActiveFocus()
-                field.cleared()
-            }
+    // A child of the field, not of its background: the background lies
+    // under the text input, which would take the button's presses.
+    NorvaIconButton {
+        objectName: "text-field-clear"
+        x: field.width - width - 4
+        y: (field.boxHeight - height) / 2
+        visible: field.showsClear
+        iconName: "close"
+        iconColor: Theme.textSecondary
+        toolTip: Shell.tr2("Clear", "清除")
+        onClicked: {
+            field.clear()
+            field.forceActiveFocus()
+            field.cleared()
         }
     }
 }
