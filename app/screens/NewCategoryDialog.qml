@@ -1,0 +1,7 @@
+import QtQuick
+import Norva
+
+// Asks for the name of a new category, starting empty.
+CategoryNameDialog {
+    objectName: "new-category-dialog"
+}
