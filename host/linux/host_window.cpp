@@ -1,7 +1,6 @@
 #include "host_window.h"
 
 #include "sqlite_plugin.h"
-#include "widgets/local_sockets.h"
 #include "widgets/shared_data_folder.h"
 #include "window_title.h"
 
@@ -12,8 +11,7 @@
 namespace norva::host {
 
 HostWindow::HostWindow(engine::EngineProject project)
-    : m_project(std::move(project))
-    , m_openRequests(userSocketName(openRequestSocketName), "open") {}
+    : m_project(std::move(project)) {}
 
 HostWindow::~HostWindow() {
     // The channel's handler goes before the view and the engine it lives on.
@@ -50,14 +48,20 @@ bool HostWindow::create(const QString& title, QSize size) {
     });
     connect(&engine, &engine::Engine::appFailed, this,
             [](int code) { QCoreApplication::exit(code); });
-
-    connect(&m_openRequests, &mini::desktop::LocalRequestChannel::requested, this, [this] {
-        if (m_widgetChannel) {
-            m_widgetChannel->requestOpenRoute();
-        }
-    });
-    m_openRequests.claim();
     return true;
+}
+
+void HostWindow::openRequested() {
+    QQuickWindow* view = window();
+    // Not before the app has drawn its root view: no empty window shows.
+    if (view && view->isVisible()) {
+        view->showNormal();
+        view->raise();
+        view->requestActivate();
+    }
+    if (m_widgetChannel) {
+        m_widgetChannel->requestOpenRoute();
+    }
 }
 
 void HostWindow::applyWindowTheme() {

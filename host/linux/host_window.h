@@ -2,7 +2,6 @@
 
 #include "engine/engine_project.h"
 #include "engine/view_controller.h"
-#include "local_request_channel.h"
 #include "widget_channel.h"
 
 #include <QObject>
@@ -14,8 +13,7 @@ namespace norva::host {
 
 // The main window of the Linux desktop: the engine's view as a top-level
 // window, titled by the app's language, shown once the app has put its
-// root view in; the widget channel's host side; and the mini window's open
-// requests, handed to the app.
+// root view in; and the widget channel's host side.
 class HostWindow final : public QObject {
     Q_OBJECT
 public:
@@ -28,12 +26,14 @@ public:
     QQuickWindow* window() const { return m_controller ? m_controller->view() : nullptr; }
     // Re-titles the window from the widget snapshot.
     void applyWindowTheme();
+    // The mini window or a second start asks to open the pending route:
+    // the window comes to the front and the app is told to take the route.
+    void openRequested();
 
 private:
     engine::EngineProject m_project;
     std::unique_ptr<engine::ViewController> m_controller;
     std::unique_ptr<WidgetChannel> m_widgetChannel;
-    mini::desktop::LocalRequestChannel m_openRequests;
 };
 
 } // namespace norva::host

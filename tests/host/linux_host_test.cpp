@@ -1,4 +1,5 @@
 #include "engine/method_channel.h"
+#include "link_argument.h"
 #include "local_request.h"
 #include "local_request_channel.h"
 #include "support/run_task.h"
@@ -82,6 +83,26 @@ TEST(WidgetChannelTest, AnOpenRequestOnTheLocalSocketReachesTheAppAsOpenRoute) {
     ASSERT_TRUE(testing::waitUntil([&] { return calls.size() == 1; }));
     EXPECT_EQ(calls.front().method, "openRoute");
     EXPECT_TRUE(calls.front().arguments.isNull());
+}
+
+TEST(LinkArgumentTest, TakesTheFirstNorvaLinkAmongTheArguments) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<std::string> link;
+    };
+    const Case cases[] = {
+        {{"norva://events/abc"}, "norva://events/abc"},
+        {{"--sync-server", "http://127.0.0.1:9", "NORVA://open"}, "NORVA://open"},
+        {{"norva://open", "norva://events/abc"}, "norva://open"},
+        {{"--self-test"}, std::nullopt},
+        {{"https://example.org/norva://open"}, std::nullopt},
+        {{"norvax://open", "/events/abc"}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const Case& row : cases) {
+        EXPECT_EQ(norvaLinkArgument(row.arguments), row.link)
+            << (row.arguments.empty() ? "" : row.arguments.back());
+    }
 }
 
 } // namespace

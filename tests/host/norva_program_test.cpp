@@ -86,6 +86,46 @@ protected:
         return found.isEmpty() ? std::nullopt : std::optional(found.split('\n').first());
     }
 
+    std::filesystem::path pendingRouteFile() const {
+        return folder / "local" / "Norva" / "widget_pending_route.txt";
+    }
+
+    // A day of the app's own, stored before it starts.
+    void storeDay(const char* clientId, const char* title) const {
+        std::filesystem::create_directories(databaseFile().parent_path());
+        NorvaDatabase database(databaseFile());
+        SqliteEventRepository events(database);
+        events.upsert(
+            Event(testing::dayFields(EventType::countdown, "2031-05-01", title, clientId)));
+    }
+
+    // Starts `program` as this test's norva, on a server that never answers.
+    void startOffline(QProcess& program, QStringList arguments) const {
+        program.setProcessEnvironment(norva.processEnvironment());
+        program.setProgram(norva.program());
+        program.setArguments(arguments << "--sync-server"
+                                       << "http://127.0.0.1:9");
+        program.start();
+    }
+
+    static void saveScreen(const QString& name) {
+        QThread::msleep(500);
+        QCoreApplication::processEvents();
+        const QString shots = QString::fromLatin1(NORVA_SCREENSHOTS_DIR);
+        QDir().mkpath(shots);
+        QGuiApplication::primaryScreen()->grabWindow(0).toImage().save(shots + "/" + name);
+    }
+
+    // How many visible top-level windows norva programs have open (the mini
+    // window's program has a name of its own).
+    static int norvaWindows() {
+        QProcess search;
+        search.start("xdotool", {"search", "--onlyvisible", "--classname", "^norva$"});
+        search.waitForFinished();
+        const QString found = QString::fromLocal8Bit(search.readAllStandardOutput()).trimmed();
+        return found.isEmpty() ? 0 : static_cast<int>(found.split('\n').size());
+    }
+
     testing::TempFolder folder;
     std::filesystem::path runtime = folder / "runtime";
     QProcess norva;
@@ -151,6 +191,49 @@ TEST_F(NorvaProgramTest, StartsRegistersAGuestAndShowsTheDayList) {
     }
     EXPECT_TRUE(varied);
     EXPECT_EQ(norva.state(), QProcess::Running);
+}
+
+TEST_F(NorvaProgramTest, ASecondStartHandsItsLinkToTheRunningOneAndEnds) {
+    constexpr const char* day = "00000000-0000-4000-8000-000000000007";
+    storeDay(day, "Trip to Lisbon");
+    startOffline(norva, {});
+    ASSERT_TRUE(testing::waitUntil([&] { return windowNamed("Norva").has_value(); }, 30000))
+        << norva.readAllStandardError().toStdString();
+
+    // What a desktop's URL handler runs for a click on the link.
+    QProcess second;
+    startOffline(second, {QStringLiteral("norva://events/") + day});
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+
+    // The running one took the link, and it stays the only window.
+    EXPECT_TRUE(testing::waitUntil([&] { return !std::filesystem::exists(pendingRouteFile()); }))
+        << norva.readAllStandardError().toStdString();
+    saveScreen("norva-link-handed-over-en.png");
+    EXPECT_EQ(norva.state(), QProcess::Running);
+    EXPECT_EQ(norvaWindows(), 1);
+}
+
+TEST_F(NorvaProgramTest, AFirstStartWithALinkTakesItOnceItShows) {
+    storeDay("00000000-0000-4000-8000-000000000008", "Graduation");
+    startOffline(norva, {"norva://events/00000000-0000-4000-8000-000000000008"});
+    ASSERT_TRUE(testing::waitUntil([&] { return windowNamed("Norva").has_value(); }, 30000))
+        << norva.readAllStandardError().toStdString();
+    EXPECT_TRUE(testing::waitUntil([&] { return !std::filesystem::exists(pendingRouteFile()); }))
+        << norva.readAllStandardError().toStdString();
+    saveScreen("norva-link-first-start-en.png");
+    EXPECT_EQ(norva.state(), QProcess::Running);
+}
+
+TEST_F(NorvaProgramTest, ASelfTestRunsEvenBesideARunningOne) {
+    startOffline(norva, {});
+    ASSERT_TRUE(testing::waitUntil([&] { return windowNamed("Norva").has_value(); }, 30000));
+    QProcess selfTest;
+    startOffline(selfTest, {"--self-test"});
+    ASSERT_TRUE(selfTest.waitForFinished(60000));
+    EXPECT_EQ(selfTest.exitCode(), 0) << selfTest.readAllStandardError().toStdString();
+    EXPECT_TRUE(selfTest.readAllStandardOutput().contains("self-test: every screen loaded"));
 }
 
 } // namespace
