@@ -4,18 +4,17 @@
 
 namespace norva::mini::win32 {
 
-namespace {
-
-bool appsUseDarkTheme() {
+std::optional<bool> appsUseDarkTheme() {
     DWORD value = 1;
     DWORD size = sizeof(value);
     const LSTATUS status = RegGetValueW(
         HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
         L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
-    return status == ERROR_SUCCESS && size == sizeof(value) && value == 0;
+    if (status != ERROR_SUCCESS || size != sizeof(value)) {
+        return std::nullopt;
+    }
+    return value == 0;
 }
-
-} // namespace
 
 bool userInterfaceIsEnglish() {
     return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_ENGLISH;
@@ -25,7 +24,7 @@ SystemFacts currentSystemFacts() {
     SYSTEMTIME now;
     GetLocalTime(&now);
     SystemFacts facts;
-    facts.prefersDark = appsUseDarkTheme();
+    facts.prefersDark = appsUseDarkTheme().value_or(false);
     facts.englishUi = userInterfaceIsEnglish();
     facts.today = LocalDate{now.wYear, now.wMonth, now.wDay};
     return facts;

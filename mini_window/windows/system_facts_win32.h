@@ -2,6 +2,8 @@
 
 #include "card_model.h"
 
+#include <optional>
+
 namespace norva::mini::win32 {
 
 // Whether the user's apps use dark colours (the personalisation setting),
@@ -9,5 +11,8 @@ namespace norva::mini::win32 {
 SystemFacts currentSystemFacts();
 
 bool userInterfaceIsEnglish();
+
+// The personalisation setting for apps; none when it cannot be read.
+std::optional<bool> appsUseDarkTheme();
 
 } // namespace norva::mini::win32
