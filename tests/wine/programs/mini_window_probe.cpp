@@ -12,6 +12,7 @@
 //   theme light|dark|unset  the user's app colour setting
 //   fake-app TITLE FILE MS  a stand-in app main window that writes down the
 //                           first open-route message it gets into FILE
+#include "probe_output.h"
 #include "wide_text.h"
 
 #include <cstdlib>
@@ -22,34 +23,13 @@
 namespace {
 
 using norva::mini::win32::narrow;
+using norva::testing::probe::print;
+using norva::testing::probe::waitFor;
+using norva::testing::probe::waitMs;
 
 constexpr const wchar_t* miniWindowClass = L"NorvaMiniWnd";
 constexpr UINT refreshMessage = WM_APP + 1;
 constexpr UINT openRouteMessage = WM_APP + 2;
-constexpr DWORD waitMs = 10000;
-
-void print(const std::string& key, const std::string& value) {
-    const std::string line = key + "=" + value + "\n";
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()),
-              &written, nullptr);
-}
-
-void print(const std::string& key, long long value) {
-    print(key, std::to_string(value));
-}
-
-template <class Condition>
-bool waitFor(Condition condition, DWORD timeoutMs = waitMs) {
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (GetTickCount64() > end) {
-            return false;
-        }
-        Sleep(20);
-    }
-    return true;
-}
 
 HWND miniWindow() {
     HWND window = FindWindowW(miniWindowClass, nullptr);
