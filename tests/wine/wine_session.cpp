@@ -88,8 +88,13 @@ WineSession::Answer WineSession::run(const std::filesystem::path& program,
 
 void WineSession::probeInBackground(const std::vector<std::string>& arguments,
                                     const std::filesystem::path& output) const {
-    QProcess* process =
-        wineProcess(testProgram("mini_window_probe.exe"), arguments, QCoreApplication::instance());
+    runInBackground(testProgram("mini_window_probe.exe"), arguments, output);
+}
+
+void WineSession::runInBackground(const std::filesystem::path& program,
+                                  const std::vector<std::string>& arguments,
+                                  const std::filesystem::path& output) const {
+    QProcess* process = wineProcess(program, arguments, QCoreApplication::instance());
     process->setStandardOutputFile(QString::fromStdString(output.string()));
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     process->start();

@@ -28,6 +28,10 @@ public:
     // Starts the probe without waiting; its lines go to `output`.
     void probeInBackground(const std::vector<std::string>& arguments,
                            const std::filesystem::path& output) const;
+    // Starts one of our programs without waiting; its lines go to `output`.
+    void runInBackground(const std::filesystem::path& program,
+                         const std::vector<std::string>& arguments,
+                         const std::filesystem::path& output) const;
     // The client area of the mini window as the screen shows it.
     QImage capture(const std::filesystem::path& bitmapFile) const;
     // Wine's "reg" tool with these arguments, which must succeed.
