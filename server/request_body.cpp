@@ -1,11 +1,15 @@
 #include "request_body.h"
 
+#include "domain/errors.h"
+
 namespace norva::server {
 
 Json parseRequestBody(const std::string& text) {
-    Json body = Json::parse(text, nullptr, false);
-    if (body.is_discarded()) {
-        throw ApiError::validation("The request body is not valid JSON");
+    Json body;
+    try {
+        body = parseJsonText(text, "The request body");
+    } catch (const FormatError& error) {
+        throw ApiError::validation(error.what());
     }
     if (!body.is_object()) {
         throw ApiError::validation("The request body must be a JSON object, got " +

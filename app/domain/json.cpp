@@ -1,6 +1,36 @@
 #include "domain/json.h"
 
+#include "domain/errors.h"
+
 namespace norva {
+
+namespace {
+
+struct NestedTooDeep {};
+
+} // namespace
+
+Json parseJsonText(std::string_view text, const std::string& what) {
+    // The parser itself keeps its levels on the heap; the callback stops it
+    // before the value it builds gets deeper than the rest of the program can
+    // walk.
+    const Json::parser_callback_t bounded = [](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start ||
+             event == Json::parse_event_t::array_start) &&
+            depth >= maxJsonDepth) {
+            throw NestedTooDeep{};
+        }
+        return true;
+    };
+    try {
+        return Json::parse(text, bounded);
+    } catch (const Json::parse_error& error) {
+        throw FormatError(what + " is not JSON (at byte " + std::to_string(error.byte) + ")");
+    } catch (const NestedTooDeep&) {
+        throw FormatError(what + " is nested deeper than " + std::to_string(maxJsonDepth) +
+                          " levels");
+    }
+}
 
 std::string jsonKindName(const Json& value) {
     switch (value.type()) {

@@ -1,5 +1,6 @@
 #include "sync/errors.h"
 
+#include "domain/errors.h"
 #include "domain/json.h"
 
 namespace norva {
@@ -43,7 +44,12 @@ SyncException errorFromResponse(const std::string& bodyText,
     std::string message = bodyText;
     std::optional<std::chrono::seconds> retryAfter = headerRetryAfter;
 
-    const Json body = Json::parse(bodyText, nullptr, false);
+    Json body;
+    try {
+        body = parseJsonText(bodyText, "The error body");
+    } catch (const FormatError&) {
+        // Not an error body: the starting values stand.
+    }
     if (body.is_object() && body.contains("error") && body["error"].is_object()) {
         const Json& error = body["error"];
         if (const auto found = error.find("code"); found != error.end() && found->is_string()) {

@@ -58,16 +58,6 @@ std::string bodyText(const QByteArray& bytes, const QByteArray& contentType) {
     return text.toStdString();
 }
 
-// Only the position goes into the message: the body may hold secrets.
-Json parseBody(const std::string& text) {
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        throw FormatError("The response body is not JSON (at byte " + std::to_string(error.byte) +
-                          ")");
-    }
-}
-
 // "retry-after" counts only as a whole number of seconds.
 std::optional<std::chrono::seconds> retryAfterOf(const QNetworkReply& reply) {
     const QByteArray value = reply.rawHeader("retry-after").trimmed();
@@ -220,7 +210,8 @@ QCoro::Task<Result> HttpSyncTransport::_send(Call call, std::function<Result(con
         }
         const std::string text = bodyText(bytes, reply->rawHeader("content-type"));
         if (std::find(call.success.begin(), call.success.end(), status) != call.success.end()) {
-            co_return decode(text.empty() ? Json::object() : parseBody(text));
+            co_return decode(text.empty() ? Json::object()
+                                          : parseJsonText(text, "The response body"));
         }
         throw errorFromResponse(text, retryAfterOf(*reply), status);
     } catch (const SyncException&) {
