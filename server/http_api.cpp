@@ -1,8 +1,10 @@
 #include "http_api.h"
 
 #include "api_error.h"
+#include "deadline_server.h"
 #include "request_body.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 
@@ -45,6 +47,63 @@ std::optional<std::string> headerOf(const httplib::Request& request, const char*
     return request.get_header_value(name);
 }
 
+constexpr const char* tooLargeMessage = "The request body is larger than 1 MiB";
+
+// An error answered before the body was read, or while only part of it was:
+// the rest cannot be told from a next request, so the connection ends.
+void refuse(httplib::Response& response, const ApiError& error) {
+    writeError(response, error);
+    response.set_header("Connection", "close");
+    endConnectionAfterThisRequest();
+}
+
+// Refusals on the headers alone, before any of the body is read. Bodies are
+// taken only as they are sent, never inflated: a few hundred kilobytes of
+// gzip can stand for gigabytes.
+std::optional<ApiError> refusalOfHeaders(const httplib::Request& request) {
+    const std::string encoding = request.get_header_value("Content-Encoding");
+    if (!encoding.empty() && encoding != "identity") {
+        return ApiError(415, "unsupported_encoding",
+                        "Request bodies are taken without a Content-Encoding");
+    }
+    const bool chunked =
+        request.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+    if (request.method == "POST" && !chunked && !request.has_header("Content-Length")) {
+        return ApiError(411, "length_required", "A request body needs a Content-Length");
+    }
+    const std::string length = request.get_header_value("Content-Length");
+    std::uint64_t bytes = 0;
+    const auto [end, failure] =
+        std::from_chars(length.data(), length.data() + length.size(), bytes);
+    if (!length.empty() && (failure == std::errc::result_out_of_range ||
+                            (failure == std::errc() && bytes > HttpApi::maxBodyBytes))) {
+        return ApiError(413, "payload_too_large", tooLargeMessage);
+    }
+    return std::nullopt;
+}
+
+// The whole body, read piece by piece so that no framing (a length, chunks)
+// takes more than maxBodyBytes.
+std::string boundedBody(const httplib::ContentReader& reader) {
+    std::string body;
+    bool tooLarge = false;
+    const bool complete = reader([&](const char* data, std::size_t length) {
+        if (length > HttpApi::maxBodyBytes - body.size()) {
+            tooLarge = true;
+            return false;
+        }
+        body.append(data, length);
+        return true;
+    });
+    if (tooLarge) {
+        throw ApiError(413, "payload_too_large", tooLargeMessage);
+    }
+    if (!complete) {
+        throw ApiError(400, "bad_request", "The request body ended early or came too slowly");
+    }
+    return body;
+}
+
 } // namespace
 
 HttpApi::HttpApi(SyncServerStore& store, double rateLimitPerSecond)
@@ -70,6 +129,23 @@ httplib::Server::Handler HttpApi::handled(Route route) {
     };
 }
 
+httplib::Server::HandlerWithContentReader HttpApi::posted(PostRoute route) {
+    return [this, route](const httplib::Request& request, httplib::Response& response,
+                         const httplib::ContentReader& reader) {
+        std::string body;
+        try {
+            body = boundedBody(reader);
+        } catch (const ApiError& error) {
+            refuse(response, error);
+            logRequest(request, response.status, std::chrono::steady_clock::now());
+            return;
+        }
+        handled([&route, &body](const httplib::Request& bodyless, httplib::Response& answer) {
+            route(bodyless, body, answer);
+        })(request, response);
+    };
+}
+
 Caller HttpApi::caller(const httplib::Request& request) {
     // Hashed once: the limiter's key and the store's lookup are both the hash.
     const std::string tokenHash =
@@ -82,12 +158,28 @@ Caller HttpApi::caller(const httplib::Request& request) {
 
 void HttpApi::install(httplib::Server& server) {
     server.set_payload_max_length(maxBodyBytes);
+    // An idle kept-alive connection holds a worker; devices sync in bursts
+    // of a few requests, so a short wait serves them.
+    server.set_keep_alive_timeout(idleConnectionSeconds);
+    server.set_pre_routing_handler(
+        [](const httplib::Request& request, httplib::Response& response) {
+            const auto refusal = refusalOfHeaders(request);
+            if (!refusal) {
+                return httplib::Server::HandlerResponse::Unhandled;
+            }
+            refuse(response, *refusal);
+            logRequest(request, response.status, std::chrono::steady_clock::now());
+            return httplib::Server::HandlerResponse::Handled;
+        });
     // Answers that httplib gives itself (no such route, body too large) get an
     // error body too; the routes' own errors already have one.
     server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
         if (!response.body.empty()) {
             return;
         }
+        // httplib's own refusals come from requests it could not read through,
+        // whose rest is no request.
+        endConnectionAfterThisRequest();
         const int status = response.status;
         const char* code = status == 404   ? "not_found"
                            : status == 413 ? "payload_too_large"
@@ -102,34 +194,40 @@ void HttpApi::install(httplib::Server& server) {
                    writeJson(response, 200, Json{{"status", "ok"}});
                }));
     server.Post("/api/v1/auth/guest",
-                handled([this](const httplib::Request& request, httplib::Response& response) {
+                posted([this](const httplib::Request& request, const std::string& body,
+                              httplib::Response& response) {
                     writeJson(response, 200,
-                              m_auth.registerGuest(parseRequestBody(request.body),
+                              m_auth.registerGuest(parseRequestBody(body),
                                                    headerOf(request, "Idempotency-Key")));
                 }));
     server.Post("/api/v1/auth/login",
-                handled([this](const httplib::Request& request, httplib::Response& response) {
-                    writeJson(response, 200, m_auth.login(parseRequestBody(request.body)));
+                posted([this](const httplib::Request&, const std::string& body,
+                              httplib::Response& response) {
+                    writeJson(response, 200, m_auth.login(parseRequestBody(body)));
                 }));
     server.Post("/api/v1/auth/link",
-                handled([this](const httplib::Request& request, httplib::Response& response) {
+                posted([this](const httplib::Request& request, const std::string& body,
+                              httplib::Response& response) {
                     const Caller who = caller(request);
-                    writeJson(response, 200, m_auth.link(who, parseRequestBody(request.body)));
+                    writeJson(response, 200, m_auth.link(who, parseRequestBody(body)));
                 }));
     server.Post("/api/v1/auth/refresh",
-                handled([this](const httplib::Request& request, httplib::Response& response) {
-                    writeJson(response, 200, m_auth.refresh(parseRequestBody(request.body)));
+                posted([this](const httplib::Request&, const std::string& body,
+                              httplib::Response& response) {
+                    writeJson(response, 200, m_auth.refresh(parseRequestBody(body)));
                 }));
     server.Post("/api/v1/auth/logout",
-                handled([this](const httplib::Request& request, httplib::Response& response) {
-                    m_auth.logout(parseRequestBody(request.body));
+                posted([this](const httplib::Request&, const std::string& body,
+                              httplib::Response& response) {
+                    m_auth.logout(parseRequestBody(body));
                     response.status = 204;
                 }));
     server.Post("/api/v1/sync/push",
-                handled([this](const httplib::Request& request, httplib::Response& response) {
+                posted([this](const httplib::Request& request, const std::string& body,
+                              httplib::Response& response) {
                     const Caller who = caller(request);
                     writeJson(response, 200,
-                              m_sync.push(who, parseRequestBody(request.body),
+                              m_sync.push(who, parseRequestBody(body),
                                           request.get_header_value("Idempotency-Key")));
                 }));
     server.Get("/api/v1/sync/delta",

@@ -14,6 +14,7 @@ namespace norva::server {
 class HttpApi {
 public:
     static constexpr std::size_t maxBodyBytes = 1024 * 1024;
+    static constexpr int idleConnectionSeconds = 5;
 
     HttpApi(SyncServerStore& store, double rateLimitPerSecond);
 
@@ -21,8 +22,13 @@ public:
 
 private:
     using Route = std::function<void(const httplib::Request&, httplib::Response&)>;
+    using PostRoute =
+        std::function<void(const httplib::Request&, const std::string& body, httplib::Response&)>;
 
     httplib::Server::Handler handled(Route route);
+    // A POST route, given its body once it has been read whole and within
+    // maxBodyBytes, however it was framed.
+    httplib::Server::HandlerWithContentReader posted(PostRoute route);
     Caller caller(const httplib::Request& request);
 
     AuthService m_auth;

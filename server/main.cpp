@@ -1,5 +1,6 @@
 // norva_sync_server: the sync server that Norva devices talk to.
 
+#include "deadline_server.h"
 #include "http_api.h"
 #include "secrets.h"
 #include "server_options.h"
@@ -13,22 +14,6 @@
 #include <thread>
 
 using namespace norva::server;
-
-namespace {
-
-std::unique_ptr<httplib::Server> makeServer(const ServerOptions& options) {
-    if (options.tlsCertificate) {
-        auto secure = std::make_unique<httplib::SSLServer>(options.tlsCertificate->c_str(),
-                                                           options.tlsKey->c_str());
-        if (!secure->is_valid()) {
-            throw std::runtime_error("The TLS certificate or key cannot be loaded");
-        }
-        return secure;
-    }
-    return std::make_unique<httplib::Server>();
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     ServerOptions options;
@@ -56,7 +41,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(options.dataFolder);
         SqliteServerStore store(options.dataFolder);
         HttpApi api(store, options.rateLimit);
-        const auto server = makeServer(options);
+        const auto server = makeDeadlineServer(options.tlsCertificate, options.tlsKey);
         const int threads = options.threads;
         server->new_task_queue = [threads] {
             return new httplib::ThreadPool(threads);

@@ -19,7 +19,7 @@ Options:
   --tls-key FILE       ...and this PEM private key
   --rate-limit N       requests a second allowed per client address and per
                        token, bursts of twice that (default 20; 0 turns it off)
-  --threads N          worker threads (default 8)
+  --threads N          worker threads (default 64)
   --help               print this text
 )";
 

@@ -15,7 +15,9 @@ struct ServerOptions {
     std::optional<std::filesystem::path> tlsKey;
     // Requests a second per client address and per token; 0 turns it off.
     double rateLimit = 20;
-    int threads = 8;
+    // Each worker serves one connection at a time, for at most the request
+    // deadline while a request arrives; idle threads cost little.
+    int threads = 64;
     bool help = false;
 };
 
