@@ -2,6 +2,7 @@
 
 #include "deadline_server.h"
 #include "http_api.h"
+#include "idempotency_pruner.h"
 #include "secrets.h"
 #include "server_options.h"
 #include "sqlite_server_store.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(options.dataFolder);
         SqliteServerStore store(options.dataFolder);
         HttpApi api(store, options.rateLimit);
+        const IdempotencyPruner pruner(store);
         const auto server = makeDeadlineServer(options.tlsCertificate, options.tlsKey);
         const int threads = options.threads;
         server->new_task_queue = [threads] {
