@@ -12,6 +12,7 @@
 #include <httplib.h>
 #include <memory>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace norva::server;
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    // The data folder and the database hold password and token hashes: what
+    // the server makes is its user's alone.
+    ::umask(077);
 
     try {
         initialiseSecrets();
