@@ -1,6 +1,9 @@
 #include "data/sql_value.h"
 
+#include "domain/errors.h"
+
 #include <chrono>
+#include <limits>
 
 namespace norva {
 
@@ -29,6 +32,13 @@ std::int64_t toStoredSeconds(Instant instant) {
 }
 
 Instant fromStoredSeconds(std::int64_t seconds) {
+    // A damaged file may hold any integer; beyond this the microseconds of an
+    // instant would overflow.
+    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 1'000'000;
+    if (seconds > limit || seconds < -limit) {
+        throw FormatError("Stored time out of range: " + std::to_string(seconds),
+                          std::to_string(seconds));
+    }
     return Instant(std::chrono::seconds(seconds));
 }
 

@@ -30,6 +30,7 @@ SqlValue sqlBool(bool value);
 SqlValue sqlInstant(std::optional<Instant> instant);
 
 std::int64_t toStoredSeconds(Instant instant);
+// Throws FormatError for a count of seconds that no instant can hold.
 Instant fromStoredSeconds(std::int64_t seconds);
 
 // Binds `values` to the statement's parameters 1, 2, …

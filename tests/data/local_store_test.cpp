@@ -171,7 +171,10 @@ TEST_F(LocalStoreTest, ADamagedRowFailsTheListingAndChangesNothing) {
         const char* message;
     };
     for (const Damage& damage :
-         {Damage{"theme_json = '{\"cover\":'", nullptr},
+         {Damage{"updated_at = 9223372036854775807",
+                 "Stored time out of range: 9223372036854775807"},
+          Damage{"created_at = -9223372036855", "Stored time out of range: -9223372036855"},
+          Damage{"theme_json = '{\"cover\":'", nullptr},
           Damage{"type = 'birthday'", "Unknown event type: birthday"},
           Damage{"type = 'countdown', anniversary_freq = NULL, anniversary_interval = 4",
                  "anniversary_interval requires anniversary_freq"}}) {
