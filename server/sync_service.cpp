@@ -68,7 +68,11 @@ Change readChange(const Json& raw, std::size_t index) {
     } catch (const std::exception& error) {
         throw ApiError::validation("\"" + where + ".payload.updated_at\": " + error.what());
     }
-    if (change.entityType != "event" && change.entityType != "category") {
+    if (change.updatedAtMicros < 0) {
+        // A stamp from a clock or a client gone wrong; kept, it would lose
+        // every comparison for ever.
+        change.invalid = "\"updated_at\" is before 1970";
+    } else if (change.entityType != "event" && change.entityType != "category") {
         change.invalid = "Unknown entity type: " + change.entityType;
     } else if (change.op != "upsert" && change.op != "delete") {
         change.invalid = "Unknown op: " + change.op;

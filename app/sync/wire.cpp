@@ -5,6 +5,7 @@
 #include "sync/json_util.h"
 
 #include <cmath>
+#include <limits>
 
 namespace norva {
 
@@ -67,6 +68,11 @@ bool optionalBool(const Json& object, const char* key, bool whenNull) {
 
 // A number, a fraction truncated towards zero.
 std::int64_t numberValue(const Json& value) {
+    if (value.is_number_unsigned() &&
+        value.get<std::uint64_t>() >
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        throw FormatError("Number out of range: " + value.dump());
+    }
     if (value.is_number_integer()) {
         return value.get<std::int64_t>();
     }
