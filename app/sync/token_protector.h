@@ -2,10 +2,11 @@
 
 #include "domain/errors.h"
 
-#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace norva {
 
@@ -26,34 +27,13 @@ public:
     virtual std::string unprotect(const std::string& stored) = 0;
 };
 
-using SecretKey = std::array<unsigned char, 32>;
-
-// A libsodium secretbox under one key: "v1:sb:" and the base64 of a random
-// nonce followed by the sealed token.
-class SecretBoxProtector final : public TokenProtector {
-public:
-    explicit SecretBoxProtector(const SecretKey& key);
-    ~SecretBoxProtector() override;
-
-    std::string protect(const std::string& token) override;
-    std::string unprotect(const std::string& stored) override;
-
-private:
-    SecretKey m_key;
-};
-
-// The key of the secretbox: from the system's secret service (libsecret)
-// when a session bus and a service answer, otherwise from `keyFile`, a file
-// only the user may read (made with mode 0600). Made on first use. Throws
-// IoError when neither can hold it.
-SecretKey loadOrCreateTokenKey(const std::filesystem::path& keyFile);
-
-// The key file on its own (the fallback above), for tests and for systems
-// without a secret service.
-SecretKey loadOrCreateKeyFile(const std::filesystem::path& keyFile);
-
-// The protector of this platform: Windows DPAPI for the current user, else a
-// secretbox whose key comes from loadOrCreateTokenKey(keyFile).
+// The protector of this platform: Windows DPAPI for the current user (see
+// dpapi_protector.h), else a secretbox whose key comes from
+// loadOrCreateTokenKey(keyFile) (see secret_box_protector.h).
 std::unique_ptr<TokenProtector> platformTokenProtector(const std::filesystem::path& keyFile);
+
+// The base64 after a protector's prefix; TokenProtectionError when `stored`
+// does not start with `prefix` or the rest is not base64.
+std::vector<unsigned char> sealedBytesAfter(std::string_view prefix, const std::string& stored);
 
 } // namespace norva

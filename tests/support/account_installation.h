@@ -6,6 +6,7 @@
 #include "sync/account_controller.h"
 #include "sync/auth_store.h"
 #include "sync/coordinator.h"
+#include "sync/secret_box_protector.h"
 #include "sync/sync_status.h"
 
 namespace norva::testing {

@@ -2,6 +2,7 @@
 #include "support/file_content.h"
 #include "support/temp_folder.h"
 #include "sync/auth_store.h"
+#include "sync/secret_box_protector.h"
 
 #include <gtest/gtest.h>
 
