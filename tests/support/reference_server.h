@@ -18,6 +18,8 @@ public:
     // "http://127.0.0.1:PORT" (or https with TLS arguments).
     const std::string& baseUrl() const { return m_baseUrl; }
     int port() const { return m_port; }
+    // The server process, to look at from outside (/proc/PID).
+    int pid() const { return m_pid; }
     const std::filesystem::path& dataFolder() const { return m_dataFolder; }
 
     // Sends SIGTERM and waits; the exit status.
