@@ -198,9 +198,25 @@ QCoro::Task<Result> HttpSyncTransport::_send(Call call, std::function<Result(con
 
         const std::unique_ptr<QNetworkReply, LaterDeleter> reply(
             call.method == "GET" ? m_network.get(request) : m_network.post(request, body));
+        const auto tooLarge = std::make_shared<bool>(false);
+        const auto limitSize = [reply = reply.get(), tooLarge] {
+            const qint64 announced =
+                reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (std::max(announced, reply->bytesAvailable()) > maxAnswerBytes && !*tooLarge) {
+                *tooLarge = true;
+                reply->abort();
+            }
+        };
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), limitSize);
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), limitSize);
         co_await reply.get();
 
         status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (*tooLarge) {
+            throw SyncException(status, "internal",
+                                "The answer is larger than " +
+                                    std::to_string(maxAnswerBytes / (1024 * 1024)) + " MiB");
+        }
         if (status == 0) {
             throw SyncException(0, "internal", reply->errorString().toStdString());
         }

@@ -34,16 +34,18 @@ std::string reason(int status) {
     }
 }
 
-void sendAll(int connection, const std::string& bytes) {
+// Whether every byte went out.
+bool sendAll(int connection, const std::string& bytes) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n =
             ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) {
-            return;
+            return false;
         }
         sent += static_cast<std::size_t>(n);
     }
+    return true;
 }
 
 } // namespace
@@ -205,10 +207,16 @@ bool ScriptedHttpServer::handle(int connection) {
     for (const auto& [name, value] : response.headers) {
         answer += name + ": " + value + "\r\n";
     }
-    if (response.status != 204) {
+    if (response.status != 204 && !response.endless) {
         answer += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     }
     answer += "Connection: close\r\n\r\n" + response.body;
+    if (response.endless) {
+        while (!m_stopping && sendAll(connection, answer)) {
+            answer = response.body;
+        }
+        return true;
+    }
     if (held) {
         const std::lock_guard lock(m_mutex);
         m_heldAnswers.push_back({connection, std::move(answer)});

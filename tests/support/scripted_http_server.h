@@ -29,6 +29,9 @@ struct ScriptedResponse {
     std::vector<std::pair<std::string, std::string>> headers = {
         {"Content-Type", "application/json"}};
     std::string body;
+    // The body sent again and again, without a length, until the client
+    // hangs up: an answer without end.
+    bool endless = false;
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 and its own thread that answers every
