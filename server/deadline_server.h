@@ -8,11 +8,11 @@
 
 namespace norva::server {
 
-// How long a whole request, its line, headers and body, may take to arrive
-// (from the end of the connection's previous request, or from when a worker
-// takes the connection up). httplib bounds each single read only, so a client
-// that sends a header line every few seconds would keep a worker for ever, and
-// a few such clients would stall the server.
+// How long a whole request, its line, headers and body, may take to arrive:
+// from when a worker takes a new connection up, or from the first byte of a
+// later request on a kept-alive one. httplib bounds each single read only,
+// so a client that sends a header line every few seconds would keep a worker
+// for ever, and a few such clients would stall the server.
 inline constexpr std::chrono::milliseconds defaultRequestDeadline = std::chrono::seconds(10);
 
 // Called while a request is handled: its connection ends once the answer is
