@@ -4,6 +4,7 @@
 // up), a guest registration, a token refresh or a log-out.
 #include "api_error.h"
 #include "auth_service.h"
+#include "fuzz_checks.h"
 #include "request_body.h"
 #include "secrets.h"
 #include "sqlite_server_store.h"
@@ -93,7 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     server.countRun();
     norva::Json body;
     try {
-        body = server::parseRequestBody(std::string(reinterpret_cast<const char*>(data), size));
+        const std::string text(reinterpret_cast<const char*>(data), size);
+        if (!norva::fuzz::parsedWithinDoubles([&] { body = server::parseRequestBody(text); })) {
+            return 0;
+        }
     } catch (const server::ApiError&) {
         return 0;
     }

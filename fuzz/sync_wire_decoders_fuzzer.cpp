@@ -14,9 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace norva;
     using fuzz::parseOrRefuse;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    errorFromResponse(text, std::nullopt, 400);
-    const Json body = Json::parse(text, nullptr, false);
-    if (body.is_discarded()) {
+    fuzz::parsedWithinDoubles([&] { errorFromResponse(text, std::nullopt, 400); });
+    Json body;
+    try {
+        if (!fuzz::parsedWithinDoubles([&] { body = parseJsonText(text, "The response body"); })) {
+            return 0;
+        }
+    } catch (const FormatError&) {
         return 0;
     }
     parseOrRefuse([&] { pushResultFromJson(body); });
