@@ -88,8 +88,11 @@ public:
                                                const std::string& entityType,
                                                const std::string& clientId) = 0;
     virtual void saveEntity(const std::string& userId, const EntityRecord& entity) = 0;
-    // The next number of the server's one sequence of changes.
-    virtual std::int64_t nextSeq() = 0;
+    // The next number of the server's one sequence of changes, for a change
+    // of the user. Once a transaction has taken one, a transaction taking a
+    // number for the same user commits after it (or fails), so a reader never
+    // sees a user's number before every smaller number of that user.
+    virtual std::int64_t nextSeq(const std::string& userId) = 0;
     // The user's entities changed after `seq`, in sequence order.
     virtual std::vector<EntityRecord> changedAfter(const std::string& userId, std::int64_t seq,
                                                    int limit) = 0;

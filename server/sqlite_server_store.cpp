@@ -125,108 +125,133 @@ std::vector<EntityRecord> allEntities(SQLite::Statement& statement) {
     return entities;
 }
 
+// A kept statement lent out for one use: reset when done, so that it holds
+// no read open and its next user binds it afresh.
+class Reused {
+public:
+    explicit Reused(SQLite::Statement& statement)
+        : m_statement(statement) {}
+    Reused(const Reused&) = delete;
+    Reused& operator=(const Reused&) = delete;
+    ~Reused() {
+        try {
+            m_statement.reset();
+        } catch (const SQLite::Exception&) {
+            // reset() repeats the last step's error; the statement is reusable.
+        }
+        m_statement.clearBindings();
+    }
+
+    SQLite::Statement* operator->() { return &m_statement; }
+    SQLite::Statement& operator*() { return m_statement; }
+
+private:
+    SQLite::Statement& m_statement;
+};
+
 class SqliteTransaction final : public StoreTransaction {
 public:
-    explicit SqliteTransaction(SQLite::Database& database)
-        : m_db(database) {}
+    SqliteTransaction(SQLite::Database& database, SqliteServerStore::Statements& statements)
+        : m_db(database)
+        , m_statements(statements) {}
 
     std::optional<UserRecord> userById(const std::string& id) override {
-        SQLite::Statement s(m_db, std::string(userColumns) + " WHERE id = ?");
-        s.bind(1, id);
-        return first<UserRecord>(s, readUser);
+        Reused s = statement(std::string(userColumns) + " WHERE id = ?");
+        s->bind(1, id);
+        return first<UserRecord>(*s, readUser);
     }
 
     std::optional<UserRecord> userByEmail(const std::string& email) override {
-        SQLite::Statement s(m_db, std::string(userColumns) + " WHERE email = ?");
-        s.bind(1, email);
-        return first<UserRecord>(s, readUser);
+        Reused s = statement(std::string(userColumns) + " WHERE email = ?");
+        s->bind(1, email);
+        return first<UserRecord>(*s, readUser);
     }
 
     void saveUser(const UserRecord& user) override {
-        SQLite::Statement s(m_db, "INSERT INTO users (id, email, display_name, password_hash, "
-                                  "is_guest) VALUES (?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
-                                  "email = excluded.email, display_name = excluded.display_name, "
-                                  "password_hash = excluded.password_hash, is_guest = "
-                                  "excluded.is_guest");
-        s.bind(1, user.id);
-        bindOptional(s, 2, user.email);
-        bindOptional(s, 3, user.displayName);
-        bindOptional(s, 4, user.passwordHash);
-        s.bind(5, user.isGuest ? 1 : 0);
-        s.exec();
+        Reused s = statement("INSERT INTO users (id, email, display_name, password_hash, "
+                             "is_guest) VALUES (?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
+                             "email = excluded.email, display_name = excluded.display_name, "
+                             "password_hash = excluded.password_hash, is_guest = "
+                             "excluded.is_guest");
+        s->bind(1, user.id);
+        bindOptional(*s, 2, user.email);
+        bindOptional(*s, 3, user.displayName);
+        bindOptional(*s, 4, user.passwordHash);
+        s->bind(5, user.isGuest ? 1 : 0);
+        s->exec();
     }
 
     std::optional<DeviceRecord> deviceById(const std::string& id) override {
-        SQLite::Statement s(m_db, std::string(deviceColumns) + " WHERE id = ?");
-        s.bind(1, id);
-        return first<DeviceRecord>(s, readDevice);
+        Reused s = statement(std::string(deviceColumns) + " WHERE id = ?");
+        s->bind(1, id);
+        return first<DeviceRecord>(*s, readDevice);
     }
 
     std::optional<DeviceRecord> deviceOf(const std::string& userId,
                                          const std::string& devicePublicId) override {
-        SQLite::Statement s(m_db, std::string(deviceColumns) +
-                                      " WHERE user_id = ? AND device_public_id = ?");
-        s.bind(1, userId);
-        s.bind(2, devicePublicId);
-        return first<DeviceRecord>(s, readDevice);
+        Reused s =
+            statement(std::string(deviceColumns) + " WHERE user_id = ? AND device_public_id = ?");
+        s->bind(1, userId);
+        s->bind(2, devicePublicId);
+        return first<DeviceRecord>(*s, readDevice);
     }
 
     void saveDevice(const DeviceRecord& device) override {
-        SQLite::Statement s(m_db, "INSERT INTO devices (id, user_id, device_public_id, platform) "
-                                  "VALUES (?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET user_id = "
-                                  "excluded.user_id, platform = excluded.platform");
-        s.bind(1, device.id);
-        s.bind(2, device.userId);
-        s.bind(3, device.devicePublicId);
-        s.bind(4, device.platform);
-        s.exec();
+        Reused s = statement("INSERT INTO devices (id, user_id, device_public_id, platform) "
+                             "VALUES (?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET user_id = "
+                             "excluded.user_id, platform = excluded.platform");
+        s->bind(1, device.id);
+        s->bind(2, device.userId);
+        s->bind(3, device.devicePublicId);
+        s->bind(4, device.platform);
+        s->exec();
     }
 
     void saveGrant(const GrantRecord& grant) override {
-        SQLite::Statement s(m_db, "INSERT INTO grants (access_hash, refresh_hash, user_id, "
-                                  "device_id, access_expires_at, refresh_expires_at, revoked) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?)");
-        s.bind(1, grant.accessHash);
-        s.bind(2, grant.refreshHash);
-        s.bind(3, grant.userId);
-        s.bind(4, grant.deviceId);
-        s.bind(5, static_cast<std::int64_t>(grant.accessExpiresAt));
-        s.bind(6, static_cast<std::int64_t>(grant.refreshExpiresAt));
-        s.bind(7, grant.revoked ? 1 : 0);
-        s.exec();
+        Reused s = statement("INSERT INTO grants (access_hash, refresh_hash, user_id, "
+                             "device_id, access_expires_at, refresh_expires_at, revoked) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?)");
+        s->bind(1, grant.accessHash);
+        s->bind(2, grant.refreshHash);
+        s->bind(3, grant.userId);
+        s->bind(4, grant.deviceId);
+        s->bind(5, static_cast<std::int64_t>(grant.accessExpiresAt));
+        s->bind(6, static_cast<std::int64_t>(grant.refreshExpiresAt));
+        s->bind(7, grant.revoked ? 1 : 0);
+        s->exec();
     }
 
     std::optional<GrantRecord> grantByAccess(const std::string& accessHash) override {
-        SQLite::Statement s(m_db, std::string(grantColumns) + " WHERE access_hash = ?");
-        s.bind(1, accessHash);
-        return first<GrantRecord>(s, readGrant);
+        Reused s = statement(std::string(grantColumns) + " WHERE access_hash = ?");
+        s->bind(1, accessHash);
+        return first<GrantRecord>(*s, readGrant);
     }
 
     std::optional<GrantRecord> grantByRefresh(const std::string& refreshHash) override {
-        SQLite::Statement s(m_db, std::string(grantColumns) + " WHERE refresh_hash = ?");
-        s.bind(1, refreshHash);
-        return first<GrantRecord>(s, readGrant);
+        Reused s = statement(std::string(grantColumns) + " WHERE refresh_hash = ?");
+        s->bind(1, refreshHash);
+        return first<GrantRecord>(*s, readGrant);
     }
 
     void revokeGrant(const std::string& refreshHash) override {
-        SQLite::Statement s(m_db, "UPDATE grants SET revoked = 1 WHERE refresh_hash = ?");
-        s.bind(1, refreshHash);
-        s.exec();
+        Reused s = statement("UPDATE grants SET revoked = 1 WHERE refresh_hash = ?");
+        s->bind(1, refreshHash);
+        s->exec();
     }
 
     void revokeDeviceGrants(const std::string& deviceId) override {
-        SQLite::Statement s(m_db, "UPDATE grants SET revoked = 1 WHERE device_id = ?");
-        s.bind(1, deviceId);
-        s.exec();
+        Reused s = statement("UPDATE grants SET revoked = 1 WHERE device_id = ?");
+        s->bind(1, deviceId);
+        s->exec();
     }
 
     std::optional<IdempotencyRecord> idempotency(const std::string& scope,
                                                  const std::string& key) override {
-        SQLite::Statement s(m_db, "SELECT fingerprint, outcome_json FROM idempotency WHERE scope "
-                                  "= ? AND key = ?");
-        s.bind(1, scope);
-        s.bind(2, key);
-        return first<IdempotencyRecord>(s, [](SQLite::Statement& row) {
+        Reused s = statement("SELECT fingerprint, outcome_json FROM idempotency WHERE scope "
+                             "= ? AND key = ?");
+        s->bind(1, scope);
+        s->bind(2, key);
+        return first<IdempotencyRecord>(*s, [](SQLite::Statement& row) {
             return IdempotencyRecord{row.getColumn(0).getString(),
                                      Json::parse(row.getColumn(1).getString())};
         });
@@ -234,84 +259,96 @@ public:
 
     void saveIdempotency(const std::string& scope, const std::string& key,
                          const IdempotencyRecord& record) override {
-        SQLite::Statement s(m_db, "INSERT INTO idempotency (scope, key, fingerprint, "
-                                  "outcome_json, saved_at) VALUES (?, ?, ?, ?, strftime('%s')) "
-                                  "ON CONFLICT (scope, key) DO UPDATE SET fingerprint = "
-                                  "excluded.fingerprint, outcome_json = excluded.outcome_json, "
-                                  "saved_at = excluded.saved_at");
-        s.bind(1, scope);
-        s.bind(2, key);
-        s.bind(3, record.fingerprint);
-        s.bind(4, record.outcome.dump());
-        s.exec();
+        Reused s = statement("INSERT INTO idempotency (scope, key, fingerprint, "
+                             "outcome_json, saved_at) VALUES (?, ?, ?, ?, strftime('%s')) "
+                             "ON CONFLICT (scope, key) DO UPDATE SET fingerprint = "
+                             "excluded.fingerprint, outcome_json = excluded.outcome_json, "
+                             "saved_at = excluded.saved_at");
+        s->bind(1, scope);
+        s->bind(2, key);
+        s->bind(3, record.fingerprint);
+        s->bind(4, record.outcome.dump());
+        s->exec();
     }
 
     std::optional<EntityRecord> entity(const std::string& userId, const std::string& entityType,
                                        const std::string& clientId) override {
-        SQLite::Statement s(m_db, std::string(entityColumns) +
-                                      " WHERE user_id = ? AND type_order = ? AND client_id = ?");
-        s.bind(1, userId);
-        s.bind(2, typeOrderOf(entityType));
-        s.bind(3, clientId);
-        return first<EntityRecord>(s, readEntity);
+        Reused s = statement(std::string(entityColumns) +
+                             " WHERE user_id = ? AND type_order = ? AND client_id = ?");
+        s->bind(1, userId);
+        s->bind(2, typeOrderOf(entityType));
+        s->bind(3, clientId);
+        return first<EntityRecord>(*s, readEntity);
     }
 
     void saveEntity(const std::string& userId, const EntityRecord& entity) override {
-        SQLite::Statement s(
-            m_db, "INSERT INTO entities (user_id, type_order, entity_type, client_id, server_id, "
-                  "updated_at_us, deleted, seq, body_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON "
-                  "CONFLICT (user_id, type_order, client_id) DO UPDATE SET server_id = "
-                  "excluded.server_id, updated_at_us = excluded.updated_at_us, deleted = "
-                  "excluded.deleted, seq = excluded.seq, body_json = excluded.body_json");
-        s.bind(1, userId);
-        s.bind(2, typeOrderOf(entity.entityType));
-        s.bind(3, entity.entityType);
-        s.bind(4, entity.clientId);
-        s.bind(5, entity.serverId);
-        s.bind(6, static_cast<std::int64_t>(entity.updatedAtMicros));
-        s.bind(7, entity.deleted ? 1 : 0);
-        s.bind(8, static_cast<std::int64_t>(entity.seq));
-        s.bind(9, entity.body.dump());
-        s.exec();
+        Reused s = statement(
+            "INSERT INTO entities (user_id, type_order, entity_type, client_id, server_id, "
+            "updated_at_us, deleted, seq, body_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON "
+            "CONFLICT (user_id, type_order, client_id) DO UPDATE SET server_id = "
+            "excluded.server_id, updated_at_us = excluded.updated_at_us, deleted = "
+            "excluded.deleted, seq = excluded.seq, body_json = excluded.body_json");
+        s->bind(1, userId);
+        s->bind(2, typeOrderOf(entity.entityType));
+        s->bind(3, entity.entityType);
+        s->bind(4, entity.clientId);
+        s->bind(5, entity.serverId);
+        s->bind(6, static_cast<std::int64_t>(entity.updatedAtMicros));
+        s->bind(7, entity.deleted ? 1 : 0);
+        s->bind(8, static_cast<std::int64_t>(entity.seq));
+        s->bind(9, entity.body.dump());
+        s->exec();
     }
 
-    std::int64_t nextSeq() override {
-        m_db.exec("UPDATE sequence SET last = last + 1 WHERE id = 1");
-        return m_db.execAndGet("SELECT last FROM sequence WHERE id = 1").getInt64();
+    // Writers take turns (the store's lock, and SQLite's own across
+    // processes), so numbers are committed in the order they are taken.
+    std::int64_t nextSeq(const std::string&) override {
+        Reused s = statement("UPDATE sequence SET last = last + 1 WHERE id = 1 RETURNING last");
+        s->executeStep();
+        return s->getColumn(0).getInt64();
     }
 
     std::vector<EntityRecord> changedAfter(const std::string& userId, std::int64_t seq,
                                            int limit) override {
-        SQLite::Statement s(m_db, std::string(entityColumns) +
-                                      " WHERE user_id = ? AND seq > ? ORDER BY seq LIMIT ?");
-        s.bind(1, userId);
-        s.bind(2, static_cast<std::int64_t>(seq));
-        s.bind(3, limit);
-        return allEntities(s);
+        Reused s = statement(std::string(entityColumns) +
+                             " WHERE user_id = ? AND seq > ? ORDER BY seq LIMIT ?");
+        s->bind(1, userId);
+        s->bind(2, static_cast<std::int64_t>(seq));
+        s->bind(3, limit);
+        return allEntities(*s);
     }
 
     std::int64_t lastSeq(const std::string& userId) override {
-        SQLite::Statement s(m_db, "SELECT coalesce(max(seq), 0) FROM entities WHERE user_id = ?");
-        s.bind(1, userId);
-        s.executeStep();
-        return s.getColumn(0).getInt64();
+        Reused s = statement("SELECT coalesce(max(seq), 0) FROM entities WHERE user_id = ?");
+        s->bind(1, userId);
+        s->executeStep();
+        return s->getColumn(0).getInt64();
     }
 
     std::vector<EntityRecord> entitiesAfter(const std::string& userId, int typeOrder,
                                             const std::string& clientId, int limit) override {
-        SQLite::Statement s(m_db, std::string(entityColumns) +
-                                      " WHERE user_id = ? AND (type_order > ? OR (type_order = ? "
-                                      "AND client_id > ?)) ORDER BY type_order, client_id LIMIT ?");
-        s.bind(1, userId);
-        s.bind(2, typeOrder);
-        s.bind(3, typeOrder);
-        s.bind(4, clientId);
-        s.bind(5, limit);
-        return allEntities(s);
+        Reused s = statement(std::string(entityColumns) +
+                             " WHERE user_id = ? AND (type_order > ? OR (type_order = ? "
+                             "AND client_id > ?)) ORDER BY type_order, client_id LIMIT ?");
+        s->bind(1, userId);
+        s->bind(2, typeOrder);
+        s->bind(3, typeOrder);
+        s->bind(4, clientId);
+        s->bind(5, limit);
+        return allEntities(*s);
     }
 
 private:
+    Reused statement(const std::string& sql) {
+        auto& kept = m_statements[sql];
+        if (!kept) {
+            kept = std::make_unique<SQLite::Statement>(m_db, sql);
+        }
+        return Reused(*kept);
+    }
+
     SQLite::Database& m_db;
+    SqliteServerStore::Statements& m_statements;
 };
 
 } // namespace
@@ -321,6 +358,9 @@ SqliteServerStore::SqliteServerStore(const std::filesystem::path& dataFolder)
                  SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE) {
     m_database.exec("PRAGMA journal_mode = WAL");
     m_database.exec("PRAGMA synchronous = NORMAL");
+    // Another server process on the same file makes a writer wait its turn
+    // instead of failing at once.
+    m_database.setBusyTimeout(busyTimeoutMilliseconds);
     m_database.exec(schema);
     // Databases made before idempotency records expired lack their time; such
     // records count as old and go with the first pruning.
@@ -336,7 +376,7 @@ SqliteServerStore::SqliteServerStore(const std::filesystem::path& dataFolder)
 void SqliteServerStore::atomically(const std::function<void(StoreTransaction&)>& work) {
     const std::lock_guard lock(m_mutex);
     SQLite::Transaction transaction(m_database, SQLite::TransactionBehavior::IMMEDIATE);
-    SqliteTransaction operations(m_database);
+    SqliteTransaction operations(m_database, m_statements);
     work(operations);
     transaction.commit();
 }

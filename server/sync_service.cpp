@@ -158,7 +158,7 @@ Json applyChange(StoreTransaction& store, const std::string& userId, const Chang
     }
     const bool deleted = body.contains("deleted_at");
     const EntityRecord entity{change.entityType,      change.clientId, serverId,
-                              change.updatedAtMicros, deleted,         store.nextSeq(),
+                              change.updatedAtMicros, deleted,         store.nextSeq(userId),
                               std::move(body)};
     store.saveEntity(userId, entity);
     Json item = itemJson(change, "applied");
