@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/send_all.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
@@ -31,18 +33,7 @@ public:
     ~RawConnection() { ::close(m_socket); }
 
     // Whether every byte went out; false once the server has hung up.
-    bool send(const std::string& bytes) {
-        std::size_t sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t n =
-                ::send(m_socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) {
-                return false;
-            }
-            sent += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
+    bool send(const std::string& bytes) { return sendAll(m_socket, bytes); }
 
     // One answer: its head and as much body as its Content-Length says, or
     // what came before the server hung up, waiting at most `bound`.

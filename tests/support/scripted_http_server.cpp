@@ -1,6 +1,7 @@
 #include "support/scripted_http_server.h"
 
 #include "domain/text.h"
+#include "support/send_all.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -32,20 +33,6 @@ std::string reason(int status) {
     default:
         return "Status";
     }
-}
-
-// Whether every byte went out.
-bool sendAll(int connection, const std::string& bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n =
-            ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            return false;
-        }
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
