@@ -3,6 +3,7 @@
 #include "deadline_server.h"
 #include "http_api.h"
 #include "idempotency_pruner.h"
+#include "postgres_server_store.h"
 #include "secrets.h"
 #include "server_options.h"
 #include "sqlite_server_store.h"
@@ -16,6 +17,19 @@
 #include <thread>
 
 using namespace norva::server;
+
+namespace {
+
+std::unique_ptr<SyncServerStore> openStore(const ServerOptions& options) {
+    if (options.database) {
+        // One connection per worker thread: a request never waits for one.
+        return std::make_unique<PostgresServerStore>(*options.database, options.threads);
+    }
+    std::filesystem::create_directories(options.dataFolder);
+    return std::make_unique<SqliteServerStore>(options.dataFolder);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     ServerOptions options;
@@ -44,10 +58,9 @@ int main(int argc, char** argv) {
 
     try {
         initialiseSecrets();
-        std::filesystem::create_directories(options.dataFolder);
-        SqliteServerStore store(options.dataFolder);
-        HttpApi api(store, options.rateLimit);
-        const IdempotencyPruner pruner(store);
+        const auto store = openStore(options);
+        HttpApi api(*store, options.rateLimit);
+        const IdempotencyPruner pruner(*store);
         const auto server = makeDeadlineServer(options.tlsCertificate, options.tlsKey);
         const int threads = options.threads;
         server->new_task_queue = [threads] {

@@ -15,6 +15,10 @@ Options:
                        free port. The first line printed names the address.
   --data DIR           the folder of the server's database (default
                        ./norva-sync-data, made when missing)
+  --database URI       keep the data in PostgreSQL instead, e.g.
+                       postgresql://norva@db.example/norva (a password is
+                       best left to PGPASSWORD or ~/.pgpass); several server
+                       processes may share one database
   --tls-cert FILE      serve HTTPS with this PEM certificate (chain)...
   --tls-key FILE       ...and this PEM private key
   --rate-limit N       requests a second allowed per client address and per
@@ -40,6 +44,7 @@ int integer(const std::string& text, const std::string& option, int min, int max
 
 ServerOptions parseServerOptions(const std::vector<std::string>& arguments) {
     ServerOptions options;
+    bool dataFolderGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         if (option == "--help" || option == "-h") {
@@ -59,6 +64,9 @@ ServerOptions parseServerOptions(const std::vector<std::string>& arguments) {
             options.port = integer(value.substr(colon + 1), "--listen", 0, 65535);
         } else if (option == "--data") {
             options.dataFolder = value;
+            dataFolderGiven = true;
+        } else if (option == "--database") {
+            options.database = value;
         } else if (option == "--tls-cert") {
             options.tlsCertificate = value;
         } else if (option == "--tls-key") {
@@ -70,6 +78,9 @@ ServerOptions parseServerOptions(const std::vector<std::string>& arguments) {
         } else {
             throw std::invalid_argument("Unknown option: " + option);
         }
+    }
+    if (options.database && dataFolderGiven) {
+        throw std::invalid_argument("--data and --database exclude each other");
     }
     if (options.tlsCertificate.has_value() != options.tlsKey.has_value()) {
         throw std::invalid_argument("--tls-cert and --tls-key go together");

@@ -11,6 +11,9 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8787;
     std::filesystem::path dataFolder = "norva-sync-data";
+    // A postgresql:// URI (or libpq connection string): the data is kept
+    // there instead of in the data folder.
+    std::optional<std::string> database;
     std::optional<std::filesystem::path> tlsCertificate;
     std::optional<std::filesystem::path> tlsKey;
     // Requests a second per client address and per token; 0 turns it off.

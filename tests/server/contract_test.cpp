@@ -1,11 +1,14 @@
 #include "server/contract_client.h"
 #include "support/reference_server.h"
+#include "support/server_test_store.h"
 #include "sync/clock.h"
 #include "sync/json_util.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -16,6 +19,7 @@ using namespace std::chrono_literals;
 using testing::ApiAnswer;
 using testing::ContractClient;
 using testing::ReferenceServer;
+using testing::ServerTestStore;
 
 Json guestBody(const std::string& devicePublicId) {
     return Json{
@@ -96,7 +100,8 @@ protected:
         return api.get("/api/v1/sync/snapshot?limit=1000", session.access).body["cursor"];
     }
 
-    ReferenceServer server{{"--rate-limit", "0"}};
+    ServerTestStore store;
+    ReferenceServer server{store.serverArguments({"--rate-limit", "0"})};
     ContractClient api{server.baseUrl()};
 };
 
@@ -631,8 +636,107 @@ TEST_F(ContractTest, ConcurrentPushesOfOneUserEndConsistent) {
     EXPECT_TRUE(all.body["changes"].empty());
 }
 
+// Two server processes on one store, each pushed to by its own device of one
+// account at once, while a third device pulls deltas from both in turn. The
+// puller must end with exactly the snapshot: a change committed late, behind
+// one with a larger number, must still reach it.
+TEST_F(ContractTest, TwoServersOnOneStoreServeDevicesPushingAtOnce) {
+    ReferenceServer secondServer{store.serverArguments({"--rate-limit", "0"})};
+    ContractClient secondApi(secondServer.baseUrl());
+    const Session user = guest("pub-1");
+    const Json credentials =
+        Json{{"method", "password"}, {"email", "two@example.com"}, {"password", "long enough"}};
+    ASSERT_EQ(api.post("/api/v1/auth/link", credentials, user.access).status, 200);
+    Json login = credentials;
+    login.update(
+        Json{{"device_public_id", "pub-2"}, {"platform", "windows"}, {"app_version", "1"}});
+    const Session second = sessionOf(secondApi.post("/api/v1/auth/login", login));
+    login["device_public_id"] = "pub-1";
+    const Session first = sessionOf(api.post("/api/v1/auth/login", login));
+    login["device_public_id"] = "pub-3";
+    const Session puller = sessionOf(api.post("/api/v1/auth/login", login));
+    const std::string start = snapshotCursor(puller);
+
+    constexpr int rounds = 20;
+    std::atomic<int> pushing = 2;
+    std::atomic<int> failures = 0;
+    const auto pushes = [&](const std::string& baseUrl, const Session& device, int offset) {
+        ContractClient client(baseUrl);
+        for (int round = 0; round < rounds; ++round) {
+            Json batch = Json{{"changes", Json::array()}};
+            const int second = round * 2 + offset;
+            const std::string from = "from " + std::to_string(offset);
+            for (int day = 0; day < 5; ++day) {
+                // Days both devices change, and days only this one adds.
+                batch["changes"].push_back(
+                    change("shared-" + std::to_string(day), dayPayload(from, second)));
+                batch["changes"].push_back(
+                    change("own-" + std::to_string(offset) + "-" + std::to_string(round * 5 + day),
+                           dayPayload(from, second)));
+            }
+            const ApiAnswer answer =
+                client.post("/api/v1/sync/push", batch, device.access,
+                            "k" + std::to_string(offset) + "-" + std::to_string(round));
+            failures += answer.status == 200 ? 0 : 1;
+        }
+        --pushing;
+    };
+
+    // What the puller holds: each day's newest stamp and title by the
+    // client's own rule (ties go to the incoming version).
+    std::map<std::string, std::pair<std::string, std::string>> pulled;
+    std::string cursor = start;
+    std::int64_t lastSeq = 0;
+    const auto pullOnce = [&](ContractClient& client) {
+        bool more = true;
+        while (more) {
+            const ApiAnswer page =
+                client.get("/api/v1/sync/delta?limit=7&since=" + cursor, puller.access);
+            ASSERT_EQ(page.status, 200) << page.body.dump();
+            for (const Json& item : page.body["changes"]) {
+                ASSERT_GT(item["server_seq"].get<std::int64_t>(), lastSeq);
+                lastSeq = item["server_seq"];
+                const Json& day = item["entity"];
+                auto& held = pulled[day["client_id"].get<std::string>()];
+                if (day["updated_at"].get<std::string>() >= held.first) {
+                    held = {day["updated_at"], day["title"]};
+                }
+            }
+            more = page.body["has_more"];
+            cursor = page.body["cursor"];
+        }
+    };
+
+    std::thread a(pushes, server.baseUrl(), first, 0);
+    std::thread b(pushes, secondServer.baseUrl(), second, 1);
+    ContractClient pullFirst(server.baseUrl());
+    ContractClient pullSecond(secondServer.baseUrl());
+    for (int turn = 0; pushing > 0 && turn < 10000 && !HasFatalFailure(); ++turn) {
+        pullOnce(turn % 2 == 0 ? pullFirst : pullSecond);
+    }
+    a.join();
+    b.join();
+    pullOnce(pullSecond);
+    EXPECT_EQ(failures, 0);
+
+    const ApiAnswer snapshot = secondApi.get("/api/v1/sync/snapshot?limit=1000", second.access);
+    ASSERT_EQ(snapshot.status, 200);
+    std::map<std::string, std::pair<std::string, std::string>> expected;
+    for (const Json& day : snapshot.body["events"]) {
+        expected[day["client_id"].get<std::string>()] = {day["updated_at"], day["title"]};
+    }
+    EXPECT_EQ(expected.size(), 5u + 2u * rounds * 5u);
+    for (int day = 0; day < 5; ++day) {
+        // The newest stamp of either device wins: the second one's last round.
+        EXPECT_EQ(expected["shared-" + std::to_string(day)],
+                  std::make_pair(stamp(rounds * 2 - 1), std::string("from 1")));
+    }
+    EXPECT_EQ(pulled, expected);
+}
+
 TEST(ContractRateLimit, AnswersTooManyRequestsWithARetryDelay) {
-    ReferenceServer server({"--rate-limit", "2"});
+    const ServerTestStore store;
+    ReferenceServer server(store.serverArguments({"--rate-limit", "2"}));
     ContractClient api(server.baseUrl());
     ApiAnswer last;
     int admitted = 0;
@@ -651,7 +755,8 @@ TEST(ContractRateLimit, AnswersTooManyRequestsWithARetryDelay) {
 }
 
 TEST(ContractShutdown, StopsCleanlyOnSigterm) {
-    ReferenceServer server;
+    const ServerTestStore store;
+    ReferenceServer server(store.serverArguments());
     EXPECT_EQ(ContractClient(server.baseUrl()).get("/healthz").status, 200);
     EXPECT_EQ(server.stop(), 0);
 }

@@ -1,5 +1,6 @@
 #include "support/reference_server.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <random>
@@ -13,8 +14,16 @@ ReferenceServer::ReferenceServer(std::vector<std::string> extraArguments) {
     std::random_device random;
     m_dataFolder = std::filesystem::temp_directory_path() /
                    ("norva-server-test-" + std::to_string(random()) + std::to_string(random()));
-    std::vector<std::string> arguments = {NORVA_SYNC_SERVER_PATH, "--listen", "127.0.0.1:0",
-                                          "--data", m_dataFolder.string()};
+    std::vector<std::string> arguments = {NORVA_SYNC_SERVER_PATH, "--listen", "127.0.0.1:0"};
+    // A store given by the caller (ServerTestStore) may be shared with other
+    // servers; otherwise the server has a folder of its own.
+    const auto given = [&](const char* option) {
+        return std::find(extraArguments.begin(), extraArguments.end(), option) !=
+               extraArguments.end();
+    };
+    if (!given("--data") && !given("--database")) {
+        arguments.insert(arguments.end(), {"--data", m_dataFolder.string()});
+    }
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
 
     int output[2];

@@ -7,7 +7,8 @@
 namespace norva::testing {
 
 // The real norva_sync_server, started on a free port of 127.0.0.1 with a data
-// folder of its own, and stopped (SIGTERM) with the object.
+// folder of its own (unless the arguments name a store), and stopped
+// (SIGTERM) with the object.
 class ReferenceServer {
 public:
     explicit ReferenceServer(std::vector<std::string> extraArguments = {});
