@@ -51,4 +51,47 @@ QCoro::Task<Category> createCategory(state::ProviderContainer& container, std::s
     co_return created;
 }
 
+QCoro::Task<void> renameCategory(state::ProviderContainer& container, Category category,
+                                 std::string name) {
+    const CategoryEdit edit{
+        .name = std::move(name), .updatedAt = SystemClock().now(), .dirty = true};
+    container.read(categoryRepositoryProvider)->upsert(category.copyWith(edit));
+    co_await afterCategoryListChange(container);
+}
+
+QCoro::Task<void> deleteCategoryNow(state::ProviderContainer& container, std::string clientId) {
+    container.read(categoryRepositoryProvider)->softDelete(clientId, SystemClock().now());
+    if (container.read(homeCategoryFilterProvider) == clientId) {
+        container.set(homeCategoryFilterProvider, std::nullopt);
+    }
+    container.invalidate(eventsProvider);
+    co_await afterCategoryListChange(container);
+}
+
+void moveCategory(state::ProviderContainer& container, std::vector<Category> categories,
+                  std::size_t from, std::size_t to) {
+    if (from >= categories.size() || to >= categories.size() || from == to) {
+        return;
+    }
+    const auto first = categories.begin();
+    if (from < to) {
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    } else {
+        std::rotate(first + to, first + from, first + from + 1);
+    }
+    CategoryRepository* repository = container.read(categoryRepositoryProvider);
+    const Instant now = SystemClock().now();
+    for (std::size_t place = 0; place < categories.size(); ++place) {
+        const auto sortOrder = static_cast<std::int64_t>(place);
+        if (categories[place].sortOrder() != sortOrder) {
+            CategoryFields fields = categories[place].fields();
+            fields.sortOrder = sortOrder;
+            fields.updatedAt = now;
+            fields.dirty = true;
+            repository->upsert(Category(std::move(fields)));
+        }
+    }
+    container.invalidate(categoriesProvider);
+}
+
 } // namespace norva

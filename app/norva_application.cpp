@@ -35,6 +35,7 @@ AppLifecycleState lifecycleOf(Qt::ApplicationState state) {
 
 // The pages of the route table that this build has.
 constexpr const char* screenPages[] = {
+    "qrc:/Norva/screens/CategoriesScreen.qml",
     "qrc:/Norva/screens/EventDetailScreen.qml",
     "qrc:/Norva/screens/HomeScreen.qml",
     "qrc:/Norva/qml/RouteErrorPage.qml",

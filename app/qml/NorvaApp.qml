@@ -17,6 +17,8 @@ Item {
             return homeScreen
         case "eventDetail":
             return eventDetailScreen
+        case "categories":
+            return categoriesScreen
         case "notFound":
             return routeErrorPage
         default:
@@ -40,6 +42,10 @@ Item {
     Component {
         id: eventDetailScreen
         EventDetailScreen {}
+    }
+    Component {
+        id: categoriesScreen
+        CategoriesScreen {}
     }
     Component {
         id: routeErrorPage

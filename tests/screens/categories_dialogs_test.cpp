@@ -40,21 +40,21 @@ protected:
         root = window.showText(dialogPage(dialog), QSize(420, 500));
         QMetaObject::invokeMethod(root, "openDialog");
         ASSERT_TRUE(waitUntil([&] {
-            field = window.find("category-name-field");
+            field = window.findShown("category-name-field");
             return field && field->hasActiveFocus();
         })) << "the name field does not take the focus";
         window.waitForFrame();
     }
 
-    bool saveEnabled() { return window.find("dialog-accept")->isEnabled(); }
+    bool saveEnabled() { return window.findShown("dialog-accept")->isEnabled(); }
 
     QStringList answers() { return property(root, "answers").toStringList(); }
 
-    bool closed() { return !window.find("category-name-field")->isVisible(); }
+    bool closed() { return window.findShown("category-name-field") == nullptr; }
 
     void click(const char* objectName) {
         QTest::mouseClick(&window.window(), Qt::LeftButton, {},
-                          AppQmlWindow::centreOf(window.find(objectName)));
+                          AppQmlWindow::centreOf(window.findShown(objectName)));
         window.waitForFrame();
     }
 
@@ -124,7 +124,7 @@ TEST_F(CategoryNameDialogTest, RenameStartsOnTheCurrentNameUnderItsLabel) {
     QQmlProperty::write(root->findChild<QObject*>("rename-category-dialog"), "currentName", "Work");
     QMetaObject::invokeMethod(root, "openDialog");
     ASSERT_TRUE(waitUntil([&] {
-        field = window.find("category-name-field");
+        field = window.findShown("category-name-field");
         return field && field->hasActiveFocus();
     }));
 

@@ -15,24 +15,28 @@ namespace norva::testing {
 namespace {
 
 // Delegates and popup items hang in the visual tree, not always among the
-// object children: both are searched.
-QQuickItem* findIn(QObject* object, const QString& name, QSet<QObject*>& seen) {
+// object children: both are searched. With `shownOnly`, hidden items and
+// all below them are passed over.
+QQuickItem* findIn(QObject* object, const QString& name, QSet<QObject*>& seen, bool shownOnly) {
     if (!object || seen.contains(object)) {
         return nullptr;
     }
     seen.insert(object);
     auto* item = qobject_cast<QQuickItem*>(object);
+    if (shownOnly && item && !item->isVisible()) {
+        return nullptr;
+    }
     if (item && item->objectName() == name) {
         return item;
     }
     for (QObject* child : object->children()) {
-        if (QQuickItem* found = findIn(child, name, seen)) {
+        if (QQuickItem* found = findIn(child, name, seen, shownOnly)) {
             return found;
         }
     }
     if (item) {
         for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = findIn(child, name, seen)) {
+            if (QQuickItem* found = findIn(child, name, seen, shownOnly)) {
                 return found;
             }
         }
@@ -100,7 +104,12 @@ QQuickItem* AppQmlWindow::place(QObject* made, const QString& errors, QSize size
 
 QQuickItem* AppQmlWindow::find(const char* objectName) const {
     QSet<QObject*> seen;
-    return findIn(m_content.get(), QString::fromLatin1(objectName), seen);
+    return findIn(m_content.get(), QString::fromLatin1(objectName), seen, false);
+}
+
+QQuickItem* AppQmlWindow::findShown(const char* objectName) const {
+    QSet<QObject*> seen;
+    return findIn(m_content.get(), QString::fromLatin1(objectName), seen, true);
 }
 
 QPoint AppQmlWindow::centreOf(const QQuickItem* item) {

@@ -39,6 +39,8 @@ public:
     // The item of this objectName in the content, its popups, loaded
     // items and delegates included; none when there is none.
     QQuickItem* find(const char* objectName) const;
+    // The same among the items shown now.
+    QQuickItem* findShown(const char* objectName) const;
     // The centre of the item in window coordinates.
     static QPoint centreOf(const QQuickItem* item);
 

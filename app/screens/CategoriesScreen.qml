@@ -1,0 +1,348 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Norva
+
+// The user's categories with the number of days in each: add one from the
+// top row, rename, delete, reorder (drag the handle, or Ctrl+Up/Down), and
+// tap one to see its days on the home screen.
+NorvaScaffold {
+    id: screen
+
+    required property var route
+
+    readonly property bool listed: controller.listState === CategoriesScreenController.Empty
+                                   || controller.listState === CategoriesScreenController.Rows
+    readonly property bool nameGiven: nameField.text.trim() !== ""
+
+    function addTyped() {
+        if (!nameGiven)
+            return
+        controller.add(nameField.text).then(emptied => {
+            if (emptied)
+                nameField.clear()
+        })
+    }
+
+    function askRename(clientId: string, name: string) {
+        renameDialog.clientId = clientId
+        renameDialog.currentName = name
+        renameDialog.open()
+    }
+
+    function askDelete(clientId: string) {
+        deleteDialog.clientId = clientId
+        deleteDialog.open()
+    }
+
+    objectName: "categories-screen"
+    title: Shell.tr2("Categories", "分类")
+    navigationIndex: 1
+
+    CategoriesScreenController {
+        id: controller
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 12
+            Layout.bottomMargin: 12
+            spacing: 12
+
+            NorvaTextField {
+                id: nameField
+
+                objectName: "categories-name-field"
+                Layout.fillWidth: true
+                label: Shell.tr2("Categories", "分类")
+                hint: Shell.tr2("Category name", "分类名称")
+                clearable: true
+                EnterKey.type: Qt.EnterKeyDone
+                onAccepted: screen.addTyped()
+            }
+            NorvaButton {
+                objectName: "categories-save"
+                Layout.alignment: Qt.AlignVCenter
+                text: Shell.tr2("Save", "保存")
+                enabled: screen.nameGiven
+                onClicked: screen.addTyped()
+            }
+        }
+
+        Item {
+            objectName: "categories-list-area"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "categories-loading"
+                anchors.centerIn: parent
+                running: controller.listState === CategoriesScreenController.Loading
+                visible: running
+                palette.dark: Theme.accent
+                Accessible.name: Shell.tr2("Loading", "正在载入")
+            }
+
+            LoadFailure {
+                objectName: "categories-load-failure"
+                anchors.fill: parent
+                visible: controller.listState === CategoriesScreenController.Failed
+                retry: () => controller.reload()
+            }
+
+            ListView {
+                id: list
+
+                function moveRow(from: int, to: int, byKeyboard: bool) {
+                    if (to < 0 || to >= count || to === from)
+                        return
+                    controller.move(from, to)
+                    // The rows are made again: the moved one takes the focus
+                    // back once it is there.
+                    if (byKeyboard) {
+                        Qt.callLater(() => {
+                            list.positionViewAtIndex(to, ListView.Contain)
+                            const slot = list.itemAtIndex(to)
+                            if (slot)
+                                slot.takeFocus()
+                        })
+                    }
+                }
+
+                objectName: "categories-list"
+                anchors.fill: parent
+                visible: screen.listed
+                model: controller.rows
+                spacing: 8
+                topMargin: 4
+                bottomMargin: 16
+                clip: true
+                keyNavigationEnabled: true
+                activeFocusOnTab: count === 0
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: Item {
+                    id: slot
+
+                    required property int index
+                    required property var modelData
+
+                    function takeFocus() {
+                        row.forceActiveFocus(Qt.TabFocusReason)
+                    }
+
+                    width: ListView.view.width
+                    height: row.implicitHeight
+                    z: row.dragged ? 2 : 0
+
+                    CategoryRow {
+                        id: row
+
+                        x: 16
+                        width: slot.width - 32
+                        clientId: slot.modelData.clientId
+                        name: slot.modelData.name
+                        dayCount: slot.modelData.dayCount
+                        colorText: slot.modelData.color
+                        onClicked: controller.open(clientId)
+                        onRenamePressed: screen.askRename(clientId, name)
+                        onDeletePressed: screen.askDelete(clientId)
+                        onMoveBy: steps => list.moveRow(slot.index, slot.index + steps, true)
+                        onDropped: offset => {
+                            const place = Math.round(offset / (slot.height + list.spacing))
+                            list.moveRow(slot.index, Math.max(0, Math.min(list.count - 1,
+                                                                          slot.index + place)), false)
+                        }
+                        onActiveFocusChanged: {
+                            if (activeFocus)
+                                list.currentIndex = slot.index
+                        }
+                    }
+                }
+
+                NorvaEmptyState {
+                    objectName: "categories-empty"
+                    parent: list.contentItem
+                    y: 0
+                    width: list.width
+                    height: list.height - list.topMargin - list.bottomMargin
+                    visible: controller.listState === CategoriesScreenController.Empty
+                    message: Shell.tr2("No categories yet", "还没有分类")
+                }
+            }
+
+            NorvaPullToRefresh {
+                objectName: "categories-pull-to-refresh"
+                anchors.fill: parent
+                visible: screen.listed
+                target: list
+                action: () => controller.retry()
+            }
+        }
+    }
+
+    RenameCategoryDialog {
+        id: renameDialog
+
+        property string clientId: ""
+
+        onNameChosen: name => controller.rename(clientId, name)
+    }
+
+    NorvaDialog {
+        id: deleteDialog
+
+        property string clientId: ""
+
+        objectName: "categories-delete-dialog"
+        title: Shell.tr2("Delete this category?", "删除这个分类？")
+        message: Shell.tr2("Days in this category will become uncategorized.",
+                           "删除后，该分类下的日子会变为不分类。")
+        acceptText: Shell.tr2("Delete", "删除")
+        rejectText: Shell.tr2("Cancel", "取消")
+        destructive: true
+        onAccepted: controller.remove(clientId)
+    }
+
+    // One category: a drag handle, its name, its number of days, its colour
+    // when it has one, and the rename and delete buttons.
+    component CategoryRow: AbstractButton {
+        id: categoryRow
+
+        property string clientId
+        property string name
+        property int dayCount
+        property string colorText
+        readonly property bool dragged: handle.pressed
+        property real dragOffset: 0
+
+        signal renamePressed()
+        signal deletePressed()
+        signal moveBy(int steps)
+        signal dropped(real offset)
+
+        objectName: "category-row-" + clientId
+        implicitHeight: Math.max(content.implicitHeight, 44) + topPadding + bottomPadding
+        padding: 8
+        leftPadding: 4
+        rightPadding: 8
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: name + ", " + dayCount
+        Accessible.description: Shell.tr2("Ctrl+Up or Ctrl+Down moves it", "Ctrl+上或Ctrl+下可移动")
+
+        Keys.onReturnPressed: categoryRow.clicked()
+        Keys.onEnterPressed: categoryRow.clicked()
+        Keys.onUpPressed: event => {
+            event.accepted = (event.modifiers & Qt.ControlModifier) !== 0
+            if (event.accepted)
+                categoryRow.moveBy(-1)
+        }
+        Keys.onDownPressed: event => {
+            event.accepted = (event.modifiers & Qt.ControlModifier) !== 0
+            if (event.accepted)
+                categoryRow.moveBy(1)
+        }
+
+        // The row follows a drag of its handle; where it is let go decides
+        // its new place.
+        transform: Translate {
+            y: categoryRow.dragged ? categoryRow.dragOffset : 0
+        }
+
+        background: Rectangle {
+            radius: 12
+            color: categoryRow.down ? Qt.tint(Theme.surface,
+                                              Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g,
+                                                      Theme.textPrimary.b, 0.06))
+                                    : Theme.surface
+            border.width: categoryRow.dragged ? 1.5 : 1
+            border.color: categoryRow.dragged ? Theme.accent : Theme.border
+
+            NorvaFocusRing {
+                parentRadius: parent.radius
+                visible: categoryRow.visualFocus
+            }
+        }
+
+        contentItem: RowLayout {
+            id: content
+
+            spacing: 8
+
+            // The list would take a vertical drag for a scroll: the handle
+            // keeps it.
+            MouseArea {
+                id: handle
+
+                property real startY: 0
+
+                objectName: "category-drag-" + categoryRow.clientId
+                Layout.preferredWidth: 32
+                Layout.preferredHeight: 40
+                preventStealing: true
+                cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+                onPressed: mouse => {
+                    startY = mapToItem(null, mouse.x, mouse.y).y
+                    categoryRow.dragOffset = 0
+                }
+                onPositionChanged: mouse => {
+                    categoryRow.dragOffset = mapToItem(null, mouse.x, mouse.y).y - startY
+                }
+                onReleased: {
+                    categoryRow.dropped(categoryRow.dragOffset)
+                    categoryRow.dragOffset = 0
+                }
+                onCanceled: categoryRow.dragOffset = 0
+
+                Icon {
+                    anchors.centerIn: parent
+                    name: "drag_indicator"
+                    color: Theme.textSecondary
+                }
+            }
+            NorvaText {
+                objectName: "category-name"
+                Layout.fillWidth: true
+                text: categoryRow.name
+                textFormat: Text.PlainText
+                textStyle: "body"
+                elide: Text.ElideRight
+            }
+            NorvaText {
+                objectName: "category-day-count"
+                text: String(categoryRow.dayCount)
+                textStyle: "caption"
+            }
+            NorvaText {
+                objectName: "category-color"
+                visible: categoryRow.colorText !== ""
+                text: categoryRow.colorText
+                textFormat: Text.PlainText
+                textStyle: "caption"
+            }
+            NorvaIconButton {
+                objectName: "category-rename-" + categoryRow.clientId
+                iconName: "edit"
+                iconColor: Theme.textPrimary
+                toolTip: Shell.tr2("Rename", "重命名")
+                onClicked: categoryRow.renamePressed()
+            }
+            NorvaIconButton {
+                objectName: "category-delete-" + categoryRow.clientId
+                iconName: "delete"
+                iconColor: Theme.textPrimary
+                toolTip: Shell.tr2("Delete", "删除")
+                onClicked: categoryRow.deletePressed()
+            }
+        }
+    }
+}
