@@ -249,6 +249,20 @@ void HttpApi::install(httplib::Server& server) {
                       m_sync.snapshot(who, request.get_param_value("page"),
                                       SyncService::clampedLimit(request.get_param_value("limit"))));
         }));
+
+    // Without a route that reads it piece by piece, httplib would read a body
+    // into memory whole, however large its chunks make it, before answering
+    // 404. These come after every route, so only what no route takes meets
+    // them, and they answer without reading.
+    const auto noSuchRoute = [](const httplib::Request& request, httplib::Response& response,
+                                const httplib::ContentReader&) {
+        refuse(response, ApiError(404, "not_found", "No such endpoint"));
+        logRequest(request, response.status, std::chrono::steady_clock::now());
+    };
+    server.Post(".*", noSuchRoute);
+    server.Put(".*", noSuchRoute);
+    server.Patch(".*", noSuchRoute);
+    server.Delete(".*", noSuchRoute);
 }
 
 } // namespace norva::server

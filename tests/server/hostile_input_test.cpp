@@ -239,6 +239,10 @@ TEST_F(HostileInputTest, CapsBodiesHoweverTheyAreFramed) {
         {"a length too large for any number",
          pushHead + "Content-Length: 99999999999999999999999\r\n\r\n", 413},
         {"neither a length nor chunks", pushHead + "\r\n" + small, 411},
+        {"96 MiB of chunks where no route is",
+         request("PUT /api/v1/sync/push HTTP/1.1") + "Transfer-Encoding: chunked\r\n\r\n" +
+             chunked(std::string(96 * 1024 * 1024, ' '), 1024 * 1024),
+         404},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -247,6 +251,7 @@ TEST_F(HostileInputTest, CapsBodiesHoweverTheyAreFramed) {
         const std::string answer = connection.answer();
         EXPECT_EQ(statusOf(answer), test.status) << answer.substr(0, 300);
     }
+    EXPECT_LT(peakKilobytes(server.pid()), 64 * 1024);
     expectStillServing();
 }
 
