@@ -48,6 +48,7 @@ AppServices::AppServices(AppStartOptions options)
           state::overrideWith(settingsRepositoryProvider,
                               static_cast<SettingsRepository*>(&settings)),
           state::overrideWith(syncCoordinatorProvider, &coordinator),
+          state::overrideWith(syncServerAddressProvider, syncBaseUrl),
           state::overrideWith(widgetPinStoreProvider, static_cast<WidgetPinStore*>(&pins)),
           state::overrideWith(widgetHostProvider, static_cast<WidgetHost*>(&widgetHost)),
       })

@@ -39,6 +39,7 @@ constexpr const char* screenPages[] = {
     "qrc:/Norva/screens/EventDetailScreen.qml",
     "qrc:/Norva/screens/HomeScreen.qml",
     "qrc:/Norva/qml/RouteErrorPage.qml",
+    "qrc:/Norva/screens/SettingsScreen.qml",
     "qrc:/Norva/qml/UnbuiltScreen.qml",
 };
 

@@ -43,6 +43,9 @@ const state::Provider<WidgetHost*> widgetHostProvider =
 const state::Provider<SyncCoordinator*>
     syncCoordinatorProvider("syncCoordinatorProvider",
                             [](state::Ref&) -> SyncCoordinator* { return nullptr; });
+const state::Provider<std::string>
+    syncServerAddressProvider("syncServerAddressProvider",
+                              [](state::Ref&) { return std::string(); });
 
 const state::FutureProvider<std::vector<Event>>
     eventsProvider("eventsProvider", [](state::Ref& ref) -> QCoro::Task<std::vector<Event>> {
@@ -92,9 +95,13 @@ const state::Provider<std::shared_ptr<AccountController>>
     accountControllerProvider("accountControllerProvider", [](state::Ref& ref) {
         const std::shared_ptr<SyncController> sync = ref.watch(syncControllerProvider);
         // The controller holds on to the sync controller it was made with.
-        return std::shared_ptr<AccountController>(
+        auto accounts = std::shared_ptr<AccountController>(
             new AccountController(ref.watch(syncCoordinatorProvider), *sync),
             [sync](AccountController* accounts) { delete accounts; });
+        // Reading the stored session is a quick local read: the view is
+        // there before any screen shows it.
+        accounts->build();
+        return accounts;
     });
 
 const state::Provider<std::shared_ptr<WidgetBridge>>

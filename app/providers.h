@@ -35,6 +35,9 @@ extern const state::Provider<SettingsRepository*> settingsRepositoryProvider;
 extern const state::Provider<WidgetPinStore*> widgetPinStoreProvider;
 extern const state::Provider<WidgetHost*> widgetHostProvider;
 extern const state::Provider<SyncCoordinator*> syncCoordinatorProvider;
+// The base address of the sync server this installation talks to; empty
+// when start-up bound none.
+extern const state::Provider<std::string> syncServerAddressProvider;
 
 // The live days, soonest first as of the day they were listed.
 extern const state::FutureProvider<std::vector<Event>> eventsProvider;

@@ -19,6 +19,8 @@ Item {
             return eventDetailScreen
         case "categories":
             return categoriesScreen
+        case "settings":
+            return settingsScreen
         case "notFound":
             return routeErrorPage
         default:
@@ -46,6 +48,10 @@ Item {
     Component {
         id: categoriesScreen
         CategoriesScreen {}
+    }
+    Component {
+        id: settingsScreen
+        SettingsScreen {}
     }
     Component {
         id: routeErrorPage
