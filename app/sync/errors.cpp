@@ -60,7 +60,13 @@ SyncException errorFromResponse(const std::string& bodyText,
         }
         if (const auto found = error.find("retry_after_seconds");
             !headerRetryAfter && found != error.end() && found->is_number()) {
-            retryAfter = std::chrono::seconds(static_cast<long long>(found->get<double>()));
+            // Whole seconds below 10^12, as the header's twelve digits allow;
+            // a value past them (or below zero) is no delay, and a double
+            // that large would not even convert.
+            const double seconds = found->get<double>();
+            if (seconds >= 0 && seconds < 1e12) {
+                retryAfter = std::chrono::seconds(static_cast<long long>(seconds));
+            }
         }
     }
     return SyncException(statusCode, std::move(code), std::move(message), retryAfter);

@@ -242,6 +242,15 @@ TEST(ErrorFromResponse, ReadsErrorBodiesAndFallsBackToTheText) {
         R"({"error":{"code":"rate_limited","message":"m","retry_after_seconds":7.8}})";
     EXPECT_EQ(errorFromResponse(limited, std::nullopt, 429).retryAfter(), 7s);
     EXPECT_EQ(errorFromResponse(limited, 30s, 429).retryAfter(), 30s);
+
+    // 1e300, kept among the answer fuzzer's seeds, overflowed the conversion.
+    for (const char* delay : {"1e300", "1e12", "-3"}) {
+        const std::string body =
+            std::string(R"({"error":{"code":"rate_limited","retry_after_seconds":)") + delay + "}}";
+        EXPECT_EQ(errorFromResponse(body, std::nullopt, 429).retryAfter(), std::nullopt) << delay;
+    }
+    const std::string longest = R"({"error":{"retry_after_seconds":999999999999}})";
+    EXPECT_EQ(errorFromResponse(longest, std::nullopt, 429).retryAfter(), 999999999999s);
 }
 
 TEST(SyncException, AnswersItsPredicates) {
