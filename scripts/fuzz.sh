@@ -36,11 +36,18 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 # Inputs stay under 4 KiB: room for every record, page and file shape, and
 # short enough to keep thousands of runs a second. A run of one input past
 # 10 s counts as a hang.
+# Fuzzers of JSON or JSON-like text start with its words (fuzz/json.dict).
 fuzz() {
     local fuzzer="$1"
+    local words=()
+    case "$fuzzer" in
+    mini_window_* | sync_wire_decoders | server_request_body | dates_timestamps)
+        words=(-dict="$root/fuzz/json.dict")
+        ;;
+    esac
     mkdir -p "$build_dir/fuzz-corpus/$fuzzer"
     "$build_dir/fuzz/fuzz_$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-        -print_final_stats=1 -artifact_prefix="$build_dir/fuzz-findings/$fuzzer-" \
+        -print_final_stats=1 -artifact_prefix="$build_dir/fuzz-findings/$fuzzer-" "${words[@]}" \
         "$build_dir/fuzz-corpus/$fuzzer" "$root/fuzz/corpus/$fuzzer"
 }
 
