@@ -57,19 +57,26 @@ void addressOf(int socket, bool peer, std::string& ip, int& port) {
 }
 
 // One connection's bytes, plain or through TLS, on a non-blocking socket:
-// reads give up at the deadline of the request being read, each write after
-// the write time-out.
+// reads stop where the request being read passes its limits, each write
+// gives up after the write time-out.
 class DeadlineStream final : public httplib::Stream {
 public:
-    DeadlineStream(int socket, SSL* tls, std::chrono::microseconds writeTimeout)
+    DeadlineStream(int socket, SSL* tls, const RequestLimits& limits,
+                   std::chrono::microseconds writeTimeout)
         : m_socket(socket)
         , m_tls(tls)
+        , m_limits(limits)
         , m_writeTimeout(writeTimeout) {}
 
-    void startRequest(Clock::time_point deadline) { m_readDeadline = deadline; }
-    // Whether a read ran out of time: the request was cut off, and what
-    // follows on the connection is no request.
-    bool timedOut() const { return m_timedOut; }
+    void startRequest(Clock::time_point started) {
+        m_readDeadline = started + m_limits.time;
+        m_requestBytes = 0;
+        m_inHead = true;
+        m_lastFour = 0;
+    }
+    // Whether the request passed its limits: it was cut off, and what follows
+    // on the connection is no request.
+    bool cutOff() const { return m_cutOff; }
     bool hasBuffered() const {
         return m_start < m_end || (m_tls != nullptr && SSL_pending(m_tls) > 0);
     }
@@ -107,7 +114,7 @@ public:
                 return -1;
             }
             if (!waitFor(m_socket, awaited, deadline)) {
-                m_timedOut = m_timedOut || direction == POLLIN;
+                m_cutOff = m_cutOff || direction == POLLIN;
                 return -1;
             }
         }
@@ -123,6 +130,11 @@ public:
 
     ssize_t read(char* data, size_t size) override {
         if (m_start == m_end) {
+            // A client that sends without pause never makes a read wait.
+            if (Clock::now() >= m_readDeadline) {
+                m_cutOff = true;
+                return -1;
+            }
             const ssize_t received = transfer(POLLIN, m_readDeadline, [this] {
                 return m_tls != nullptr
                            ? static_cast<ssize_t>(SSL_read(m_tls, m_buffer.data(),
@@ -136,6 +148,10 @@ public:
             m_end = static_cast<std::size_t>(received);
         }
         const std::size_t taken = std::min(size, m_end - m_start);
+        if (!withinLimits(m_buffer.data() + m_start, taken)) {
+            m_cutOff = true;
+            return -1;
+        }
         std::memcpy(data, m_buffer.data() + m_start, taken);
         m_start += taken;
         return static_cast<ssize_t>(taken);
@@ -158,14 +174,32 @@ public:
     socket_t socket() const override { return m_socket; }
 
 private:
+    // Counts `count` more bytes of the request; the head ends at its first
+    // blank line.
+    bool withinLimits(const char* bytes, std::size_t count) {
+        m_requestBytes += count;
+        for (std::size_t i = 0; m_inHead && i < count; ++i) {
+            m_lastFour = (m_lastFour << 8) | static_cast<unsigned char>(bytes[i]);
+            m_inHead = m_lastFour != 0x0d0a0d0a;
+            if (m_inHead && m_requestBytes - count + i + 1 > m_limits.headBytes) {
+                return false;
+            }
+        }
+        return m_requestBytes <= m_limits.totalBytes;
+    }
+
     int m_socket;
     SSL* m_tls;
+    const RequestLimits& m_limits;
     std::chrono::microseconds m_writeTimeout;
     Clock::time_point m_readDeadline = Clock::now();
     std::array<char, 16 * 1024> m_buffer{};
     std::size_t m_start = 0;
     std::size_t m_end = 0;
-    bool m_timedOut = false;
+    std::size_t m_requestBytes = 0;
+    bool m_inHead = true;
+    std::uint32_t m_lastFour = 0;
+    bool m_cutOff = false;
 };
 
 // A connection refused with part of its body unread: while the client still
@@ -190,9 +224,9 @@ template <typename Base>
 class DeadlineServer final : public Base {
 public:
     template <typename... Arguments>
-    explicit DeadlineServer(std::chrono::milliseconds requestDeadline, Arguments&&... arguments)
+    explicit DeadlineServer(RequestLimits limits, Arguments&&... arguments)
         : Base(std::forward<Arguments>(arguments)...)
-        , m_requestDeadline(requestDeadline) {}
+        , m_limits(limits) {}
 
 private:
     static constexpr bool secure = std::is_same_v<Base, httplib::SSLServer>;
@@ -207,11 +241,11 @@ private:
             tls = SSL_new(this->ssl_context());
             ok = tls != nullptr && SSL_set_fd(tls, socket) == 1;
         }
-        DeadlineStream stream(socket, tls,
+        DeadlineStream stream(socket, tls, m_limits,
                               std::chrono::seconds(this->write_timeout_sec_) +
                                   std::chrono::microseconds(this->write_timeout_usec_));
         if (ok && tls != nullptr) {
-            ok = stream.transfer(POLLIN, accepted + m_requestDeadline,
+            ok = stream.transfer(POLLIN, accepted + m_limits.time,
                                  [tls] { return static_cast<ssize_t>(SSL_accept(tls)); }) > 0;
         }
         if (ok) {
@@ -239,21 +273,21 @@ private:
                              Clock::now() + std::chrono::seconds(this->keep_alive_timeout_sec_))) {
                     return;
                 }
-                stream.startRequest(Clock::now() + m_requestDeadline);
+                stream.startRequest(Clock::now());
             } else {
-                stream.startRequest(accepted + m_requestDeadline);
+                stream.startRequest(accepted);
             }
             const bool last = served + 1 == this->keep_alive_max_count_ || !this->is_running();
             bool closed = false;
             connectionEnding = false;
             if (!this->process_request(stream, last, closed, [](httplib::Request&) {}) || closed ||
-                connectionEnding || stream.timedOut()) {
+                connectionEnding || stream.cutOff()) {
                 return;
             }
         }
     }
 
-    std::chrono::milliseconds m_requestDeadline;
+    RequestLimits m_limits;
 };
 
 } // namespace
@@ -264,13 +298,12 @@ void endConnectionAfterThisRequest() {
 
 std::unique_ptr<httplib::Server>
 makeDeadlineServer(const std::optional<std::filesystem::path>& tlsCertificate,
-                   const std::optional<std::filesystem::path>& tlsKey,
-                   std::chrono::milliseconds requestDeadline) {
+                   const std::optional<std::filesystem::path>& tlsKey, RequestLimits limits) {
     if (!tlsCertificate || !tlsKey) {
-        return std::make_unique<DeadlineServer<httplib::Server>>(requestDeadline);
+        return std::make_unique<DeadlineServer<httplib::Server>>(limits);
     }
     auto secure = std::make_unique<DeadlineServer<httplib::SSLServer>>(
-        requestDeadline, tlsCertificate->c_str(), tlsKey->c_str());
+        limits, tlsCertificate->c_str(), tlsKey->c_str());
     if (!secure->is_valid()) {
         throw std::runtime_error("The TLS certificate or key cannot be loaded");
     }

@@ -255,6 +255,38 @@ TEST_F(HostileInputTest, CapsBodiesHoweverTheyAreFramed) {
     expectStillServing();
 }
 
+TEST_F(HostileInputTest, CutsOffHeadsAndChunkLinesWithoutEnd) {
+    // 32 MiB of each: httplib alone keeps every header and the whole of a
+    // line in memory.
+    const std::size_t flood = 32 * 1024 * 1024;
+    struct Case {
+        const char* name;
+        std::string start;
+        std::string filler;
+    };
+    const std::vector<Case> cases = {
+        {"a million headers", request("GET /healthz HTTP/1.1"), "X-Header-Of-Many: 0123456789\r\n"},
+        {"one header line without end",
+         request("GET /healthz HTTP/1.1") + "X-Long: ", std::string(64 * 1024, 'a')},
+        {"a chunk line without end",
+         request("POST /api/v1/auth/login HTTP/1.1") + "Transfer-Encoding: chunked\r\n\r\n1",
+         std::string(64 * 1024, '0')},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::string bytes = test.start;
+        while (bytes.size() < flood) {
+            bytes += test.filler;
+        }
+        RawConnection connection(server.port());
+        connection.send(bytes);
+        const std::string answer = connection.answer();
+        EXPECT_EQ(statusOf(answer), 400) << answer.substr(0, 300);
+    }
+    EXPECT_LT(peakKilobytes(server.pid()), 64 * 1024);
+    expectStillServing();
+}
+
 TEST_F(HostileInputTest, DropsClientsThatSendTooSlowlyOrNotAtAll) {
     // Each sends a request line, then a header line every second: never a
     // whole request.
