@@ -37,6 +37,7 @@ AppLifecycleState lifecycleOf(Qt::ApplicationState state) {
 constexpr const char* screenPages[] = {
     "qrc:/Norva/screens/CategoriesScreen.qml",
     "qrc:/Norva/screens/EventDetailScreen.qml",
+    "qrc:/Norva/screens/EventFormScreen.qml",
     "qrc:/Norva/screens/HomeScreen.qml",
     "qrc:/Norva/qml/RouteErrorPage.qml",
     "qrc:/Norva/screens/SettingsScreen.qml",

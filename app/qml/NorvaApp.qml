@@ -17,6 +17,8 @@ Item {
             return homeScreen
         case "eventDetail":
             return eventDetailScreen
+        case "eventForm":
+            return eventFormScreen
         case "categories":
             return categoriesScreen
         case "settings":
@@ -27,6 +29,24 @@ Item {
             return unbuiltScreen
         }
     }
+
+    // Back from the shown page, through its guard when it has one; false on
+    // the last page.
+    function goBack(): bool {
+        if (!AppRouter.canPop) {
+            return false
+        }
+        const page = stack.currentItem
+        if (page && page.goBack) {
+            page.goBack()
+        } else {
+            AppRouter.pop()
+        }
+        return true
+    }
+
+    // Set once the shown page agreed to close the window.
+    property bool closeAgreed: false
 
     function pageItems(pages: var): var {
         let items = []
@@ -54,6 +74,10 @@ Item {
         SettingsScreen {}
     }
     Component {
+        id: eventFormScreen
+        EventFormScreen {}
+    }
+    Component {
         id: routeErrorPage
         RouteErrorPage {}
     }
@@ -76,10 +100,27 @@ Item {
         Component.onCompleted: stack.push(root.pageItems(AppRouter.pages), StackView.Immediate)
 
         Keys.onEscapePressed: event => {
-            event.accepted = AppRouter.pop()
+            event.accepted = root.goBack()
         }
         Keys.onBackPressed: event => {
-            event.accepted = AppRouter.pop()
+            event.accepted = root.goBack()
+        }
+    }
+
+    // Closing the window asks the shown page first, as going back does.
+    Connections {
+        target: root.Window.window
+
+        function onClosing(close) {
+            const page = stack.currentItem
+            if (root.closeAgreed || !page || !page.leaveGuard) {
+                return
+            }
+            close.accepted = false
+            page.leaveGuard(() => {
+                root.closeAgreed = true
+                root.Window.window.close()
+            })
         }
     }
 

@@ -17,9 +17,20 @@ Page {
     // can hand them over.
     property Item floatingButton: null
     property Item bottomBar: null
+    // A screen that may not be left as it is: a function given what leaving
+    // does, which it runs once leaving is fine. None leaves at once.
+    property var leaveGuard: null
     default property alias content: body.data
 
     readonly property bool showsBack: navigationIndex < 0 && AppRouter.canPop
+
+    function goBack() {
+        if (leaveGuard) {
+            leaveGuard(() => AppRouter.pop())
+        } else {
+            AppRouter.pop()
+        }
+    }
 
     background: Rectangle {
         color: Theme.background
@@ -43,7 +54,7 @@ Page {
                 visible: scaffold.showsBack
                 iconName: "arrow_back"
                 toolTip: Shell.tr2("Back", "返回")
-                onClicked: AppRouter.pop()
+                onClicked: scaffold.goBack()
             }
             NorvaText {
                 objectName: "scaffold-title"

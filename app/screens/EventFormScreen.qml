@@ -1,0 +1,490 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Norva
+
+// The day form: a new day, or one day edited. Every field, the repeat
+// editor for anniversaries, the category and cover choices, and at the
+// bottom Delete (when editing) and Save.
+NorvaScaffold {
+    id: screen
+
+    required property var route
+
+    readonly property bool ready: form.state === EventFormController.Ready
+    // What to do once the user agreed to drop the changes.
+    property var afterDiscard: null
+
+    function askToDiscard(proceed: var) {
+        afterDiscard = proceed
+        discardDialog.open()
+    }
+
+    objectName: "event-form-screen"
+    title: form.editing ? Shell.tr2("Edit day", "编辑日子") : Shell.tr2("Add a day", "添加日子")
+    // Back, Esc and closing the window ask first while edits are unsaved.
+    leaveGuard: form.hasUnsavedChanges ? askToDiscard : null
+
+    bottomBar: Rectangle {
+        visible: screen.ready
+        implicitHeight: 72
+        color: Theme.surface
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Theme.border
+        }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            spacing: 8
+
+            NorvaButton {
+                objectName: "form-delete"
+                visible: form.editing
+                variant: NorvaButton.Plain
+                destructive: true
+                text: Shell.tr2("Delete", "删除")
+                onClicked: deleteDialog.open()
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            NorvaButton {
+                id: saveButton
+
+                objectName: "form-save"
+                enabled: form.saveEnabled
+                text: Shell.tr2("Save", "保存")
+                onClicked: form.save()
+
+                // Shown disabled, a press still saves, and the save says why
+                // it cannot.
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: !saveButton.enabled
+                    onClicked: form.save()
+                }
+            }
+        }
+    }
+
+    EventFormController {
+        id: form
+
+        clientId: screen.route.eventId ?? ""
+        onFocusRequested: field => {
+            if (field === "interval") {
+                repeatEditor.focusInterval()
+            } else {
+                titleField.forceActiveFocus()
+            }
+        }
+    }
+
+    // A new day's title takes the keys at once.
+    Component.onCompleted: {
+        if (!form.editing) {
+            titleField.forceActiveFocus()
+        }
+    }
+
+    BusyIndicator {
+        objectName: "form-loading"
+        anchors.centerIn: parent
+        running: form.state === EventFormController.Loading
+        visible: running
+        palette.dark: Theme.accent
+    }
+
+    Item {
+        objectName: "form-missing"
+        anchors.fill: parent
+        visible: form.state === EventFormController.Missing
+
+        Flickable {
+            id: missingPage
+
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: height
+
+            NorvaEmptyState {
+                width: missingPage.width
+                height: missingPage.height
+                message: Shell.tr2("That day is missing", "没有找到这个日子")
+                actionLabel: Shell.tr2("Home", "首页")
+                action: () => AppRouter.go("/")
+            }
+        }
+        NorvaPullToRefresh {
+            anchors.fill: parent
+            target: missingPage
+            action: () => form.sync()
+        }
+    }
+
+    Flickable {
+        id: page
+
+        objectName: "form-page"
+        anchors.fill: parent
+        visible: screen.ready
+        contentWidth: width
+        contentHeight: content.implicitHeight + 48
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        onMovementStarted: Qt.inputMethod.hide()
+
+        ColumnLayout {
+            id: content
+
+            x: Math.max(24, (page.width - 720) / 2)
+            y: 24
+            width: Math.min(page.width - 48, 720)
+            spacing: 16
+
+            NorvaTextField {
+                id: titleField
+
+                objectName: "form-title"
+                Layout.fillWidth: true
+                label: Shell.tr2("Title", "标题")
+                clearable: true
+                text: form.title
+                EnterKey.type: Qt.EnterKeyDone
+                onTextEdited: form.setTitle(text)
+                onCleared: form.setTitle("")
+                onAccepted: {
+                    if (form.saveEnabled) {
+                        form.save()
+                    }
+                }
+            }
+
+            NoteField {
+                Layout.fillWidth: true
+            }
+
+            NorvaSegmentedControl {
+                objectName: "form-kind"
+                Layout.preferredWidth: Math.min(implicitWidth, content.width)
+                accessibleName: Shell.tr2("Kind", "类型")
+                options: [
+                    { value: "countdown", text: Shell.tr2("Countdown", "倒数日") },
+                    { value: "countup", text: Shell.tr2("Count-up", "正数日") },
+                    { value: "anniversary", text: Shell.tr2("Anniversary", "纪念日") }
+                ]
+                currentValue: form.kind
+                onActivated: value => form.setKind(value)
+            }
+
+            AbstractButton {
+                id: dateRow
+
+                objectName: "form-date"
+                Layout.fillWidth: true
+                implicitHeight: 56
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: Shell.tr2("Date", "日期") + " " + form.date
+                onClicked: datePicker.openOn(form.date)
+                Keys.onReturnPressed: dateRow.clicked()
+                Keys.onEnterPressed: dateRow.clicked()
+
+                contentItem: RowLayout {
+                    spacing: 12
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+
+                        NorvaText {
+                            text: Shell.tr2("Date", "日期")
+                            textStyle: "caption"
+                        }
+                        NorvaText {
+                            objectName: "form-date-text"
+                            text: form.date
+                            textStyle: "body"
+                        }
+                    }
+                    Icon {
+                        name: "calendar_today"
+                        color: Theme.textSecondary
+                    }
+                }
+                background: Rectangle {
+                    radius: 12
+                    color: dateRow.down ? Theme.chipBackground : "transparent"
+
+                    NorvaFocusRing {
+                        parentRadius: parent.radius
+                        visible: dateRow.visualFocus
+                    }
+                }
+            }
+
+            AnniversaryRepeatEditor {
+                id: repeatEditor
+
+                objectName: "form-repeat"
+                Layout.fillWidth: true
+                visible: form.kind === "anniversary"
+                wide: (screen.Window.window ? screen.Window.window.width : screen.width) >= 900
+                repeatOn: form.repeatOn
+                unit: form.repeatUnit
+                intervalText: form.intervalText
+                anchorDate: form.date
+                today: Calendar.today
+                onRepeatToggled: on => form.setRepeatOn(on)
+                onUnitChosen: unit => form.setRepeatUnit(unit)
+                onTextEdited: text => form.setIntervalText(text)
+                onSubmitted: form.save()
+            }
+
+            NorvaSwitch {
+                objectName: "form-include-end"
+                Layout.fillWidth: true
+                text: Shell.tr2("Include the end date", "包含结束日")
+                checked: form.includeEndDate
+                onToggled: form.setIncludeEndDate(checked)
+            }
+            NorvaSwitch {
+                objectName: "form-pin"
+                Layout.fillWidth: true
+                text: Shell.tr2("Pin", "置顶")
+                checked: form.pinned
+                onToggled: form.setPinned(checked)
+            }
+
+            NorvaText {
+                Layout.topMargin: 8
+                text: Shell.tr2("Categories", "分类")
+                textStyle: "label"
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: 8
+
+                NorvaChip {
+                    objectName: "form-category-none"
+                    text: Shell.tr2("No category", "不分类")
+                    selected: form.shownCategoryId === ""
+                    onClicked: form.chooseCategory("")
+                }
+                Repeater {
+                    model: form.categories
+
+                    delegate: NorvaChip {
+                        required property var modelData
+
+                        objectName: "form-category-" + modelData.clientId
+                        text: modelData.name
+                        selected: form.shownCategoryId === modelData.clientId
+                        onClicked: form.chooseCategory(modelData.clientId)
+                    }
+                }
+                NorvaChip {
+                    objectName: "form-add-category"
+                    iconName: "add"
+                    text: Shell.tr2("Add category", "添加分类")
+                    Accessible.checkable: false
+                    onClicked: categoryDialog.open()
+                }
+            }
+
+            NorvaText {
+                Layout.topMargin: 8
+                text: Shell.tr2("Cover", "封面")
+                textStyle: "label"
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: 8
+
+                Repeater {
+                    model: Covers.presets
+
+                    delegate: AbstractButton {
+                        id: swatch
+
+                        required property var modelData
+
+                        readonly property string name: Covers.label(modelData.id, Shell.chinese)
+
+                        objectName: "cover-" + modelData.id
+                        implicitWidth: 56
+                        implicitHeight: 56
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: name
+                        Accessible.checkable: true
+                        Accessible.checked: form.coverId === modelData.id
+                        ToolTip.visible: hovered || visualFocus
+                        ToolTip.text: name
+                        ToolTip.delay: 600
+                        onClicked: form.chooseCover(modelData.id)
+                        Keys.onReturnPressed: swatch.clicked()
+                        Keys.onEnterPressed: swatch.clicked()
+
+                        contentItem: NorvaCoverFace {
+                            preset: swatch.modelData
+                            selected: form.coverId === swatch.modelData.id
+                            radius: 12
+                            label: swatch.name
+                        }
+                        background: NorvaFocusRing {
+                            parentRadius: 12
+                            visible: swatch.visualFocus
+                        }
+                    }
+                }
+            }
+
+            NorvaText {
+                objectName: "form-photo-note"
+                Layout.fillWidth: true
+                visible: form.coverId === "localPhoto"
+                text: Shell.tr2("Local photo comes later. This cover is saved for now.",
+                                "本地照片稍后支持，先记下这个封面。")
+                textStyle: "caption"
+                wrapMode: Text.Wrap
+            }
+
+            NorvaText {
+                objectName: "form-error"
+                Layout.fillWidth: true
+                visible: form.errorMessage !== ""
+                text: form.errorMessage
+                textStyle: "caption"
+                color: Theme.danger
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    NorvaDatePicker {
+        id: datePicker
+
+        onPicked: date => form.setDate(date)
+    }
+
+    NewCategoryDialog {
+        id: categoryDialog
+
+        onNameChosen: name => form.addCategory(name)
+    }
+
+    NorvaDialog {
+        id: deleteDialog
+
+        objectName: "form-delete-dialog"
+        title: Shell.tr2("Delete this day?", "删除这个日子？")
+        message: Shell.tr2("It will leave the list.", "删除后会从列表里去掉。")
+        acceptText: Shell.tr2("Delete", "删除")
+        rejectText: Shell.tr2("Cancel", "取消")
+        destructive: true
+        onAccepted: form.deleteConfirmed()
+    }
+
+    NorvaDialog {
+        id: discardDialog
+
+        objectName: "form-discard-dialog"
+        title: Shell.tr2("Discard your changes?", "放弃所做的更改？")
+        message: Shell.tr2("The changes to this day are not saved.", "这个日子的更改还没有保存。")
+        acceptText: Shell.tr2("Discard", "放弃")
+        rejectText: Shell.tr2("Keep editing", "继续编辑")
+        destructive: true
+        onAccepted: {
+            const proceed = screen.afterDiscard
+            screen.afterDiscard = null
+            if (proceed) {
+                proceed()
+            }
+        }
+        onRejected: screen.afterDiscard = null
+    }
+
+    // The note: one to three lines on the field's outline, with its label
+    // on the line and a clear button while it holds text.
+    component NoteField: Item {
+        id: note
+
+        readonly property real lineHeight: noteArea.font.pixelSize * Theme.bodyLineHeight
+
+        implicitHeight: Math.max(56, Math.min(noteArea.implicitHeight, 3 * lineHeight + 32))
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: Theme.surface
+            border.width: noteArea.activeFocus ? 1.5 : 1
+            border.color: noteArea.activeFocus ? Theme.accent : Theme.border
+        }
+        Rectangle {
+            x: noteLabel.x - 4
+            y: noteLabel.y
+            width: noteLabel.implicitWidth + 8
+            height: noteLabel.implicitHeight
+            color: Theme.surface
+        }
+        NorvaText {
+            id: noteLabel
+
+            x: 16
+            y: -implicitHeight / 2
+            text: Shell.tr2("Note", "备注")
+            textStyle: "caption"
+            color: noteArea.activeFocus ? Theme.accent : Theme.textMuted
+        }
+        ScrollView {
+            anchors.fill: parent
+            anchors.rightMargin: noteClear.visible ? 44 : 0
+
+            TextArea {
+                id: noteArea
+
+                objectName: "form-note"
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 16
+                bottomPadding: 16
+                text: form.note
+                font: Theme.bodyFont
+                color: Theme.textPrimary
+                selectionColor: Theme.accent
+                selectedTextColor: Theme.onAccent
+                wrapMode: TextEdit.Wrap
+                background: null
+                Accessible.name: Shell.tr2("Note", "备注")
+                onTextChanged: {
+                    if (text !== form.note) {
+                        form.setNote(text)
+                    }
+                }
+            }
+        }
+        NorvaIconButton {
+            id: noteClear
+
+            objectName: "form-note-clear"
+            x: note.width - width - 4
+            y: 8
+            visible: noteArea.text.length > 0
+            iconName: "close"
+            iconColor: Theme.textSecondary
+            toolTip: Shell.tr2("Clear", "清除")
+            onClicked: {
+                noteArea.clear()
+                noteArea.forceActiveFocus()
+            }
+        }
+    }
+}

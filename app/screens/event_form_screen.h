@@ -1,0 +1,186 @@
+#pragma once
+
+#include "domain/anniversary_freq.h"
+#include "domain/category.h"
+#include "domain/civil_date.h"
+#include "domain/event.h"
+#include "domain/event_type.h"
+#include "domain/json.h"
+#include "domain/subscription.h"
+#include "state/provider_container.h"
+
+#include <QCoroQmlTask>
+#include <QCoroTask>
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace norva {
+
+class AppLocalizations;
+
+// The day form: a new day, or the day with the given client id being
+// edited. It holds every field the user edits, checks the repeat interval
+// and the title on save, writes the day through the shared day action and
+// then shows its detail; it also makes categories on the spot and deletes
+// the day it edits. A day that is missing (or deleted while it is edited)
+// shows as missing until the day list holds it again.
+class EventFormController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // Empty for a new day; set once, when the form opens.
+    Q_PROPERTY(QString clientId READ clientId WRITE setClientId NOTIFY clientIdChanged)
+    Q_PROPERTY(bool editing READ editing NOTIFY clientIdChanged)
+    Q_PROPERTY(State state READ state NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString note READ note NOTIFY changed)
+    // "countdown", "countup" or "anniversary".
+    Q_PROPERTY(QString kind READ kind NOTIFY changed)
+    // YYYY-MM-DD.
+    Q_PROPERTY(QString date READ date NOTIFY changed)
+    Q_PROPERTY(bool repeatOn READ repeatOn NOTIFY changed)
+    // "day", "month" or "year".
+    Q_PROPERTY(QString repeatUnit READ repeatUnit NOTIFY changed)
+    Q_PROPERTY(QString intervalText READ intervalText NOTIFY changed)
+    Q_PROPERTY(bool includeEndDate READ includeEndDate NOTIFY changed)
+    Q_PROPERTY(bool pinned READ pinned NOTIFY changed)
+    // Maps of "clientId" and "name", in the user's order.
+    Q_PROPERTY(QVariantList categories READ categories NOTIFY changed)
+    // The category chip drawn selected; empty for "No category".
+    Q_PROPERTY(QString shownCategoryId READ shownCategoryId NOTIFY changed)
+    Q_PROPERTY(QString coverId READ coverId NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    // False while the repeat interval is invalid; the save still runs and
+    // says why.
+    Q_PROPERTY(bool saveEnabled READ saveEnabled NOTIFY changed)
+    // Something was edited since the form was filled.
+    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY changed)
+
+public:
+    enum class State { Loading, Missing, Ready };
+    Q_ENUM(State)
+
+    // How a save ended: which check stopped it, or saved.
+    enum class SaveOutcome { invalidInterval, missingTitle, missingDay, saved };
+
+    using TextsSource = std::function<const AppLocalizations&()>;
+    using TodaySource = std::function<CivilDate()>;
+
+    // On the app's shell: its language and its calendar.
+    explicit EventFormController(QObject* parent = nullptr);
+    EventFormController(state::ProviderContainer& container, TextsSource texts, TodaySource today,
+                        QObject* parent = nullptr);
+    ~EventFormController() override;
+
+    QString clientId() const { return QString::fromStdString(m_clientId); }
+    // Reads the day to edit; a form given no id stays a new day.
+    void setClientId(const QString& clientId);
+    bool editing() const { return !m_clientId.empty(); }
+
+    State state() const { return m_state; }
+    QString title() const { return QString::fromStdString(m_values.title); }
+    QString note() const { return QString::fromStdString(m_values.note); }
+    QString kind() const;
+    QString date() const { return QString::fromStdString(m_values.date.toIso()); }
+    bool repeatOn() const { return m_values.repeatOn; }
+    QString repeatUnit() const;
+    QString intervalText() const { return QString::fromStdString(m_values.intervalText); }
+    bool includeEndDate() const { return m_values.includeEndDate; }
+    bool pinned() const { return m_values.pinned; }
+    QVariantList categories() const;
+    QString shownCategoryId() const;
+    QString coverId() const { return QString::fromStdString(m_values.coverId); }
+    QString errorMessage() const { return QString::fromStdString(m_errorMessage); }
+    bool saveEnabled() const { return !intervalBlocksSave(); }
+    bool hasUnsavedChanges() const { return m_state == State::Ready && m_values != m_filled; }
+
+    Q_INVOKABLE void setTitle(const QString& title);
+    Q_INVOKABLE void setNote(const QString& note);
+    Q_INVOKABLE void setKind(const QString& kind);
+    // An ISO date; text that is no date changes nothing.
+    Q_INVOKABLE void setDate(const QString& date);
+    Q_INVOKABLE void setRepeatOn(bool on);
+    Q_INVOKABLE void setRepeatUnit(const QString& unit);
+    Q_INVOKABLE void setIntervalText(const QString& text);
+    Q_INVOKABLE void setIncludeEndDate(bool include);
+    Q_INVOKABLE void setPinned(bool pinned);
+    // An empty id chooses "No category".
+    Q_INVOKABLE void chooseCategory(const QString& clientId);
+    Q_INVOKABLE void chooseCover(const QString& coverId);
+
+    // Runs the save; a store failure is logged and leaves the form open.
+    Q_INVOKABLE void save();
+    // The name the new-category dialog gave, as typed.
+    Q_INVOKABLE void addCategory(const QString& name);
+    // The user confirmed: deletes the day and, while the form is still
+    // shown, goes home.
+    Q_INVOKABLE void deleteConfirmed();
+    // A sync; the task ends when the sync has.
+    Q_INVOKABLE QCoro::QmlTask sync();
+
+    // The save's steps in their order; the first check that fails sets the
+    // error line, asks for the focus and ends it. Store failures pass to the
+    // caller before any navigation.
+    QCoro::Task<SaveOutcome> saveDay();
+    // Chooses the category of that name, making it when there is none.
+    QCoro::Task<void> addCategoryNamed(QString name);
+
+signals:
+    void clientIdChanged();
+    void changed();
+    // "title" or "interval": the field a failed check points at.
+    void focusRequested(const QString& field);
+
+private:
+    // What the user edits, compared to tell unsaved changes.
+    struct Values {
+        std::string title;
+        std::string note;
+        EventType kind = EventType::countdown;
+        CivilDate date{1970, 1, 1};
+        bool repeatOn = true;
+        AnniversaryFreq unit = AnniversaryFreq::year;
+        std::string intervalText = "1";
+        bool includeEndDate = true;
+        bool pinned = false;
+        std::optional<std::string> categoryId;
+        std::string coverId = "dawn";
+
+        friend bool operator==(const Values&, const Values&) = default;
+    };
+
+    void fillFrom(const Event& day);
+    void dayListChanged();
+    bool intervalBlocksSave() const;
+    void edit(const std::function<void(Values&)>& change, bool clearsError);
+    void setError(std::string message);
+    void choose(const std::string& clientId, std::optional<std::string> serverId);
+    bool showsThisForm() const;
+    const std::string& newDayId();
+    std::vector<Category> shownCategoryList() const;
+
+    state::ProviderContainer& m_container;
+    TextsSource m_texts;
+    std::string m_clientId;
+    State m_state = State::Ready;
+    Values m_values;
+    Values m_filled;
+    std::optional<std::string> m_rememberedCategoryServerId;
+    std::optional<std::string> m_rememberedServerId;
+    Json m_theme = Json::object();
+    Json m_reminder = Json::object();
+    std::string m_errorMessage;
+    std::optional<std::vector<Category>> m_categoryList;
+    std::string m_newDayId;
+    bool m_saving = false;
+
+    Subscription m_dayListSubscription;
+    Subscription m_categoriesSubscription;
+};
+
+} // namespace norva
