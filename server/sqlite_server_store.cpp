@@ -371,6 +371,14 @@ SqliteServerStore::SqliteServerStore(const std::filesystem::path& dataFolder)
         m_database.exec("ALTER TABLE idempotency ADD COLUMN saved_at INTEGER NOT NULL DEFAULT 0");
     }
     m_database.exec("CREATE INDEX IF NOT EXISTS idempotency_by_age ON idempotency (saved_at)");
+    // Earlier servers left the database readable by everyone; it holds
+    // password and token hashes.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code missing;
+        std::filesystem::permissions(
+            dataFolder / ("norva_sync.sqlite" + std::string(suffix)),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, missing);
+    }
 }
 
 void SqliteServerStore::atomically(const std::function<void(StoreTransaction&)>& work) {

@@ -5,10 +5,12 @@
 #include "server/contract_client.h"
 #include "server/raw_connection.h"
 #include "support/reference_server.h"
+#include "support/temp_folder.h"
 #include "sync/wire.h"
 
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/Database.h>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -325,6 +327,20 @@ TEST_F(HostileInputTest, KeepsItsFilesToItsUser) {
             EXPECT_EQ(modeOf(file), 0600u) << name;
         }
     }
+}
+
+TEST(HostileInputFiles, AnEarlierServersDatabaseIsKeptToItsUserToo) {
+    testing::TempFolder folder;
+    const auto database = folder / "norva_sync.sqlite";
+    SQLite::Database(database.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+        .exec("CREATE TABLE earlier (x)");
+    std::filesystem::permissions(database, std::filesystem::perms::owner_all |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+
+    ReferenceServer server({"--data", folder.path().string()});
+    EXPECT_EQ(ContractClient(server.baseUrl()).get("/healthz").status, 200);
+    EXPECT_EQ(modeOf(database), 0600u);
 }
 
 TEST_F(HostileInputTest, RefusesValuesOutOfRangeAndTakesTheirLimits) {
