@@ -315,6 +315,18 @@ class Device:
     def type(self, text):
         xdotool("type", "--delay", 30, text)
 
+    def window_title(self):
+        """The title of norva's main window, as the desktop shows it."""
+        return xdotool("getwindowname", self._main_window()).strip()
+
+    def _main_window(self):
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                 str(self.norva.process.pid)], capture_output=True, text=True)
+        windows = [w for w in result.stdout.split() if self._big_enough(w)]
+        if not windows:
+            raise JourneyFailure(f"{self.name}'s norva shows no window")
+        return windows[0]
+
     # The mini window.
 
     def mini_window(self, title, timeout=30):
@@ -337,6 +349,13 @@ class Device:
         # the virtual display has none of.
         xdotool("windowraise", window)
         return window
+
+    def mini_window_area(self, window):
+        geometry = self._geometry(window)
+        return tuple(int(geometry[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def mini_window_title(self, window):
+        return xdotool("getwindowname", window).strip()
 
     def widget_snapshot(self):
         try:
@@ -408,12 +427,16 @@ class Journey:
         self.servers.append(server)
         return server
 
-    def picture(self, step):
-        """Keeps what the screen shows now, after the step just taken."""
+    def picture(self, step, area=None):
+        """Keeps what the screen shows now, after the step just taken; with
+        an area (x, y, width, height), gives its mean brightness, 0 to 255."""
         time.sleep(0.4)
         self.steps += 1
         file = SCREENSHOTS / f"{self.name}-{self.steps:02d}-{step}.png"
-        subprocess.run([SCREEN_GRAB, str(file)], check=True)
+        extra = [str(value) for value in area] if area else []
+        grab = subprocess.run([SCREEN_GRAB, str(file), *extra], check=True,
+                              capture_output=True, text=True)
+        return int(grab.stdout) if area else None
 
     def run(self, steps):
         """Runs the journey's steps; its exit code for CTest."""
