@@ -141,7 +141,6 @@ NorvaScaffold {
                     visible: screen.renewing
                     message: controller.renewalNotice
                     tone: NorvaNoticeBanner.Error
-                    action: () => screen.presentAccountSheets(AccountSheetController.Login, "")
                 }
                 NorvaText {
                     objectName: "settings-account-email"

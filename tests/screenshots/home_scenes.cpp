@@ -1,11 +1,8 @@
 #include "domain/category.h"
-#include "providers.h"
 #include "screenshots/scene.h"
 #include "support/event_builder.h"
-#include "support/scripted_http_server.h"
 #include "sync/sync_status.h"
 
-#include <QCoroTask>
 #include <array>
 #include <string>
 
@@ -78,38 +75,6 @@ void storeDays(AppQmlWindow& window) {
     services.pins.selectEvent(dayId(2));
 }
 
-void startSync(AppQmlWindow& window) {
-    [](std::shared_ptr<SyncController> sync) -> QCoro::Task<void> {
-        co_await sync->retry();
-    }(window.services().container.read(syncControllerProvider));
-}
-
-// Holds every request: the sync stays under way.
-const std::string& silentServer() {
-    static ScriptedHttpServer server;
-    static const bool holding = [] {
-        server.holdWhen([](const RecordedRequest&) { return true; });
-        return true;
-    }();
-    static_cast<void>(holding);
-    static const std::string url = server.baseUrl();
-    return url;
-}
-
-// Refuses every request for the device's clock.
-const std::string& clockSkewServer() {
-    static ScriptedHttpServer server;
-    static const bool refusing = [] {
-        server.respond(
-            {.status = 400,
-             .body = R"({"error":{"code":"timestamp_too_old","message":"fix your clock"}})"});
-        return true;
-    }();
-    static_cast<void>(refusing);
-    static const std::string url = server.baseUrl();
-    return url;
-}
-
 Scene homeScene(
     const char* name, std::function<void(AppQmlWindow&)> prepare,
     std::function<void(AppQmlWindow&)> afterShown = [](AppQmlWindow&) {},
@@ -137,9 +102,9 @@ std::vector<Scene> homeScenes() {
                           "UPDATE events SET target_date = 'not a date'");
                   }),
         homeScene("tiles-offline", storeDays),
-        homeScene("tiles-syncing", storeDays, startSync, silentServer()),
+        homeScene("tiles-syncing", storeDays, startSync, silentSyncServer()),
         homeScene("tiles-error", storeDays, startSync),
-        homeScene("tiles-clock-skew", storeDays, startSync, clockSkewServer()),
+        homeScene("tiles-clock-skew", storeDays, startSync, clockSkewSyncServer()),
     };
 }
 

@@ -67,6 +67,12 @@ std::vector<norva::testing::Scene> scenes() {
     for (auto& scene : norva::testing::homeScenes()) {
         all.push_back(std::move(scene));
     }
+    for (auto& scene : norva::testing::settingsScenes()) {
+        all.push_back(std::move(scene));
+    }
+    for (auto& scene : norva::testing::accountScenes()) {
+        all.push_back(std::move(scene));
+    }
     return all;
 }
 
@@ -104,14 +110,19 @@ QImage contactSheet(const std::vector<QImage>& pictures) {
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [SCENE_NAME_PREFIX]\n", argv[0]);
         return 2;
     }
+    // Drawing every scene takes minutes: a prefix draws only those it starts.
+    const QString only = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
     const QDir output(QString::fromLocal8Bit(argv[1]));
     output.mkpath(QStringLiteral("."));
     try {
         for (const norva::testing::Scene& scene : scenes()) {
+            if (!scene.name.startsWith(only)) {
+                continue;
+            }
             std::vector<QImage> pictures;
             for (const Variant& variant : variants) {
                 pictures.push_back(render(variant, scene));

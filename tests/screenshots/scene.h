@@ -26,6 +26,15 @@ struct Scene {
     std::string syncServer = "http://127.0.0.1:9";
 };
 
+// Starts a sync without waiting for it.
+void startSync(AppQmlWindow& window);
+// A sync server that holds every request: a sync stays under way.
+const std::string& silentSyncServer();
+// A sync server that refuses every request for the device's clock.
+const std::string& clockSkewSyncServer();
+// The reference sync server, started on first use.
+const std::string& referenceSyncServer();
+
 // The day detail: each kind, the years-months-days readout, a long title, a
 // long note and a missing day.
 std::vector<Scene> detailScenes();
@@ -33,5 +42,12 @@ std::vector<Scene> detailScenes();
 // The home screen: empty, failed, and its tiles with every cover under each
 // sync banner.
 std::vector<Scene> homeScenes();
+
+// The settings screen in each account and sync state.
+std::vector<Scene> settingsScenes();
+
+// The link and log-in sheets: empty, with field issues, with each banner,
+// submitting and in conflict.
+std::vector<Scene> accountScenes();
 
 } // namespace norva::testing
