@@ -82,6 +82,15 @@ WindowState readWindowState(const std::string& content) {
     return state;
 }
 
+Rect windowAt(int x, int y, int width, int height) {
+    const auto edge = [](int from, int length) {
+        return static_cast<int>(std::clamp<long long>(static_cast<long long>(from) + length,
+                                                      std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+    };
+    return Rect{x, y, edge(x, width), edge(y, height)};
+}
+
 std::pair<int, int> clampToWorkArea(int x, int y, int width, int height, const Rect& area) {
     const int areaWidth = area.right - area.left;
     const int areaHeight = area.bottom - area.top;

@@ -32,6 +32,11 @@ struct Rect {
     int bottom = 0;
 };
 
+// The window of w × h at a saved top-left corner, for finding the screen it
+// would stand on; its far edges stop at the largest coordinate, since a
+// state file may name any corner.
+Rect windowAt(int x, int y, int width, int height);
+
 // A saved top-left corner pulled into the work area so that the whole window
 // (w × h) lies inside it; kept as it is when the work area is empty.
 std::pair<int, int> clampToWorkArea(int x, int y, int width, int height, const Rect& workArea);

@@ -24,7 +24,8 @@ RECT workAreaNear(const RECT& window) {
 } // namespace
 
 POINT clampToNearestWorkArea(int x, int y, int width, int height) {
-    const RECT area = workAreaNear(RECT{x, y, x + width, y + height});
+    const Rect window = windowAt(x, y, width, height);
+    const RECT area = workAreaNear(RECT{window.left, window.top, window.right, window.bottom});
     const auto [left, top] =
         clampToWorkArea(x, y, width, height, Rect{area.left, area.top, area.right, area.bottom});
     return POINT{left, top};

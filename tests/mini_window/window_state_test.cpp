@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace norva::mini {
 namespace {
 
@@ -41,6 +43,29 @@ TEST(MiniWindowState, PullsASavedPositionIntoTheWorkArea) {
     }
     EXPECT_EQ(clampToWorkArea(50, 60, 3000, 2000, area), (std::pair{0, 0}));
     EXPECT_EQ(clampToWorkArea(-5000, 20, 336, 189, Rect{}), (std::pair{-5000, 20}));
+}
+
+TEST(MiniWindowState, FindsTheWindowAtAnySavedCorner) {
+    constexpr int largest = std::numeric_limits<int>::max();
+    constexpr int smallest = std::numeric_limits<int>::min();
+    // Corners the state file fuzzer saved, whose far edges overflowed.
+    struct Case {
+        const char* content;
+        Rect window;
+    };
+    for (const Case& c :
+         {Case{R"({"x":-2147483648,"y":2147483647,"always_on_top":"no"})",
+               Rect{smallest, largest, smallest + 336, largest}},
+          Case{"{\"x\":\t2147483647\t\":\t\"y\":5}", Rect{largest, 5, largest, 194}},
+          Case{R"({"x":-12,"y":40})", Rect{-12, 40, 324, 229}}}) {
+        const WindowState state = readWindowState(c.content);
+        ASSERT_TRUE(state.hasPosition()) << c.content;
+        const Rect window = windowAt(*state.x, *state.y, 336, 189);
+        EXPECT_EQ(window.left, c.window.left) << c.content;
+        EXPECT_EQ(window.top, c.window.top) << c.content;
+        EXPECT_EQ(window.right, c.window.right) << c.content;
+        EXPECT_EQ(window.bottom, c.window.bottom) << c.content;
+    }
 }
 
 TEST(MiniWindowState, NamesTheDataFolderAndTheMenu) {
