@@ -1,6 +1,8 @@
 // The mini window's state file: any content gives a state; a position it
 // reads is written back and read again unchanged, and places the window (the
-// card's size, the smallest and the largest) on a few work areas.
+// card's size, the smallest and the largest) on a few work areas, as the
+// Windows program does, and on a few desktops, as the Linux one does.
+#include "screen_placement.h"
 #include "window_state.h"
 
 #include <cstddef>
@@ -39,6 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  Rect{largest - 1920, largest - 1080, largest, largest}}) {
             const auto [left, top] = clampToWorkArea(*state.x, *state.y, width, height, area);
             require(left >= area.left && top >= area.top);
+        }
+        for (const QList<desktop::ScreenArea>& screens :
+             {QList<desktop::ScreenArea>{{QRect(0, 0, 1920, 1080), QRect(0, 32, 1920, 1048)}},
+              QList<desktop::ScreenArea>{
+                  {QRect(0, 0, 2560, 1440), QRect(0, 0, 2560, 1400)},
+                  {QRect(-1920, 200, 1920, 1080), QRect(-1920, 200, 1920, 1080)}}}) {
+            desktop::placedPosition(QPoint(*state.x, *state.y), QSize(width, height), screens);
         }
     }
     return 0;
