@@ -11,7 +11,7 @@ Text {
     property string textStyle: "body"
 
     readonly property real styleLineHeight: Theme[textStyle + "LineHeight"]
-    readonly property bool spaced: wrapMode !== Text.NoWrap && lineCount > 1
+    readonly property bool spaced: layout.spaced
 
     font: Theme[textStyle + "Font"]
     color: Theme[textStyle + "Color"]
@@ -20,6 +20,22 @@ Text {
     // The extra height of a spaced line lies under its glyphs; half of it
     // goes on top, so that the block sits where its single-line form would.
     topPadding: spaced ? (styleLineHeight - 1) * metrics.height / 2 : 0
+
+    // Decided once a layout is done, not inside it: a new line height lays
+    // the text out again, and a binding on the line count would take that
+    // for a loop.
+    onLineCountChanged: Qt.callLater(layout.decide)
+    onWrapModeChanged: Qt.callLater(layout.decide)
+
+    QtObject {
+        id: layout
+
+        property bool spaced: false
+
+        function decide() {
+            spaced = text.wrapMode !== Text.NoWrap && text.lineCount > 1
+        }
+    }
 
     FontMetrics {
         id: metrics
