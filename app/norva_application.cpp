@@ -40,6 +40,7 @@ constexpr const char* screenPages[] = {
     "qrc:/Norva/screens/EventFormScreen.qml",
     "qrc:/Norva/screens/HomeScreen.qml",
     "qrc:/Norva/qml/RouteErrorPage.qml",
+    "qrc:/Norva/screens/SearchScreen.qml",
     "qrc:/Norva/screens/SettingsScreen.qml",
     "qrc:/Norva/qml/UnbuiltScreen.qml",
 };

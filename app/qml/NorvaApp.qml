@@ -21,6 +21,8 @@ Item {
             return eventFormScreen
         case "categories":
             return categoriesScreen
+        case "search":
+            return searchScreen
         case "settings":
             return settingsScreen
         case "notFound":
@@ -68,6 +70,10 @@ Item {
     Component {
         id: categoriesScreen
         CategoriesScreen {}
+    }
+    Component {
+        id: searchScreen
+        SearchScreen {}
     }
     Component {
         id: settingsScreen

@@ -19,6 +19,11 @@ AbstractButton {
     required property bool onWidget
     required property int totalDays
     required property string coverId
+    // Styled text shown instead of the plain text when given (the search
+    // marks its matches so); user text is never read as markup otherwise.
+    property string titleMarkup: ""
+    property string subtitleMarkup: ""
+    property string noteMarkup: ""
 
     signal pinPressed()
     signal widgetPressed()
@@ -68,14 +73,16 @@ AbstractButton {
             NorvaText {
                 objectName: "day-tile-title"
                 Layout.fillWidth: true
-                text: tile.title
+                text: tile.titleMarkup !== "" ? tile.titleMarkup : tile.title
+                textFormat: tile.titleMarkup !== "" ? Text.StyledText : Text.PlainText
                 textStyle: "body"
                 elide: Text.ElideRight
             }
             NorvaText {
                 objectName: "day-tile-subtitle"
                 Layout.fillWidth: true
-                text: tile.subtitle
+                text: tile.subtitleMarkup !== "" ? tile.subtitleMarkup : tile.subtitle
+                textFormat: tile.subtitleMarkup !== "" ? Text.StyledText : Text.PlainText
                 textStyle: "caption"
                 // On a narrow window the count would be cut off: the line
                 // wraps once at a blank instead.
@@ -87,7 +94,8 @@ AbstractButton {
                 objectName: "day-tile-note"
                 Layout.fillWidth: true
                 visible: tile.note !== ""
-                text: tile.note
+                text: tile.noteMarkup !== "" ? tile.noteMarkup : tile.note
+                textFormat: tile.noteMarkup !== "" ? Text.StyledText : Text.PlainText
                 textStyle: "caption"
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -1,9 +1,9 @@
 #include "screens/home_screen.h"
 
-#include "event_actions.h"
 #include "l10n/app_localizations.h"
 #include "providers.h"
 #include "qml/shell.h"
+#include "screens/day_tile_actions.h"
 #include "state/provider_container.h"
 #include "sync/sync_status.h"
 #include "widget_services.h"
@@ -14,7 +14,6 @@
 #include <QVariantMap>
 #include <QtGlobal>
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 namespace norva {
@@ -23,14 +22,6 @@ namespace {
 
 QString textOf(const std::optional<SyncNotice>& notice) {
     return notice ? QString::fromStdString(notice->message) : QString();
-}
-
-QCoro::Task<void> togglePinnedLogged(state::ProviderContainer& container, Event day) {
-    try {
-        co_await togglePinned(container, std::move(day));
-    } catch (const std::exception& error) {
-        qWarning("Pinning the day failed: %s", error.what());
-    }
 }
 
 } // namespace
@@ -210,19 +201,12 @@ QCoro::QmlTask HomeScreenController::retry() {
 }
 
 void HomeScreenController::togglePin(const QString& clientId) {
-    if (const Event* day = m_tiles.find(clientId.toStdString())) {
-        togglePinnedLogged(m_container, *day);
-    }
+    togglePinOfTile(m_container, m_tiles, clientId);
 }
 
 void HomeScreenController::showOnWidget(const QString& clientId) {
-    if (const Event* day = m_tiles.find(clientId.toStdString())) {
-        // Told only while the screen is still there.
-        QCoro::connect(showOnWidgetAction(m_container, *day, m_texts->isChinese()), this,
-                       [this](const std::string& message) {
-                           emit widgetMessage(QString::fromStdString(message));
-                       });
-    }
+    showTileOnWidget(m_container, m_tiles, clientId, m_texts->isChinese(), this,
+                     [this](const QString& message) { emit widgetMessage(message); });
 }
 
 } // namespace norva

@@ -1,0 +1,174 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Norva
+
+// The days whose title, note or category name holds the typed text, as the
+// home screen's tiles with the match marked. The text is the app's shared
+// search query: it is still there when the user comes back.
+NorvaScaffold {
+    id: screen
+
+    required property var route
+
+    readonly property bool listed: controller.listState === SearchScreenController.NoDays
+                                   || controller.listState === SearchScreenController.NoMatch
+                                   || controller.listState === SearchScreenController.Results
+
+    objectName: "search-screen"
+    title: Shell.tr2("Search", "搜索")
+    navigationIndex: 2
+
+    Component.onCompleted: {
+        searchField.text = controller.query
+        searchField.forceActiveFocus()
+    }
+    StackView.onActivated: searchField.forceActiveFocus()
+
+    SearchScreenController {
+        id: controller
+
+        markColour: Theme.accent
+        onWidgetMessage: message => snackBar.show(message)
+        // A query set elsewhere reaches the field, the cursor at its end.
+        onQueryChanged: {
+            if (searchField.text !== query) {
+                searchField.text = query
+                searchField.cursorPosition = searchField.length
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        NorvaTextField {
+            id: searchField
+
+            objectName: "search-field"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 12
+            Layout.bottomMargin: 12
+            leftPadding: 48
+            hint: Shell.tr2("Search days or categories", "搜索日子或分类")
+            clearable: true
+            EnterKey.type: Qt.EnterKeySearch
+            Accessible.name: Shell.tr2("Search", "搜索")
+            onTextEdited: controller.query = text
+            onCleared: controller.query = ""
+            // The results follow the typing already.
+            onAccepted: Qt.inputMethod.hide()
+
+            Icon {
+                x: 14
+                y: (searchField.boxHeight - height) / 2
+                name: "search"
+                color: Theme.textSecondary
+            }
+        }
+
+        Item {
+            objectName: "search-results-area"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "search-loading"
+                anchors.centerIn: parent
+                running: controller.listState === SearchScreenController.Loading
+                visible: running
+                palette.dark: Theme.accent
+                Accessible.name: Shell.tr2("Loading", "正在载入")
+            }
+
+            LoadFailure {
+                objectName: "search-load-failure"
+                anchors.fill: parent
+                visible: controller.listState === SearchScreenController.Failed
+                retry: () => controller.reload()
+            }
+
+            ListView {
+                id: list
+
+                objectName: "search-results"
+                anchors.fill: parent
+                visible: screen.listed
+                model: controller.results
+                spacing: 8
+                topMargin: 4
+                bottomMargin: 16
+                clip: true
+                cacheBuffer: 400
+                keyNavigationEnabled: true
+                reuseItems: true
+                activeFocusOnTab: count === 0
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: DayTile {
+                    required property int index
+                    required property string markedTitle
+                    required property string markedSubtitle
+                    required property string markedNote
+
+                    x: 16
+                    width: ListView.view.width - 32
+                    titleMarkup: markedTitle
+                    subtitleMarkup: markedSubtitle
+                    noteMarkup: markedNote
+                    onClicked: AppRouter.push("/events/" + clientId)
+                    onPinPressed: controller.togglePin(clientId)
+                    onWidgetPressed: controller.showOnWidget(clientId)
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            ListView.view.currentIndex = index
+                    }
+                }
+
+                NorvaEmptyState {
+                    objectName: "search-no-days"
+                    parent: list.contentItem
+                    y: 0
+                    width: list.width
+                    height: list.height - list.topMargin - list.bottomMargin
+                    visible: controller.listState === SearchScreenController.NoDays
+                    message: Shell.tr2("No days yet — add one that matters", "还没有日子，添加一个重要的日子吧")
+                    actionLabel: Shell.tr2("Add a day", "添加日子")
+                    action: () => AppRouter.push("/events/new")
+                }
+
+                NorvaText {
+                    objectName: "search-no-match"
+                    parent: list.contentItem
+                    y: 0
+                    width: list.width
+                    height: list.height - list.topMargin - list.bottomMargin
+                    visible: controller.listState === SearchScreenController.NoMatch
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: Shell.tr2("No matching days", "没有匹配的日子")
+                    textStyle: "body"
+                }
+            }
+
+            NorvaPullToRefresh {
+                objectName: "search-pull-to-refresh"
+                anchors.fill: parent
+                visible: screen.listed
+                target: list
+                action: () => controller.retry()
+            }
+        }
+    }
+
+    NorvaSnackBar {
+        id: snackBar
+
+        objectName: "search-snack-bar"
+    }
+}
