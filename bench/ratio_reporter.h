@@ -37,7 +37,7 @@ inline int runAgainstBaseline(int argc, char** argv, const std::string& measured
         return 0;
     }
     const double ratio = slow->second / fast->second;
-    std::printf("%s / %s: %.2fx (target: at most %.0fx) %s\n", measured.c_str(), baseline.c_str(),
+    std::printf("%s / %s: %.2fx (target: at most %.1fx) %s\n", measured.c_str(), baseline.c_str(),
                 ratio, target, ratio <= target ? "met" : "MISSED");
     return ratio <= target ? 0 : 2;
 }
