@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
+#include <QtGlobal>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace norva {
 namespace {
@@ -236,6 +238,38 @@ TEST_F(AccountSheetControllerTest, WithTheServerDownEachActionShowsANetworkError
     EXPECT_EQ(login.controller.banner(), Banner::None);
     EXPECT_FALSE(second.accounts()->view().isSignedIn());
     EXPECT_EQ(second.app.authStore.read()->user.id, guestId);
+}
+
+// Every message the app logs while the sheet runs, through Qt's handler.
+std::vector<std::string> logged;
+
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+    logged.push_back(message.toStdString());
+}
+
+TEST_F(AccountSheetControllerTest, NoPasswordReachesTheLog) {
+    const char* const password = "p4ssw0rd-never-logged";
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    {
+        SettingsInstallation first(server.baseUrl());
+        Sheet link(first, Mode::Link);
+        link.submit("logged@example.com", password, password);
+        EXPECT_EQ(link.ended, Result::Linked);
+        EXPECT_TRUE(waitUntil([&] { return first.syncSettled(); }));
+        SettingsInstallation second(server.baseUrl());
+        Sheet wrong(second, Mode::Login);
+        wrong.submit("logged@example.com", QString(password) + "x");
+        EXPECT_EQ(wrong.controller.banner(), Banner::InvalidCredentials);
+        server.stop();
+        Sheet offline(second, Mode::Login);
+        offline.submit("logged@example.com", password);
+        EXPECT_EQ(offline.controller.banner(), Banner::Network);
+    }
+    qInstallMessageHandler(previous);
+    for (const std::string& message : logged) {
+        EXPECT_EQ(message.find(password), std::string::npos) << message;
+    }
 }
 
 TEST_F(AccountSheetControllerTest, ASheetClosedWhileSubmittingEndsWithNothing) {

@@ -76,6 +76,18 @@ protected:
             return open && property(open, "opened").toBool() && focused(focusedField);
         })) << focusedField;
     }
+    // Fills a link sheet field by field, each Return moving on, the last
+    // one submitting.
+    void typeLinkForm(const std::string& email, const std::string& password) {
+        type(email);
+        press(Qt::Key_Return);
+        EXPECT_TRUE(focused("account-password-field"));
+        type(password);
+        press(Qt::Key_Return);
+        EXPECT_TRUE(focused("account-confirm-field"));
+        type(password);
+        press(Qt::Key_Return);
+    }
     void waitForNotice(const QString& message) {
         ASSERT_TRUE(waitUntil([&] {
             QObject* bar = screen->findChild<QObject*>(QStringLiteral("settings-snack-bar"));
@@ -96,6 +108,18 @@ class SettingsScreenServerTest : public SettingsScreenTest {
 protected:
     SettingsScreenServerTest() { start(server.baseUrl()); }
 
+    // Another device links `email` first.
+    void registerElsewhere(const char* email) {
+        testing::SettingsInstallation other(server.baseUrl());
+        ASSERT_EQ(testing::runTask(other.accounts()->link(email, "long password")), std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return other.syncSettled(); }));
+    }
+
+    bool syncIdle() {
+        return app->services().container.read(syncControllerProvider)->view().kind ==
+               SyncViewKind::idle;
+    }
+
     testing::ReferenceServer server{{"--rate-limit", "0"}};
 };
 
@@ -107,14 +131,7 @@ TEST_F(SettingsScreenServerTest, LinksAnEmailFromTheKeyboard) {
     waitForSheet("account-email-field");
     EXPECT_EQ(property(sheet(), "title"), "Link email");
 
-    type("Sam@Example.com");
-    press(Qt::Key_Return);
-    EXPECT_TRUE(focused("account-password-field"));
-    type("long password");
-    press(Qt::Key_Return);
-    EXPECT_TRUE(focused("account-confirm-field"));
-    type("long password");
-    press(Qt::Key_Return);
+    typeLinkForm("Sam@Example.com", "long password");
 
     waitForNotice("Email linked");
     EXPECT_FALSE(sheetOpen());
@@ -122,10 +139,7 @@ TEST_F(SettingsScreenServerTest, LinksAnEmailFromTheKeyboard) {
     EXPECT_EQ(text("settings-account-line"), "Signed in \u2014 sync across devices");
     EXPECT_TRUE(shown("settings-logout"));
     EXPECT_FALSE(shown("settings-link-email"));
-    ASSERT_TRUE(waitUntil([&] {
-        return app->services().container.read(syncControllerProvider)->view().kind ==
-               SyncViewKind::idle;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return syncIdle(); }));
 
     // Log out: the button waits for the log-out, then the guest is back.
     click("settings-logout");
@@ -134,17 +148,11 @@ TEST_F(SettingsScreenServerTest, LinksAnEmailFromTheKeyboard) {
     EXPECT_TRUE(shown("settings-link-email"));
     EXPECT_EQ(text("settings-account-line"),
               "You\u2019re a guest. Link an email to sync across devices.");
-    ASSERT_TRUE(waitUntil([&] {
-        return app->services().container.read(syncControllerProvider)->view().kind ==
-               SyncViewKind::idle;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return syncIdle(); }));
 }
 
 TEST_F(SettingsScreenServerTest, ARegisteredEmailCarriesOverIntoALogIn) {
-    testing::SettingsInstallation other(server.baseUrl());
-    ASSERT_EQ(testing::runTask(other.accounts()->link("taken@example.com", "long password")),
-              std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return other.syncSettled(); }));
+    registerElsewhere("taken@example.com");
     showSettings();
     click("settings-link-email");
     waitForSheet("account-email-field");
@@ -173,17 +181,11 @@ TEST_F(SettingsScreenServerTest, ARegisteredEmailCarriesOverIntoALogIn) {
     press(Qt::Key_Return);
     waitForNotice("Signed in");
     EXPECT_EQ(text("settings-account-email"), "taken@example.com");
-    ASSERT_TRUE(waitUntil([&] {
-        return app->services().container.read(syncControllerProvider)->view().kind ==
-               SyncViewKind::idle;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return syncIdle(); }));
 }
 
 TEST_F(SettingsScreenServerTest, AWrongPasswordFocusesThePasswordUntilItChanges) {
-    testing::SettingsInstallation other(server.baseUrl());
-    ASSERT_EQ(testing::runTask(other.accounts()->link("owner@example.com", "long password")),
-              std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return other.syncSettled(); }));
+    registerElsewhere("owner@example.com");
     showSettings();
     click("settings-log-in");
     waitForSheet("account-email-field");
@@ -242,12 +244,7 @@ TEST_F(SettingsScreenTest, WithTheServerDownALinkShowsANetworkError) {
     showSettings();
     click("settings-link-email");
     waitForSheet("account-email-field");
-    type("sam@example.com");
-    press(Qt::Key_Return);
-    type("long password");
-    press(Qt::Key_Return);
-    type("long password");
-    press(Qt::Key_Return);
+    typeLinkForm("sam@example.com", "long password");
     ASSERT_TRUE(waitUntil([&] { return shown("account-auth-banner"); }));
     EXPECT_EQ(property(find("account-auth-banner"), "message"), "Network error \u2014 try again");
     EXPECT_TRUE(sheetOpen());
