@@ -62,6 +62,11 @@ int main(int argc, char** argv) {
         HttpApi api(*store, options.rateLimit);
         const IdempotencyPruner pruner(*store);
         const auto server = makeDeadlineServer(options.tlsCertificate, options.tlsKey);
+        // Answers go out at once: with Nagle's algorithm a response written
+        // in two parts waits for the client's delayed acknowledgement, about
+        // 40 ms a request even on loopback. Accepted sockets take the option
+        // from the listening one.
+        server->set_tcp_nodelay(true);
         const int threads = options.threads;
         server->new_task_queue = [threads] {
             return new httplib::ThreadPool(threads);
