@@ -45,7 +45,8 @@ std::vector<PendingMutation> SqliteSyncStore::pendingMutations() {
                          Json payload;
                          try {
                              payload = Json::parse(row.payloadJson);
-                         } catch (const Json::parse_error& error) {
+                         } catch (const Json::exception& error) {
+                             // Broken syntax, or a number beyond a double.
                              throw FormatError(error.what(), row.payloadJson);
                          }
                          if (!payload.is_object()) {

@@ -129,9 +129,16 @@ TEST_F(SyncStoreTest, ReadsTheOutboxAndStoresBatchKeys) {
     EXPECT_EQ(store.pendingMutations()[0].idempotencyKey, std::nullopt);
     EXPECT_EQ(store.pendingMutations()[1].idempotencyKey, "k1");
 
-    openRaw(file).exec(
-        "UPDATE outbox_entries SET payload_json = '[1]' WHERE entity_type = 'category'");
-    EXPECT_THROW(store.pendingMutations(), FormatError);
+    // Not an object; broken text; a number beyond a double, which the row
+    // mappers' fuzzer queued.
+    SQLite::Database raw = openRaw(file);
+    for (const char* damaged : {"[1]", "{\"name\":", "{\"type\":1e4008888888888888}"}) {
+        SQLite::Statement damage(
+            raw, "UPDATE outbox_entries SET payload_json = ? WHERE entity_type = 'category'");
+        damage.bind(1, damaged);
+        damage.exec();
+        EXPECT_THROW(store.pendingMutations(), FormatError) << damaged;
+    }
 }
 
 TEST_F(SyncStoreTest, AcknowledgementsSettleRowsAndClearTheirEntries) {
