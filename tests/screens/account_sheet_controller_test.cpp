@@ -3,6 +3,7 @@
 #include "screens/settings_installation.h"
 #include "support/reference_server.h"
 #include "support/run_task.h"
+#include "support/scripted_http_server.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,62 @@ TEST_F(AccountSheetControllerTest, WithTheServerDownEachActionShowsANetworkError
     EXPECT_FALSE(second.accounts()->view().isSignedIn());
     EXPECT_EQ(second.app.authStore.read()->user.id, guestId);
 }
+
+// A server answer the sheet turns into a field issue or a banner, from a
+// server scripted to give it to every request.
+struct AnswerCase {
+    const char* name;
+    Mode mode;
+    int status;
+    const char* code;
+    const char* message;
+    Banner banner;
+    const char* emailError;
+    const char* passwordError;
+    std::optional<Field> focus;
+    bool conflict;
+};
+
+void PrintTo(const AnswerCase& answer, std::ostream* out) {
+    *out << answer.name;
+}
+
+class AccountSheetAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AccountSheetAnswerTest, ShowsWhatTheServerSaid) {
+    const AnswerCase& answer = GetParam();
+    testing::ScriptedHttpServer server;
+    server.respond({.status = answer.status,
+                    .body = std::string(R"({"error":{"code":")") + answer.code +
+                            R"(","message":")" + answer.message + R"("}})"});
+    SettingsInstallation phone(server.baseUrl());
+    // Linking needs a session first: one that is stored already.
+    phone.app.authStore.write(
+        AuthSession{.user = {.id = "u", .isGuest = true},
+                    .device = {.id = "d", .devicePublicId = "p", .platform = "windows"},
+                    .tokens = {.accessToken = "a", .refreshToken = "r"}});
+    Sheet sheet(phone, answer.mode);
+    sheet.submit("sam@example.com", "long password", "long password");
+    EXPECT_EQ(sheet.controller.banner(), answer.banner);
+    EXPECT_EQ(sheet.controller.emailError(), answer.emailError);
+    EXPECT_EQ(sheet.controller.passwordError(), answer.passwordError);
+    EXPECT_EQ(sheet.focus, answer.focus);
+    EXPECT_EQ(sheet.controller.conflict(), answer.conflict);
+    EXPECT_EQ(sheet.ended, std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AccountSheetAnswerTest,
+    ::testing::Values(
+        AnswerCase{"RegisteredAtLogInKeepsTheLogInButton", Mode::Login, 409, "account_exists",
+                   "taken", Banner::AccountExists, "", "", std::nullopt, false},
+        AnswerCase{"EmailRefused", Mode::Link, 422, "validation_failed", "Email is not valid",
+                   Banner::None, "Enter a valid email", "", Field::Email, false},
+        AnswerCase{"PasswordRefused", Mode::Login, 400, "bad_request", "password too weak",
+                   Banner::None, "", "Use at least 8 characters", Field::Password, false},
+        AnswerCase{"ServerFailure", Mode::Link, 500, "internal", "password store down",
+                   Banner::Network, "", "", std::nullopt, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Every message the app logs while the sheet runs, through Qt's handler.
 std::vector<std::string> logged;

@@ -6,6 +6,8 @@
 #include "support/run_task.h"
 #include "support/scripted_http_server.h"
 #include "support/wait_until.h"
+#include "sync/auth_store.h"
+#include "sync/secret_box_protector.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +294,45 @@ TEST_F(SettingsScreenTest, WhileSyncingTheButtonWaitsAndTheLastSyncHides) {
     ASSERT_TRUE(waitUntil(
         [&] { return text("settings-sync-button") == "Couldn\u2019t sync \u2014 tap to retry"; }));
     EXPECT_TRUE(find("settings-sync-button")->isEnabled());
+}
+
+TEST_F(SettingsScreenServerTest, AnUnreadableSignInOffersALogInAndALogOut) {
+    testing::runTask(app->services()
+                         .container.read(accountControllerProvider)
+                         ->link("renew@example.com", "long password"));
+    ASSERT_TRUE(waitUntil([&] { return syncIdle(); }));
+    AppServices& services = app->services();
+    // Sealed under a key this device does not have.
+    SecretBoxProtector otherKey(SecretKey{7});
+    SqliteAuthStore(*services.database, otherKey).write(*services.authStore.read());
+    showSettings();
+    click("settings-sync-button");
+    ASSERT_TRUE(waitUntil([&] { return shown("settings-renewal-notice"); }));
+    EXPECT_EQ(property(find("settings-renewal-notice"), "message"),
+              "Sign-in needs renewing \u2014 log in again");
+    EXPECT_FALSE(shown("settings-link-email"));
+    EXPECT_FALSE(shown("settings-account-email"));
+    EXPECT_TRUE(shown("settings-logout"));
+
+    click("settings-log-in");
+    waitForSheet("account-email-field");
+    type("renew@example.com");
+    press(Qt::Key_Return);
+    type("long password");
+    press(Qt::Key_Return);
+    waitForNotice("Signed in");
+    EXPECT_FALSE(shown("settings-renewal-notice"));
+    EXPECT_EQ(text("settings-account-email"), "renew@example.com");
+    ASSERT_TRUE(waitUntil([&] { return syncIdle(); }));
+}
+
+TEST_F(SettingsScreenServerTest, APullOrF5Syncs) {
+    showSettings();
+    EXPECT_TRUE(shown("settings-offline"));
+    press(Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return shown("settings-last-synced"); }));
+    EXPECT_FALSE(shown("settings-offline"));
+    EXPECT_TRUE(syncIdle());
 }
 
 TEST_F(SettingsScreenTest, SwitchesLanguageAndAppearanceAtOnce) {
