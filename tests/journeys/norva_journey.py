@@ -163,6 +163,16 @@ class Server(Program):
         super().stop()
         self.copier.wait()
 
+    def records(self):
+        """How many days and categories the server holds, read on its side
+        as its operator would."""
+        try:
+            with sqlite3.connect(f"file:{self.data / 'norva_sync.sqlite'}?mode=ro",
+                                 uri=True) as database:
+                return database.execute("SELECT count(*) FROM entities").fetchone()[0]
+        except sqlite3.Error:
+            return 0
+
 
 class Device:
     """One person's computer: a home with norva's data, shared files and
@@ -304,10 +314,27 @@ class Device:
     # Real input.
 
     def click(self, name, role="push button", timeout=30, within=None):
+        """Clicks the control once it stands still (pages slide in)."""
         control = self.find(name, role, timeout, within)
-        x, y = control.centre()
-        xdotool("mousemove", "--sync", x, y, "click", 1)
+        def settled():
+            nonlocal control
+            time.sleep(0.15)
+            again = self.find(name, role, timeout, within)
+            still = again.box == control.box
+            control = again
+            return still
+        wait_for(f"{name!r} to stand still", settled, timeout)
+        self.click_at(*control.centre())
         return control
+
+    def click_at(self, x, y):
+        self.bring_to_front()
+        xdotool("mousemove", "--sync", x, y, "click", 1)
+
+    def bring_to_front(self):
+        """Devices share the display: input goes to the window on top, so
+        this device's comes up first, as a person's click on it would."""
+        xdotool("windowraise", self._main_window())
 
     def key(self, *keys):
         xdotool("key", "--delay", 60, *keys)
@@ -351,6 +378,9 @@ class Device:
         return window
 
     def mini_window_area(self, window):
+        """Where the card is on screen, brought above the main window to be
+        looked at."""
+        xdotool("windowraise", window)
         geometry = self._geometry(window)
         return tuple(int(geometry[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
 
@@ -374,6 +404,7 @@ class Device:
                     xdotool("getwindowgeometry", "--shell", window).split())
 
     def double_click_mini_window(self, window):
+        xdotool("windowraise", window)
         geometry = self._geometry(window)
         x = int(geometry["X"]) + int(geometry["WIDTH"]) // 2
         y = int(geometry["Y"]) + int(geometry["HEIGHT"]) // 2

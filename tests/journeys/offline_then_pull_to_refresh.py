@@ -2,22 +2,12 @@
 local days under the offline notice; a change made then waits; once the
 server is up, a pull to refresh (F5) sends it, and the notice goes."""
 
-import sqlite3
 import sys
 
 from norva_journey import Journey, free_port, starting, wait_for
 
 OFFLINE = "Offline — showing local data"
 COULD_NOT_SYNC = "Couldn’t sync — tap to retry"
-
-
-def server_days(server):
-    """What the server holds, read on its side, as its operator would."""
-    try:
-        with sqlite3.connect(f"file:{server.data / 'norva_sync.sqlite'}?mode=ro", uri=True) as db:
-            return db.execute("SELECT count(*) FROM entities").fetchone()[0]
-    except sqlite3.Error:
-        return 0
 
 
 def journey(j):
@@ -40,7 +30,7 @@ def journey(j):
     # the key.
     server = j.server(port)
     phone.key("F5")
-    wait_for("the pinned day on the server", lambda: server_days(server) >= 1)
+    wait_for("the pinned day on the server", lambda: server.records() >= 1)
     phone.absent(notice[0].name, "push button")
     phone.find(starting("Marathon,"))
     j.picture("synced-after-refresh")
