@@ -54,16 +54,21 @@ NorvaScaffold {
             Item {
                 Layout.fillWidth: true
             }
-            NorvaButton {
-                id: saveButton
+            // Shown disabled, a press still saves, and the save says why it
+            // cannot.
+            Item {
+                implicitWidth: saveButton.implicitWidth
+                implicitHeight: saveButton.implicitHeight
 
-                objectName: "form-save"
-                enabled: form.saveEnabled
-                text: Shell.tr2("Save", "保存")
-                onClicked: form.save()
+                NorvaButton {
+                    id: saveButton
 
-                // Shown disabled, a press still saves, and the save says why
-                // it cannot.
+                    objectName: "form-save"
+                    anchors.fill: parent
+                    enabled: form.saveEnabled
+                    text: Shell.tr2("Save", "保存")
+                    onClicked: form.save()
+                }
                 MouseArea {
                     anchors.fill: parent
                     enabled: !saveButton.enabled
@@ -241,7 +246,7 @@ NorvaScaffold {
                 unit: form.repeatUnit
                 intervalText: form.intervalText
                 anchorDate: form.date
-                today: Calendar.today
+                today: form.today
                 onRepeatToggled: on => form.setRepeatOn(on)
                 onUnitChosen: unit => form.setRepeatUnit(unit)
                 onTextEdited: text => form.setIntervalText(text)

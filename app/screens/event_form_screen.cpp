@@ -62,14 +62,18 @@ EventFormController::EventFormController(QObject* parent)
           parent) {
     // Texts set from the last save (the error line) follow on the next one.
     connect(&Shell::required(), &Shell::languageChanged, this, &EventFormController::changed);
+    if (Calendar* calendar = Calendar::instance()) {
+        connect(calendar, &Calendar::todayChanged, this, &EventFormController::changed);
+    }
 }
 
 EventFormController::EventFormController(state::ProviderContainer& container, TextsSource texts,
                                          TodaySource today, QObject* parent)
     : QObject(parent)
     , m_container(container)
-    , m_texts(std::move(texts)) {
-    m_values.date = today();
+    , m_texts(std::move(texts))
+    , m_today(std::move(today)) {
+    m_values.date = m_today();
     // A new day starts in the category the home screen shows.
     m_values.categoryId = m_container.read(homeCategoryFilterProvider);
     m_filled = m_values;

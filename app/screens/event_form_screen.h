@@ -58,6 +58,8 @@ class EventFormController : public QObject {
     // False while the repeat interval is invalid; the save still runs and
     // says why.
     Q_PROPERTY(bool saveEnabled READ saveEnabled NOTIFY changed)
+    // YYYY-MM-DD, for the repeat editor's next date.
+    Q_PROPERTY(QString today READ today NOTIFY changed)
     // Something was edited since the form was filled.
     Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY changed)
 
@@ -97,6 +99,7 @@ public:
     QString coverId() const { return QString::fromStdString(m_values.coverId); }
     QString errorMessage() const { return QString::fromStdString(m_errorMessage); }
     bool saveEnabled() const { return !intervalBlocksSave(); }
+    QString today() const { return QString::fromStdString(m_today().toIso()); }
     bool hasUnsavedChanges() const { return m_state == State::Ready && m_values != m_filled; }
 
     Q_INVOKABLE void setTitle(const QString& title);
@@ -166,6 +169,7 @@ private:
 
     state::ProviderContainer& m_container;
     TextsSource m_texts;
+    TodaySource m_today;
     std::string m_clientId;
     State m_state = State::Ready;
     Values m_values;

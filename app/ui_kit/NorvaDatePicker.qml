@@ -87,7 +87,7 @@ NorvaDialog {
         NorvaText {
             objectName: "date-picker-selection"
             Layout.fillWidth: true
-            text: picker.shownLocale.toString(new Date(picker.year, picker.month, picker.day, 12),
+            text: new Date(picker.year, picker.month, picker.day, 12).toLocaleDateString(picker.shownLocale,
                                          Shell.chinese ? "yyyy年M月d日 dddd" : "dddd, d MMMM yyyy")
             textStyle: "title"
             wrapMode: Text.Wrap
