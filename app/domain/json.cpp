@@ -6,29 +6,48 @@ namespace norva {
 
 namespace {
 
-struct NestedTooDeep {};
+// The deepest nesting of objects and lists in the text, counted before the
+// parser builds anything. A bracket inside a string does not count; in text
+// that is not JSON the count may be off, but the parser refuses such text
+// anyway. Much cheaper than a parser callback, which is called on every
+// value and key and makes parsing several times slower.
+bool nestsDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) {
+                return true;
+            }
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
 Json parseJsonText(std::string_view text, const std::string& what) {
-    // The parser itself keeps its levels on the heap; the callback stops it
-    // before the value it builds gets deeper than the rest of the program can
-    // walk.
-    const Json::parser_callback_t bounded = [](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start ||
-             event == Json::parse_event_t::array_start) &&
-            depth >= maxJsonDepth) {
-            throw NestedTooDeep{};
-        }
-        return true;
-    };
-    try {
-        return Json::parse(text, bounded);
-    } catch (const Json::parse_error& error) {
-        throw FormatError(what + " is not JSON (at byte " + std::to_string(error.byte) + ")");
-    } catch (const NestedTooDeep&) {
+    // The parser itself keeps its levels on the heap, but a value deeper
+    // than the rest of the program can walk is refused before it is built.
+    if (nestsDeeperThan(text, maxJsonDepth)) {
         throw FormatError(what + " is nested deeper than " + std::to_string(maxJsonDepth) +
                           " levels");
+    }
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& error) {
+        throw FormatError(what + " is not JSON (at byte " + std::to_string(error.byte) + ")");
     }
 }
 
