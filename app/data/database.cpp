@@ -30,6 +30,15 @@ SQLite::Database& NorvaDatabase::connection() {
     if (!m_connection) {
         auto opened = std::make_unique<SQLite::Database>(m_file.string(), SQLite::OPEN_READWRITE |
                                                                               SQLite::OPEN_CREATE);
+        // With a write-ahead log a commit is one append and no wait for the
+        // disk (the log is synced when it is copied into the file): a sync
+        // run commits once per page and per acknowledged batch, and with the
+        // default rollback journal each commit waited for several syncs,
+        // which on a busy disk cost more than the work itself. A crash of
+        // the program loses nothing committed; losing power may undo the
+        // last commits, which the next sync run brings back or sends again.
+        opened->exec("PRAGMA journal_mode = WAL");
+        opened->exec("PRAGMA synchronous = NORMAL");
         migrate(*opened);
         m_connection = std::move(opened);
     }
