@@ -36,7 +36,7 @@ SQLite::Database& NorvaDatabase::connection() {
         // default rollback journal each commit waited for several syncs,
         // which on a busy disk cost more than the work itself. A crash of
         // the program loses nothing committed; losing power may undo the
-        // last commits, which the next sync run brings back or sends again.
+        // last commits.
         opened->exec("PRAGMA journal_mode = WAL");
         opened->exec("PRAGMA synchronous = NORMAL");
         migrate(*opened);
