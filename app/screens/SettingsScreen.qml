@@ -177,7 +177,8 @@ NorvaScaffold {
                         visible: !controller.signedIn || screen.renewing
                         variant: screen.renewing ? NorvaButton.Filled : NorvaButton.Outlined
                         text: Shell.tr2("Log in", "登录已有账号")
-                        onClicked: screen.presentAccountSheets(AccountSheetController.Login, "")
+                        onClicked: screen.presentAccountSheets(AccountSheetController.Login,
+                                                               controller.renewalEmail)
                     }
                     NorvaButton {
                         objectName: "settings-logout"

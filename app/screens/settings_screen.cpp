@@ -6,9 +6,12 @@
 #include "providers.h"
 #include "qml/shell.h"
 #include "state/provider_container.h"
+#include "sync/coordinator.h"
 #include "sync/sync_status.h"
 
 #include <QCoroTask>
+#include <exception>
+#include <optional>
 #include <utility>
 
 namespace norva {
@@ -89,16 +92,33 @@ QString SettingsScreenController::email() const {
     return signedIn() ? QString::fromStdString(*m_account.email) : QString();
 }
 
-QString SettingsScreenController::renewalNotice() const {
+bool SettingsScreenController::renewing() const {
     const SyncView& sync = m_sync->view();
-    const bool renewing = m_account.signInNeedsRenewing ||
-                          (sync.kind == SyncViewKind::error && sync.signInNeedsRenewing);
-    return renewing ? QString::fromStdString(syncErrorText(*m_texts,
-                                                           SyncView{
-                                                               .kind = SyncViewKind::error,
-                                                               .signInNeedsRenewing = true,
-                                                           }))
-                    : QString();
+    return m_account.signInNeedsRenewing ||
+           (sync.kind == SyncViewKind::error && sync.signInNeedsRenewing);
+}
+
+QString SettingsScreenController::renewalNotice() const {
+    if (!renewing()) {
+        return {};
+    }
+    const SyncView renewal{.kind = SyncViewKind::error, .signInNeedsRenewing = true};
+    return QString::fromStdString(syncErrorText(*m_texts, renewal));
+}
+
+QString SettingsScreenController::renewalEmail() const {
+    SyncCoordinator* coordinator = m_container.read(syncCoordinatorProvider);
+    if (!renewing() || !coordinator) {
+        return {};
+    }
+    try {
+        const std::optional<AuthUser> user = coordinator->authStore().readUser();
+        return user && user->email && !user->isGuest ? QString::fromStdString(*user->email)
+                                                     : QString();
+    } catch (const std::exception&) {
+        // The log-in starts empty then.
+        return {};
+    }
 }
 
 QString SettingsScreenController::clockWarning() const {

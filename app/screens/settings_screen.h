@@ -30,6 +30,9 @@ class SettingsScreenController : public QObject {
     // The stored session's tokens cannot be opened: only a log-in (or a
     // log-out) goes on from there. Its text, or empty.
     Q_PROPERTY(QString renewalNotice READ renewalNotice NOTIFY accountChanged)
+    // The e-mail of the account whose sign-in needs renewing, for the log-in
+    // to start with; empty when it is not known.
+    Q_PROPERTY(QString renewalEmail READ renewalEmail NOTIFY accountChanged)
     Q_PROPERTY(QString clockWarning READ clockWarning NOTIFY syncChanged)
     Q_PROPERTY(bool clockWarningTappable READ clockWarningTappable NOTIFY syncChanged)
     Q_PROPERTY(QString offlineLine READ offlineLine NOTIFY syncChanged)
@@ -56,6 +59,7 @@ public:
     QString email() const;
     bool accountBusy() const { return m_account.busy; }
     QString renewalNotice() const;
+    QString renewalEmail() const;
     QString clockWarning() const;
     bool clockWarningTappable() const;
     QString offlineLine() const;
@@ -84,6 +88,7 @@ private:
     void showAccount();
     void showSyncView();
     void showLanguage(const AppLocalizations& texts);
+    bool renewing() const;
 
     state::ProviderContainer& m_container;
     const AppLocalizations* m_texts;

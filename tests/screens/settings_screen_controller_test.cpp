@@ -152,6 +152,7 @@ TEST_F(SettingsScreenControllerTest, AnUnreadableSessionAsksForALogInThatMendsIt
     SettingsScreenController afterRestart(restarted.container, texts);
     EXPECT_EQ(afterRestart.renewalNotice(), "Sign-in needs renewing \u2014 log in again");
     EXPECT_FALSE(afterRestart.signedIn());
+    EXPECT_EQ(afterRestart.renewalEmail(), "renew@example.com");
 
     AccountSheetController login(restarted.container, texts);
     login.setMode(AccountSheetController::Mode::Login);
@@ -159,6 +160,7 @@ TEST_F(SettingsScreenControllerTest, AnUnreadableSessionAsksForALogInThatMendsIt
     ASSERT_TRUE(waitUntil([&] { return !login.submitting(); }));
     EXPECT_TRUE(afterRestart.signedIn());
     EXPECT_EQ(afterRestart.renewalNotice(), "");
+    EXPECT_EQ(afterRestart.renewalEmail(), "");
     ASSERT_TRUE(waitUntil([&] {
         return restarted.container.read(syncControllerProvider)->view().kind == SyncViewKind::idle;
     }));

@@ -314,10 +314,10 @@ TEST_F(SettingsScreenServerTest, AnUnreadableSignInOffersALogInAndALogOut) {
     EXPECT_FALSE(shown("settings-account-email"));
     EXPECT_TRUE(shown("settings-logout"));
 
+    // The log-in starts with the account's e-mail.
     click("settings-log-in");
-    waitForSheet("account-email-field");
-    type("renew@example.com");
-    press(Qt::Key_Return);
+    waitForSheet("account-password-field");
+    EXPECT_EQ(text("account-email-field"), "renew@example.com");
     type("long password");
     press(Qt::Key_Return);
     waitForNotice("Signed in");
