@@ -50,12 +50,13 @@ TextField {
         }
 
         // The floated label sits on the outline, on a patch of the field's
-        // fill that cuts the line behind it.
+        // fill that cuts the line behind it. The patch covers the line only:
+        // above it lies whatever the field stands on (a page, a dialog).
         Rectangle {
             x: floatingLabel.x - 4
-            y: floatingLabel.y
+            y: 0
             width: floatingLabel.implicitWidth + 8
-            height: floatingLabel.implicitHeight
+            height: 2
             visible: field.floated && field.label !== ""
             color: Theme.surface
         }
