@@ -43,6 +43,14 @@ std::vector<Scene> detailScenes();
 // sync banner.
 std::vector<Scene> homeScenes();
 
+// The categories screen: empty, failed, its rows, typing a name, the
+// rename and delete dialogs, and a row being dragged.
+std::vector<Scene> categoriesScenes();
+
+// The search screen: no days, failed, every day, matches in Latin and
+// Chinese text and through a category name, and no match.
+std::vector<Scene> searchScenes();
+
 // The settings screen in each account and sync state.
 std::vector<Scene> settingsScenes();
 
