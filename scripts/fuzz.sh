@@ -13,10 +13,6 @@ build_dir="$root/build-fuzz"
 name="${1:?usage: scripts/fuzz.sh NAME|all [SECONDS]}"
 seconds="${2:-30}"
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DNORVA_FUZZ=ON -DNORVA_BUILD_TESTS=OFF -DNORVA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build_dir" -j"${NORVA_BUILD_JOBS:-$(nproc)}" --target norva_fuzzers
-
 if [[ "$name" == all ]]; then
     names=()
     for source in "$root"/fuzz/*_fuzzer.cpp; do
@@ -29,6 +25,10 @@ else
     echo "No fuzzer named $name (see fuzz/*_fuzzer.cpp)" >&2
     exit 2
 fi
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DNORVA_FUZZ=ON -DNORVA_BUILD_TESTS=OFF -DNORVA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build_dir" -j"${NORVA_BUILD_JOBS:-$(nproc)}" --target norva_fuzzers
 
 mkdir -p "$build_dir/fuzz-findings" "$build_dir/fuzz-logs"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
