@@ -2,6 +2,7 @@
 #include "router.h"
 #include "screens/home_services.h"
 #include "support/app_qml_window.h"
+#include "support/shown_items.h"
 #include "support/type_text.h"
 #include "support/wait_until.h"
 
@@ -38,24 +39,19 @@ protected:
 
     // The item once it is shown; fails the test when it never is.
     QQuickItem* shown(const std::string& objectName) {
-        QQuickItem* item = nullptr;
-        const bool appeared = waitUntil([&] {
-            item = window.findShown(objectName.c_str());
-            return item != nullptr;
-        });
-        EXPECT_TRUE(appeared) << objectName << " is not shown";
-        return item;
+        return testing::waitShown(window, objectName);
     }
 
-    bool isShown(const std::string& objectName) {
-        return window.findShown(objectName.c_str()) != nullptr;
-    }
+    bool isShown(const std::string& objectName) { return testing::isShown(window, objectName); }
 
-    void click(const std::string& objectName) {
-        QQuickItem* item = shown(objectName);
-        ASSERT_NE(item, nullptr);
-        QTest::mouseClick(&window.window(), Qt::LeftButton, {}, AppQmlWindow::centreOf(item));
-        window.waitForFrame();
+    void click(const std::string& objectName) { testing::clickShown(window, objectName); }
+
+    // A, B and C, in that order.
+    void openWithThreeCategories() {
+        store(category(1, "A", 0));
+        store(category(2, "B", 1));
+        store(category(3, "C", 2));
+        openApp();
     }
 
     void type(const QString& text) { testing::typeText(window.window(), text); }
@@ -187,10 +183,7 @@ TEST_F(CategoriesScreenTest, TappingARowShowsHomeFilteredToIt) {
 }
 
 TEST_F(CategoriesScreenTest, CtrlDownAndCtrlUpMoveTheFocusedRowAndItKeepsTheFocus) {
-    store(category(1, "A", 0));
-    store(category(2, "B", 1));
-    store(category(3, "C", 2));
-    openApp();
+    openWithThreeCategories();
     QQuickItem* first = shown("category-row-" + clientIdOf(1));
     ASSERT_NE(first, nullptr);
     first->forceActiveFocus(Qt::TabFocusReason);
@@ -213,10 +206,7 @@ TEST_F(CategoriesScreenTest, CtrlDownAndCtrlUpMoveTheFocusedRowAndItKeepsTheFocu
 }
 
 TEST_F(CategoriesScreenTest, DraggingTheHandleMovesTheRow) {
-    store(category(1, "A", 0));
-    store(category(2, "B", 1));
-    store(category(3, "C", 2));
-    openApp();
+    openWithThreeCategories();
     QQuickItem* handle = shown("category-drag-" + clientIdOf(1));
     ASSERT_NE(handle, nullptr);
     const qreal rowStep = shown("category-row-" + clientIdOf(2))->mapToScene({0, 0}).y() -

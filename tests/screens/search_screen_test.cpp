@@ -2,6 +2,7 @@
 #include "router.h"
 #include "screens/home_services.h"
 #include "support/app_qml_window.h"
+#include "support/shown_items.h"
 #include "support/type_text.h"
 #include "support/wait_until.h"
 
@@ -39,25 +40,12 @@ protected:
     }
 
     QQuickItem* shown(const std::string& objectName) {
-        QQuickItem* item = nullptr;
-        const bool appeared = waitUntil([&] {
-            item = window.findShown(objectName.c_str());
-            return item != nullptr;
-        });
-        EXPECT_TRUE(appeared) << objectName << " is not shown";
-        return item;
+        return testing::waitShown(window, objectName);
     }
 
-    bool isShown(const std::string& objectName) {
-        return window.findShown(objectName.c_str()) != nullptr;
-    }
+    bool isShown(const std::string& objectName) { return testing::isShown(window, objectName); }
 
-    void click(const std::string& objectName) {
-        QQuickItem* item = shown(objectName);
-        ASSERT_NE(item, nullptr);
-        QTest::mouseClick(&window.window(), Qt::LeftButton, {}, AppQmlWindow::centreOf(item));
-        window.waitForFrame();
-    }
+    void click(const std::string& objectName) { testing::clickShown(window, objectName); }
 
     QQuickItem* field() { return shown("search-field"); }
 

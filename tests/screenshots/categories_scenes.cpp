@@ -1,4 +1,5 @@
 #include "domain/category.h"
+#include "screens/home_services.h"
 #include "screenshots/scene.h"
 #include "support/event_builder.h"
 #include "support/type_text.h"
@@ -12,12 +13,6 @@ namespace norva::testing {
 
 namespace {
 
-std::string id(int n) {
-    char text[40];
-    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
-    return text;
-}
-
 // Categories in both languages, one from the server with its colour, one
 // with a long name, and days in most of them (one deleted, not counted).
 void storeCategories(AppQmlWindow& window) {
@@ -25,7 +20,7 @@ void storeCategories(AppQmlWindow& window) {
     const std::array<const char*, 5> names{"Family", "工作", "Travel plans with friends and family",
                                            "健康", "Anniversaries"};
     for (std::size_t n = 0; n < names.size(); ++n) {
-        CategoryFields fields{.clientId = id(static_cast<int>(n) + 1),
+        CategoryFields fields{.clientId = clientIdOf(static_cast<int>(n) + 1),
                               .name = names[n],
                               .sortOrder = static_cast<std::int64_t>(n)};
         if (n == 1) {
@@ -34,12 +29,12 @@ void storeCategories(AppQmlWindow& window) {
         services.categories.upsert(Category(std::move(fields)), false);
     }
     for (int n = 0; n < 9; ++n) {
-        EventFields fields =
-            dayFields(EventType::countdown, "2031-01-01", "Day " + std::to_string(n), id(100 + n));
-        fields.categoryClientId = id(1 + n % 4);
+        EventFields fields = dayFields(EventType::countdown, "2031-01-01",
+                                       "Day " + std::to_string(n), clientIdOf(100 + n));
+        fields.categoryClientId = clientIdOf(1 + n % 4);
         services.events.upsert(Event(fields), false);
     }
-    services.events.softDelete(id(108), CivilDate(2024, 1, 1).toUtc());
+    services.events.softDelete(clientIdOf(108), CivilDate(2024, 1, 1).toUtc());
 }
 
 void clickOn(AppQmlWindow& window, const std::string& objectName) {
@@ -81,20 +76,22 @@ std::vector<Scene> categoriesScenes() {
                             clickOn(window, "categories-name-field");
                             typeText(window.window(), QStringLiteral("Birthdays"));
                         }),
-        categoriesScene("rename-dialog", storeCategories,
-                        [](AppQmlWindow& window) { clickOn(window, "category-rename-" + id(2)); }),
+        categoriesScene(
+            "rename-dialog", storeCategories,
+            [](AppQmlWindow& window) { clickOn(window, "category-rename-" + clientIdOf(2)); }),
         categoriesScene("rename-dialog-blank", storeCategories,
                         [](AppQmlWindow& window) {
-                            clickOn(window, "category-rename-" + id(1));
+                            clickOn(window, "category-rename-" + clientIdOf(1));
                             QTest::keyClick(&window.window(), Qt::Key_A, Qt::ControlModifier);
                             QTest::keyClick(&window.window(), Qt::Key_Space);
                         }),
-        categoriesScene("delete-dialog", storeCategories,
-                        [](AppQmlWindow& window) { clickOn(window, "category-delete-" + id(1)); }),
+        categoriesScene(
+            "delete-dialog", storeCategories,
+            [](AppQmlWindow& window) { clickOn(window, "category-delete-" + clientIdOf(1)); }),
         categoriesScene("dragging", storeCategories,
                         [](AppQmlWindow& window) {
                             QQuickItem* handle =
-                                window.findShown(("category-drag-" + id(1)).c_str());
+                                window.findShown(("category-drag-" + clientIdOf(1)).c_str());
                             if (!handle) {
                                 return;
                             }

@@ -1,5 +1,6 @@
 #include "domain/category.h"
 #include "providers.h"
+#include "screens/home_services.h"
 #include "screenshots/scene.h"
 #include "support/event_builder.h"
 
@@ -10,19 +11,14 @@ namespace norva::testing {
 
 namespace {
 
-std::string id(int n) {
-    char text[40];
-    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
-    return text;
-}
-
 // Days in English and Chinese, with and without notes and categories.
 void storeDays(AppQmlWindow& window) {
     AppServices& services = window.services();
     services.categories.upsert(
-        Category(CategoryFields{.clientId = id(1), .name = "Family", .sortOrder = 0}), false);
+        Category(CategoryFields{.clientId = clientIdOf(1), .name = "Family", .sortOrder = 0}),
+        false);
     services.categories.upsert(
-        Category(CategoryFields{.clientId = id(2), .name = "工作", .sortOrder = 1}), false);
+        Category(CategoryFields{.clientId = clientIdOf(2), .name = "工作", .sortOrder = 1}), false);
     struct Day {
         const char* cover;
         EventType type;
@@ -46,13 +42,13 @@ void storeDays(AppQmlWindow& window) {
     for (std::size_t n = 0; n < days.size(); ++n) {
         const Day& day = days[n];
         EventFields fields =
-            dayFields(day.type, day.date, day.title, id(100 + static_cast<int>(n)));
+            dayFields(day.type, day.date, day.title, clientIdOf(100 + static_cast<int>(n)));
         fields.theme = Json{{"cover", day.cover}};
         if (day.note) {
             fields.note = day.note;
         }
         if (day.category) {
-            fields.categoryClientId = id(day.category);
+            fields.categoryClientId = clientIdOf(day.category);
         }
         if (day.type == EventType::anniversary) {
             fields.anniversaryFreq = AnniversaryFreq::year;
@@ -60,7 +56,7 @@ void storeDays(AppQmlWindow& window) {
         }
         services.events.upsert(Event(fields), false);
     }
-    services.pins.selectEvent(id(101));
+    services.pins.selectEvent(clientIdOf(101));
 }
 
 Scene searchScene(const char* name, const char* query, std::function<void(AppQmlWindow&)> prepare) {
