@@ -32,21 +32,31 @@ Button {
     Keys.onReturnPressed: button.clicked()
     Keys.onEnterPressed: button.clicked()
 
-    contentItem: Row {
-        spacing: 8
+    // Centred, so that a button stretched by its layout keeps its label in
+    // the middle.
+    contentItem: Item {
+        implicitWidth: label.implicitWidth
+        implicitHeight: label.implicitHeight
 
-        Icon {
-            anchors.verticalCenter: parent.verticalCenter
-            visible: button.iconName !== ""
-            name: button.iconName
-            size: 18
-            color: button.labelColour
-        }
-        NorvaText {
-            anchors.verticalCenter: parent.verticalCenter
-            text: button.text
-            textStyle: "label"
-            color: button.labelColour
+        Row {
+            id: label
+
+            anchors.centerIn: parent
+            spacing: 8
+
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: button.iconName !== ""
+                name: button.iconName
+                size: 18
+                color: button.labelColour
+            }
+            NorvaText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.text
+                textStyle: "label"
+                color: button.labelColour
+            }
         }
     }
 
