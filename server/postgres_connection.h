@@ -23,8 +23,12 @@ public:
         , m_sqlState(std::move(sqlState)) {}
 
     const std::string& sqlState() const { return m_sqlState; }
-    // The transaction lost against a concurrent one and may simply run again.
-    bool isRetryable() const { return m_sqlState == "40001" || m_sqlState == "40P01"; }
+    // The transaction lost against a concurrent one and may simply run again:
+    // a serialization failure, a deadlock, or a unique key that a concurrent
+    // transaction inserted after this one looked for it.
+    bool isRetryable() const {
+        return m_sqlState == "40001" || m_sqlState == "40P01" || m_sqlState == "23505";
+    }
 
 private:
     std::string m_sqlState;

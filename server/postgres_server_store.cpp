@@ -65,9 +65,10 @@ CREATE SEQUENCE IF NOT EXISTS change_seq AS BIGINT;
 // Held while one process makes the tables, so that two processes starting
 // at once do not race on creating the same table.
 constexpr const char* schemaLockKey = "4711";
-// The class of the transaction locks on a user's changes (the first half of
-// the two-part advisory lock key).
+// The classes of the transaction locks (the first half of the two-part
+// advisory lock key): on a user, and on an idempotency key.
 constexpr const char* userLockClass = "1";
+constexpr const char* keyLockClass = "2";
 
 // A transaction refused for a conflict runs again, a bounded number of
 // times, after a short random pause that grows with each try so that two
@@ -137,12 +138,21 @@ std::vector<EntityRecord> allEntities(const PostgresResult& result) {
     return entities;
 }
 
+// Statements run at the read-committed level, each seeing what was committed
+// when it began. What a request decides on is locked before it is read and
+// stays locked until the transaction ends, so requests that depend on each
+// other take turns as they do on SQLite: an idempotency key, a user (their
+// record, their days and categories, and the numbers of their changes), and
+// grants (row locks). A transaction takes them in that order; a deadlock the
+// database finds all the same, as between two sign-outs of one device, ends
+// one of the two, which runs again.
 class PostgresTransaction final : public StoreTransaction {
 public:
     explicit PostgresTransaction(PostgresConnection& connection)
         : m_db(connection) {}
 
     std::optional<UserRecord> userById(const std::string& id) override {
+        lockOnce(userLockClass, id);
         return first(m_db.run(std::string(userColumns) + " WHERE id = $1", {id}), readUser);
     }
 
@@ -192,9 +202,10 @@ public:
     }
 
     std::optional<GrantRecord> grantByRefresh(const std::string& refreshHash) override {
-        return first(
-            m_db.run(std::string(grantColumns) + " WHERE refresh_hash = $1", {refreshHash}),
-            readGrant);
+        // Locked, so that a token spent twice at once is spent once.
+        return first(m_db.run(std::string(grantColumns) + " WHERE refresh_hash = $1 FOR UPDATE",
+                              {refreshHash}),
+                     readGrant);
     }
 
     void revokeGrant(const std::string& refreshHash) override {
@@ -207,6 +218,7 @@ public:
 
     std::optional<IdempotencyRecord> idempotency(const std::string& scope,
                                                  const std::string& key) override {
+        lockOnce(keyLockClass, scope + "\n" + key);
         return first(m_db.run("SELECT fingerprint, outcome_json FROM idempotency WHERE scope = $1 "
                               "AND key = $2",
                               {scope, key}),
@@ -226,6 +238,7 @@ public:
 
     std::optional<EntityRecord> entity(const std::string& userId, const std::string& entityType,
                                        const std::string& clientId) override {
+        lockOnce(userLockClass, userId);
         return first(m_db.run(std::string(entityColumns) +
                                   " WHERE user_id = $1 AND type_order = $2 AND client_id = $3",
                               {userId, std::to_string(typeOrderOf(entityType)), clientId}),
@@ -248,19 +261,13 @@ public:
     // take a number and commit after another one took a larger number and
     // committed. A reader that passed the larger number would then never see
     // the smaller one, since a delta asks only for what lies after its
-    // cursor. So before its first number for a user, a transaction takes
-    // that user's lock and holds it until it ends: the user's numbers are
-    // committed in the order they are taken, and a cursor, which is a
-    // position among one user's numbers, can pass a number only once every
-    // smaller number of that user is visible. The lock is taken after the
-    // transaction's reads, so the serializable check still decides any
-    // conflict between those reads and the writer that held the lock.
+    // cursor. So a transaction holds its user's lock from before its first
+    // number until it ends: the user's numbers are committed in the order
+    // they are taken, and a cursor, which is a position among one user's
+    // numbers, can pass a number only once every smaller number of that user
+    // is visible.
     std::int64_t nextSeq(const std::string& userId) override {
-        if (m_lockedUsers.insert(userId).second) {
-            m_db.run(std::string("SELECT pg_advisory_xact_lock(") + userLockClass +
-                         ", hashtext($1))",
-                     {userId});
-        }
+        lockOnce(userLockClass, userId);
         return m_db.run("SELECT nextval('change_seq')").integer(0, 0);
     }
 
@@ -286,8 +293,15 @@ public:
     }
 
 private:
+    void lockOnce(const char* lockClass, const std::string& key) {
+        if (m_locked.insert(std::string(lockClass) + key).second) {
+            m_db.run(std::string("SELECT pg_advisory_xact_lock(") + lockClass + ", hashtext($1))",
+                     {key});
+        }
+    }
+
     PostgresConnection& m_db;
-    std::set<std::string> m_lockedUsers;
+    std::set<std::string> m_locked;
 };
 
 void rollBackQuietly(PostgresConnection& connection) {
@@ -376,7 +390,7 @@ void PostgresServerStore::atomically(const std::function<void(StoreTransaction&)
         Lease lease(*this);
         PostgresConnection& connection = lease.connection();
         try {
-            connection.runScript("BEGIN ISOLATION LEVEL SERIALIZABLE");
+            connection.runScript("BEGIN ISOLATION LEVEL READ COMMITTED");
             PostgresTransaction operations(connection);
             work(operations);
             connection.runScript("COMMIT");

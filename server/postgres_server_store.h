@@ -12,10 +12,10 @@
 namespace norva::server {
 
 // The store in a PostgreSQL database, which several server processes may
-// share. Each transaction runs at the serializable level on a connection of
-// a small pool, and runs again when the database refuses it for a conflict
-// with a concurrent one, so requests see each other as if they took turns,
-// as they do on SQLite.
+// share. Each transaction runs on a connection of a small pool; requests that
+// depend on each other take turns through locks (see PostgresTransaction), and
+// a transaction that loses a race all the same (a deadlock, a key inserted by
+// a concurrent one) runs again, a bounded number of times.
 class PostgresServerStore final : public SyncServerStore {
 public:
     // `conninfo` is a libpq connection string or a postgresql:// URI.
