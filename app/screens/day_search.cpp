@@ -55,8 +55,8 @@ QString markedText(QStringView text, QStringView needle, const QString& colour) 
     const QString folded = foldedText(text);
     // Folding keeps each code point one code point; should it ever not, the
     // positions would not line up, and the text goes unmarked.
-    if (needle.isEmpty() || folded.size() != text.size()) {
-        return text.toString().toHtmlEscaped();
+    if (needle.isEmpty() || folded.size() != text.size() || !folded.contains(needle)) {
+        return {};
     }
     const QString opening = QStringLiteral("<b><font color=\"%1\">").arg(colour);
     const QString closing = QStringLiteral("</font></b>");

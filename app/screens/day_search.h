@@ -41,8 +41,9 @@ private:
 };
 
 // The text as Qt Quick's styled text, with every occurrence of the needle
-// (case folded) in bold and `colour`, and the rest escaped. Plain (escaped)
-// when the needle is empty or not in the text.
+// (case folded) in bold and `colour`, and the rest escaped. Empty when
+// nothing is marked: the needle is empty or not in the text, and the text
+// is best shown as it is.
 QString markedText(QStringView text, QStringView needle, const QString& colour);
 
 } // namespace norva

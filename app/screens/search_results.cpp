@@ -53,11 +53,14 @@ QString SearchResultModel::markedSubtitle(const QModelIndex& index) const {
         if (const auto name = m_names->find(*day.categoryClientId()); name != m_names->end()) {
             // The tile's subtitle ends with the category name.
             const QString categoryName = QString::fromStdString(name->second);
-            const QStringView rest = QStringView(subtitle).chopped(categoryName.size());
-            return rest.toString().toHtmlEscaped() + markedText(categoryName, m_needle, m_colour);
+            const QString marked = markedText(categoryName, m_needle, m_colour);
+            if (!marked.isEmpty()) {
+                const QStringView rest = QStringView(subtitle).chopped(categoryName.size());
+                return rest.toString().toHtmlEscaped() + marked;
+            }
         }
     }
-    return subtitle.toHtmlEscaped();
+    return {};
 }
 
 QHash<int, QByteArray> SearchResultModel::roleNames() const {

@@ -11,8 +11,8 @@ namespace norva {
 
 // The search screen's tiles: the day tiles of the matching days, with the
 // title, subtitle and note also as styled text in which the matched part
-// stands out. In the subtitle only the category name is marked: the date
-// and the count were not searched.
+// stands out (empty where nothing matched). In the subtitle only the
+// category name is marked: the date and the count were not searched.
 class SearchResultModel : public QIdentityProxyModel {
     Q_OBJECT
     QML_ELEMENT

@@ -168,8 +168,9 @@ TEST_F(SearchControllerTest, TheResultsMarkTheMatchInTitleNoteAndCategoryName) {
 
     EXPECT_EQ(results.data(first, SearchResultModel::MarkedTitleRole).toString(),
               "<b><font color=\"#112233\">La</font></b>unch day");
-    EXPECT_EQ(results.data(first, SearchResultModel::MarkedNoteRole).toString(),
-              "Ship the Café release");
+    // Nothing to mark in the note: the tile shows it as it is.
+    EXPECT_EQ(results.data(first, SearchResultModel::MarkedNoteRole).toString(), "");
+    EXPECT_EQ(results.data(first, SearchResultModel::MarkedSubtitleRole).toString(), "");
     EXPECT_EQ(results.data(first, DayTileModel::TitleRole).toString(), "Launch day");
 
     search.setQuery("É");
