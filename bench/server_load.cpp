@@ -1,10 +1,15 @@
-// Loads a running norva_sync_server from outside its process: several users
-// push batches of 200 changes, then page through their deltas 500 at a time.
-// Usage: server_load BASE_URL [USERS] [BATCHES_PER_USER]
-// Prints requests/s and changes/s of each phase.
+// Loads running norva_sync_server processes from outside: several users push
+// batches of 200 changes, then page through their deltas 500 at a time. With
+// several base addresses (servers on one database) the users are spread over
+// them, and each user pulls from another server than it pushed to.
+// Usage: server_load BASE_URL[,BASE_URL...] [USERS] [BATCHES_PER_USER]
+// Prints pushes/s, delta pages/s and changes/s of each phase.
 
+#include "base_addresses.h"
 #include "domain/json.h"
+#include "pushed_day.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -21,24 +26,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int batchSize = 200;
 
 Json dayChange(int user, int index, int version) {
-    char stamp[40];
-    std::snprintf(stamp, sizeof stamp, "2024-03-01T%02d:%02d:%02d.000Z", version / 3600 % 24,
-                  version / 60 % 60, version % 60);
-    return Json{{"entity_type", "event"},
-                {"op", "upsert"},
-                {"client_id", "u" + std::to_string(user) + "-day-" + std::to_string(index)},
-                {"payload",
-                 {{"title", "Day " + std::to_string(index)},
-                  {"type", "countdown"},
-                  {"target_date", "2025-01-01"},
-                  {"include_end_date", false},
-                  {"anniversary_freq", nullptr},
-                  {"anniversary_interval", nullptr},
-                  {"pinned", false},
-                  {"theme", Json::object()},
-                  {"reminder", Json::object()},
-                  {"note", nullptr},
-                  {"updated_at", stamp}}}};
+    return norva::bench::pushedDay("u" + std::to_string(user) + "-day-" + std::to_string(index),
+                                   "Day " + std::to_string(index),
+                                   norva::bench::pastStamp(version));
 }
 
 struct Totals {
@@ -47,22 +37,35 @@ struct Totals {
     std::atomic<long> failures{0};
 };
 
-void report(const char* phase, const Totals& totals, Clock::duration elapsed) {
+void report(const char* phase, const char* requests, const Totals& totals,
+            Clock::duration elapsed) {
     const double seconds = std::chrono::duration<double>(elapsed).count();
-    std::printf("%-6s %7ld requests %8ld changes in %6.2f s: %8.1f requests/s %10.1f changes/s "
+    std::printf("%-6s %7ld %-11s %8ld changes in %6.2f s: %8.1f %s/s %10.1f changes/s "
                 "(%ld failed)\n",
-                phase, totals.requests.load(), totals.changes.load(), seconds,
-                totals.requests / seconds, totals.changes / seconds, totals.failures.load());
+                phase, totals.requests.load(), requests, totals.changes.load(), seconds,
+                totals.requests / seconds, requests, totals.changes / seconds,
+                totals.failures.load());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "Usage: %s BASE_URL [USERS] [BATCHES_PER_USER]\n", argv[0]);
+        std::fprintf(stderr, "Usage: %s BASE_URL[,BASE_URL...] [USERS] [BATCHES_PER_USER]\n",
+                     argv[0]);
         return 2;
     }
-    const std::string base = argv[1];
+    const std::vector<std::string> bases = norva::bench::baseAddressesIn(argv[1]);
+    if (bases.empty()) {
+        std::fprintf(stderr, "no base address given\n");
+        return 2;
+    }
+    const auto pushTo = [&](int user) {
+        return bases[user % bases.size()];
+    };
+    const auto pullFrom = [&](int user) {
+        return bases[(user + 1) % bases.size()];
+    };
     const int users = argc > 2 ? std::stoi(argv[2]) : 4;
     const int batches = argc > 3 ? std::stoi(argv[3]) : 25;
 
@@ -71,7 +74,7 @@ int main(int argc, char** argv) {
     // every change pushed below.
     std::vector<std::string> startCursors(users);
     for (int user = 0; user < users; ++user) {
-        httplib::Client client(base);
+        httplib::Client client(pushTo(user));
         const Json body = {{"device_public_id", "load-" + std::to_string(user)},
                            {"platform", "linux"},
                            {"app_version", "bench"}};
@@ -95,7 +98,7 @@ int main(int argc, char** argv) {
     std::vector<std::thread> workers;
     for (int user = 0; user < users; ++user) {
         workers.emplace_back([&, user] {
-            httplib::Client client(base);
+            httplib::Client client(pushTo(user));
             const httplib::Headers auth = {{"authorization", "Bearer " + tokens[user]}};
             for (int batch = 0; batch < batches; ++batch) {
                 Json body = {{"changes", Json::array()}};
@@ -119,14 +122,14 @@ int main(int argc, char** argv) {
     for (auto& worker : workers) {
         worker.join();
     }
-    report("push", pushed, Clock::now() - pushStart);
+    report("push", "pushes", pushed, Clock::now() - pushStart);
 
     Totals pulled;
     workers.clear();
     const auto pullStart = Clock::now();
     for (int user = 0; user < users; ++user) {
         workers.emplace_back([&, user] {
-            httplib::Client client(base);
+            httplib::Client client(pullFrom(user));
             const httplib::Headers auth = {{"authorization", "Bearer " + tokens[user]}};
             std::string cursor = startCursors[user];
             bool more = true;
@@ -149,6 +152,13 @@ int main(int argc, char** argv) {
     for (auto& worker : workers) {
         worker.join();
     }
-    report("delta", pulled, Clock::now() - pullStart);
+    report("delta", "pages", pulled, Clock::now() - pullStart);
+    // Every change pushed comes back once, whichever server it went through.
+    const long expected = static_cast<long>(users) * batches * batchSize;
+    if (pulled.changes != expected) {
+        std::printf("delta brought %ld changes of the %ld pushed\n", pulled.changes.load(),
+                    expected);
+        return 1;
+    }
     return pushed.failures + pulled.failures == 0 ? 0 : 1;
 }

@@ -1,28 +1,40 @@
 #!/usr/bin/env bash
-# Starts the sync server from a build folder with its data folder on disk,
-# loads it from a second process (bench/server_load.cpp) and stops it.
+# Loads the sync server from a second process (bench/server_load.cpp): once
+# on SQLite with one server process, then on PostgreSQL (a throw-away cluster
+# without fsync, scripts/with_postgres.sh) with one and with four server
+# processes sharing the database. Prints pushes/s and delta pages/s of each.
 # Usage: bench/server_load.sh BUILD_DIR [USERS] [BATCHES_PER_USER]
 set -euo pipefail
 
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+if [[ -z "${NORVA_TEST_POSTGRES:-}" ]]; then
+    exec "$here/../scripts/with_postgres.sh" "$0" "$@"
+fi
+
 build_dir="${1:?build folder}"
-users="${2:-4}"
-batches="${3:-25}"
+users="${2:-8}"
+batches="${3:-15}"
 
-data="$(mktemp -d "${TMPDIR:-/var/tmp}/norva-load-XXXXXX")"
-out="$(mktemp)"
-cleanup() {
-    [[ -n "${server_pid:-}" ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-    rm -rf "$data" "$out"
+work="$(mktemp -d "${TMPDIR:-/var/tmp}/norva-load-XXXXXX")"
+source "$here/server_processes.sh"
+trap 'stop_servers; rm -rf "$work"' EXIT
+
+status=0
+measure() {
+    echo "-- $1: $users users x $batches batches of 200 changes"
+    "$build_dir/bench/server_load" "$addresses" "$users" "$batches" || status=1
+    stop_servers
 }
-trap cleanup EXIT
 
-"$build_dir/server/norva_sync_server" --listen 127.0.0.1:0 --data "$data" --rate-limit 0 \
-    >"$out" 2>/dev/null &
-server_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$out" ]] && break
-    sleep 0.05
+mkdir -p "$work/sqlite"
+start_server --data "$work/sqlite"
+measure "SQLite (data folder on disk), 1 server process"
+
+for processes in 1 4; do
+    database="$(new_database "norva_load_$processes")"
+    for _ in $(seq "$processes"); do
+        start_server --database "$database"
+    done
+    measure "PostgreSQL, $processes server process(es) on one database"
 done
-address="$(head -1 "$out" | sed 's/^listening on //')"
-echo "server at $address, data in $data (on disk), $users users x $batches batches of 200 changes"
-"$build_dir/bench/server_load" "$address" "$users" "$batches"
+exit "$status"

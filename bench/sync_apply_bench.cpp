@@ -1,11 +1,13 @@
 // Applying what the server sends: 100,000 incoming changes (200 delta pages
 // of 500, served from a local HTTP server) into a database that already holds
 // 10,000 days, against a bare SQLite insert-or-replace of the same 100,000
-// rows in one transaction. Also a push of 10,000 outbox entries.
+// rows in one transaction. Also a push of 10,000 outbox entries to the
+// reference server on SQLite, started from the build for it.
 
 #include "data/local_store.h"
 #include "data/secure_uuid_source.h"
 #include "ratio_reporter.h"
+#include "support/reference_server.h"
 #include "support/run_task.h"
 #include "support/sync_installation.h"
 #include "sync/engine.h"
@@ -63,8 +65,7 @@ Json incomingDay(int index) {
                 {"category_client_id", nullptr}};
 }
 
-// Serves precomputed delta pages ("since=N" gives page N) and answers every
-// push by applying it, on its own thread.
+// Serves precomputed delta pages ("since=N" gives page N), on its own thread.
 class LocalServer {
 public:
     explicit LocalServer(const std::vector<std::string>& storedIds) {
@@ -98,19 +99,8 @@ public:
                                        .dump(),
                 "application/json; charset=utf-8");
         });
-        m_server.Post(
-            "/api/v1/sync/push", [](const httplib::Request& request, httplib::Response& response) {
-                Json results = Json::array();
-                const Json body = Json::parse(request.body);
-                for (const Json& change : body["changes"]) {
-                    results.push_back({{"client_id", change["client_id"]},
-                                       {"entity_type", "event"},
-                                       {"status", "applied"},
-                                       {"id", "s-" + change["client_id"].get<std::string>()}});
-                }
-                response.set_content(Json{{"results", results}}.dump(),
-                                     "application/json; charset=utf-8");
-            });
+        // As the reference server does: no Nagle stall on each answer.
+        m_server.set_tcp_nodelay(true);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
     }
@@ -233,22 +223,41 @@ void bareInsertOrReplace(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * pageCount * pageSize);
 }
 
+// A guest of its own for each round, so that every entry is new to the
+// server.
+AuthSession newGuest(const std::string& url, int round) {
+    httplib::Client client(url);
+    const Json body = {{"device_public_id", "bench-" + std::to_string(round)},
+                       {"platform", "linux"},
+                       {"app_version", "bench"}};
+    const auto answer = client.Post("/api/v1/auth/guest", body.dump(), "application/json");
+    if (!answer || answer->status != 200) {
+        throw std::runtime_error("the server refused a guest");
+    }
+    return AuthSession::fromJson(Json::parse(answer->body));
+}
+
 void pushOutbox(benchmark::State& state) {
-    static LocalServer server(storedIds());
+    static testing::ReferenceServer server({"--rate-limit", "0"});
     const auto file = benchFolder() / "push.sqlite";
+    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove(file);
         {
-            Installation device(file, server.url());
+            Installation device(file, server.baseUrl());
             device.database.transaction([&] {
                 for (const Event& day : bench::variedDays(outboxEntries)) {
                     device.events.upsert(day);
                 }
             });
-            device.store.writeCursor(std::to_string(pageCount));
+            const AuthSession session = newGuest(server.baseUrl(), ++round);
+            device.store.writeCursor(
+                testing::runTask(
+                    device.transport.snapshot(session.tokens.accessToken, std::nullopt, 1))
+                    .cursor);
             state.ResumeTiming();
-            const SyncReport report = testing::runTask(device.engine.run(AuthSession{}));
+            const SyncReport report = testing::runTask(device.engine.run(session));
             state.PauseTiming();
             if (report.pushResults.size() != outboxEntries) {
                 state.SkipWithError("not every entry was pushed");
@@ -259,16 +268,26 @@ void pushOutbox(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * outboxEntries);
 }
 
-BENCHMARK(applyIncomingChanges)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(bareInsertOrReplace)->Unit(benchmark::kMillisecond)->Iterations(2);
+// The ratio is taken between medians of three runs each, so that one run
+// slowed by the rest of the machine does not decide it.
+BENCHMARK(applyIncomingChanges)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(bareInsertOrReplace)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(pushOutbox)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const int verdict =
-        bench::runAgainstBaseline(argc, argv, "applyIncomingChanges", "bareInsertOrReplace", 5.0);
+    const int verdict = bench::runAgainstBaseline(
+        argc, argv, "applyIncomingChanges", "bareInsertOrReplace", 5.0, {{"pushOutbox", 1500}});
     std::filesystem::remove_all(benchFolder());
     return verdict;
 }

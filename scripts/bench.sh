@@ -14,8 +14,10 @@ for bench in "$build_dir"/bench/*_bench; do
     echo "== $(basename "$bench")"
     "$bench" "$@" || status=1
 done
-echo "== server_load"
+echo "== server_load (SQLite, and PostgreSQL with 1 and 4 server processes)"
 "$root/bench/server_load.sh" "$build_dir" || status=1
+echo "== sync load test (50 clients for 30 s, 2 server processes on PostgreSQL)"
+"$root/bench/sync_load_test.sh" "$build_dir" || status=1
 echo "== startup"
 "$root/bench/startup.sh" "$build_dir" || status=1
 echo "== home screen"
