@@ -101,6 +101,17 @@ NorvaScaffold {
             ListView {
                 id: list
 
+                // While a row is dragged: where it came from, where it would
+                // land, and how far apart rows are. The rows in between make
+                // room for it.
+                property int dragFrom: -1
+                property int dragTo: -1
+                property real dragStep: 0
+
+                function dropPlace(from: int, offset: real): int {
+                    return Math.max(0, Math.min(count - 1, from + Math.round(offset / dragStep)))
+                }
+
                 function moveRow(from: int, to: int, byKeyboard: bool) {
                     if (to < 0 || to >= count || to === from)
                         return
@@ -139,6 +150,18 @@ NorvaScaffold {
                         row.forceActiveFocus(Qt.TabFocusReason)
                     }
 
+                    // Room for the dragged row when it would land here or
+                    // beyond.
+                    readonly property real shift: {
+                        if (list.dragFrom < 0 || index === list.dragFrom)
+                            return 0
+                        if (index > list.dragFrom && index <= list.dragTo)
+                            return -list.dragStep
+                        if (index < list.dragFrom && index >= list.dragTo)
+                            return list.dragStep
+                        return 0
+                    }
+
                     width: ListView.view.width
                     height: row.implicitHeight
                     z: row.dragged ? 2 : 0
@@ -152,14 +175,21 @@ NorvaScaffold {
                         name: slot.modelData.name
                         dayCount: slot.modelData.dayCount
                         colorText: slot.modelData.color
+                        restingShift: slot.shift
                         onClicked: controller.open(clientId)
                         onRenamePressed: screen.askRename(clientId, name)
                         onDeletePressed: screen.askDelete(clientId)
                         onMoveBy: steps => list.moveRow(slot.index, slot.index + steps, true)
+                        onDragMoved: offset => {
+                            list.dragStep = slot.height + list.spacing
+                            list.dragFrom = slot.index
+                            list.dragTo = list.dropPlace(slot.index, offset)
+                        }
                         onDropped: offset => {
-                            const place = Math.round(offset / (slot.height + list.spacing))
-                            list.moveRow(slot.index, Math.max(0, Math.min(list.count - 1,
-                                                                          slot.index + place)), false)
+                            const place = list.dropPlace(slot.index, offset)
+                            list.dragFrom = -1
+                            list.dragTo = -1
+                            list.moveRow(slot.index, place, false)
                         }
                         onActiveFocusChanged: {
                             if (activeFocus)
@@ -223,10 +253,13 @@ NorvaScaffold {
         property string colorText
         readonly property bool dragged: handle.pressed
         property real dragOffset: 0
+        // How far the row stands aside for another being dragged.
+        property real restingShift: 0
 
         signal renamePressed()
         signal deletePressed()
         signal moveBy(int steps)
+        signal dragMoved(real offset)
         signal dropped(real offset)
 
         objectName: "category-row-" + clientId
@@ -252,10 +285,16 @@ NorvaScaffold {
                 categoryRow.moveBy(1)
         }
 
+        Behavior on restingShift {
+            NumberAnimation {
+                duration: 120
+            }
+        }
+
         // The row follows a drag of its handle; where it is let go decides
         // its new place.
         transform: Translate {
-            y: categoryRow.dragged ? categoryRow.dragOffset : 0
+            y: categoryRow.dragged ? categoryRow.dragOffset : categoryRow.restingShift
         }
 
         background: Rectangle {
@@ -296,12 +335,16 @@ NorvaScaffold {
                 }
                 onPositionChanged: mouse => {
                     categoryRow.dragOffset = mapToItem(null, mouse.x, mouse.y).y - startY
+                    categoryRow.dragMoved(categoryRow.dragOffset)
                 }
                 onReleased: {
                     categoryRow.dropped(categoryRow.dragOffset)
                     categoryRow.dragOffset = 0
                 }
-                onCanceled: categoryRow.dragOffset = 0
+                onCanceled: {
+                    categoryRow.dragOffset = 0
+                    categoryRow.dropped(0)
+                }
 
                 Icon {
                     anchors.centerIn: parent
