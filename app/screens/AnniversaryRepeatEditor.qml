@@ -175,6 +175,9 @@ ColumnLayout {
             objectName: "anniversary-wheel"
             // A new range moves the wheel; that is no choice of the user's.
             property int shownCap: 1
+            // The wheel settles on its first item after it is made; only
+            // turns after that are the user's.
+            property bool settled: false
 
             visible: !editor.wide
             Layout.preferredWidth: 96
@@ -187,10 +190,14 @@ ColumnLayout {
                 editor.movingWheel = true
                 shownCap = rules.cap
                 editor.movingWheel = false
-                Qt.callLater(editor.bringWheelInStep)
+                Qt.callLater(() => {
+                    editor.bringWheelInStep()
+                    wheel.settled = true
+                })
             }
+            onVisibleChanged: Qt.callLater(editor.bringWheelInStep)
             onCurrentIndexChanged: {
-                if (editor.movingWheel) {
+                if (editor.movingWheel || !settled || !visible) {
                     return
                 }
                 const text = String(currentIndex + 1)
@@ -214,6 +221,22 @@ ColumnLayout {
             }
             TapHandler {
                 onTapped: field.forceActiveFocus()
+            }
+
+            background: Rectangle {
+                radius: 12
+                color: Theme.surface
+                border.width: 1
+                border.color: Theme.border
+
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 4
+                    width: parent.width - 8
+                    height: 36
+                    radius: 8
+                    color: Theme.chipBackground
+                }
             }
 
             delegate: NorvaText {

@@ -202,11 +202,17 @@ NorvaScaffold {
                 Keys.onReturnPressed: dateRow.clicked()
                 Keys.onEnterPressed: dateRow.clicked()
 
-                contentItem: RowLayout {
-                    spacing: 12
+                leftPadding: 16
+                rightPadding: 12
+                contentItem: Item {
+                    implicitHeight: dateColumn.implicitHeight
 
-                    ColumnLayout {
-                        Layout.fillWidth: true
+                    Column {
+                        id: dateColumn
+
+                        anchors.left: parent.left
+                        anchors.right: dateIcon.left
+                        anchors.verticalCenter: parent.verticalCenter
                         spacing: 2
 
                         NorvaText {
@@ -220,6 +226,10 @@ NorvaScaffold {
                         }
                     }
                     Icon {
+                        id: dateIcon
+
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
                         name: "calendar_today"
                         color: Theme.textSecondary
                     }

@@ -89,7 +89,7 @@ NorvaDialog {
             Layout.fillWidth: true
             text: new Date(picker.year, picker.month, picker.day, 12).toLocaleDateString(picker.shownLocale,
                                          Shell.chinese ? "yyyy年M月d日 dddd" : "dddd, d MMMM yyyy")
-            textStyle: "title"
+            textStyle: "subtitle"
             wrapMode: Text.Wrap
         }
 
