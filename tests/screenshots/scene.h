@@ -51,6 +51,11 @@ std::vector<Scene> categoriesScenes();
 // Chinese text and through a category name, and no match.
 std::vector<Scene> searchScenes();
 
+// The day form, wide and narrow: a new day, an anniversary edited, the
+// date picker and the new-category dialog open, failed checks and a missing
+// day.
+std::vector<Scene> formScenes();
+
 // The settings screen in each account and sync state.
 std::vector<Scene> settingsScenes();
 

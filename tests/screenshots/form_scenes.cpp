@@ -1,0 +1,123 @@
+#include "domain/category.h"
+#include "screenshots/scene.h"
+#include "support/event_builder.h"
+#include "support/wait_until.h"
+
+#include <QMetaObject>
+#include <QQmlProperty>
+#include <string>
+
+namespace norva::testing {
+
+namespace {
+
+const std::string dayId = "00000000-0000-4000-8000-00000000000a";
+const std::string familyId = "00000000-0000-4000-8000-0000000000c1";
+const std::string workId = "00000000-0000-4000-8000-0000000000c2";
+
+const QSize wide(1280, 800);
+const QSize narrow(600, 1000);
+
+QString sizeName(QSize size) {
+    return size == wide ? QStringLiteral("-wide") : QStringLiteral("-narrow");
+}
+
+void storeCategories(AppQmlWindow& window) {
+    window.services().categories.upsert(
+        Category(CategoryFields{.clientId = familyId, .name = "Family", .sortOrder = 0}), false);
+    window.services().categories.upsert(
+        Category(CategoryFields{.clientId = workId, .name = "Work", .sortOrder = 1}), false);
+}
+
+EventFields anniversary() {
+    EventFields fields = dayFields(EventType::anniversary, "2024-01-31", "Rent day", dayId);
+    fields.anniversaryFreq = AnniversaryFreq::month;
+    fields.anniversaryInterval = 2;
+    fields.categoryClientId = familyId;
+    fields.theme = Json{{"cover", "ocean"}};
+    fields.note = "Transfer before noon.";
+    return fields;
+}
+
+// The form as the user reaches it: a new day from home, an edit from the
+// day's detail.
+Scene formOf(
+    const QString& name, QSize size, std::optional<EventFields> day,
+    std::function<void(AppQmlWindow&)> afterShown = [](AppQmlWindow&) {}) {
+    return Scene{
+        .name = QStringLiteral("form-") + name + sizeName(size),
+        .page = QUrl(QStringLiteral("qrc:/Norva/qml/NorvaApp.qml")),
+        .size = size,
+        .prepare =
+            [day = std::move(day)](AppQmlWindow& window) {
+                storeCategories(window);
+                window.router().go("/");
+                if (!day) {
+                    window.router().push("/events/new");
+                    return;
+                }
+                window.services().events.upsert(Event(*day), false);
+                window.router().push("/events/" + day->clientId);
+                window.router().push("/events/" + day->clientId + "/edit");
+            },
+        .afterShown = std::move(afterShown),
+    };
+}
+
+void press(AppQmlWindow& window, const char* objectName) {
+    if (QQuickItem* item = window.findShown(objectName)) {
+        QMetaObject::invokeMethod(item, "clicked");
+    }
+}
+
+void openPicker(AppQmlWindow& window) {
+    press(window, "form-date");
+}
+
+void openNewCategory(AppQmlWindow& window) {
+    press(window, "form-add-category");
+    waitUntil([&] { return window.findShown("category-name-field") != nullptr; });
+    QQmlProperty::write(window.findShown("category-name-field"), QStringLiteral("text"),
+                        QStringLiteral("Travel"));
+}
+
+// A blank title and an interval of 0, saved: both error lines, and the
+// local photo's note.
+void failedSave(AppQmlWindow& window) {
+    QQuickItem* title = window.findShown("form-title");
+    QQmlProperty::write(title, QStringLiteral("text"), QString());
+    QMetaObject::invokeMethod(title, "cleared");
+    press(window, "cover-localPhoto");
+    QQuickItem* interval = window.findShown("anniversary-interval");
+    QQmlProperty::write(interval, QStringLiteral("text"), QStringLiteral("0"));
+    QMetaObject::invokeMethod(interval, "textEdited");
+    press(window, "form-save");
+    // Down to the error line, once it is laid out.
+    window.waitForFrame();
+    QQuickItem* page = window.findShown("form-page");
+    QQmlProperty::write(page, QStringLiteral("contentY"),
+                        page->property("contentHeight").toReal() - page->height());
+}
+
+} // namespace
+
+std::vector<Scene> formScenes() {
+    std::vector<Scene> scenes;
+    for (const QSize size : {wide, narrow}) {
+        scenes.push_back(formOf(QStringLiteral("new"), size, std::nullopt));
+        scenes.push_back(formOf(QStringLiteral("anniversary"), size, anniversary()));
+        scenes.push_back(formOf(QStringLiteral("picker"), size, anniversary(), openPicker));
+        scenes.push_back(
+            formOf(QStringLiteral("new-category"), size, std::nullopt, openNewCategory));
+    }
+    scenes.push_back(formOf(QStringLiteral("errors"), narrow, anniversary(), failedSave));
+    scenes.push_back(Scene{
+        .name = QStringLiteral("form-missing-narrow"),
+        .page = QUrl(QStringLiteral("qrc:/Norva/qml/NorvaApp.qml")),
+        .size = narrow,
+        .prepare = [](AppQmlWindow& window) { window.router().go("/events/" + dayId + "/edit"); },
+    });
+    return scenes;
+}
+
+} // namespace norva::testing
