@@ -149,6 +149,21 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedAddTest,
                                            RefusedAdd{"CAFÉ", true}, RefusedAdd{"", false},
                                            RefusedAdd{"   ", false}, RefusedAdd{"\u3000", false}));
 
+TEST_F(CategoriesControllerTest, AStoreThatFailsEndsTheAddBeforeTheListChanges) {
+    store(category(1, "Work"));
+    reload();
+    CategoriesScreenController screen(container());
+    {
+        SQLite::Database database(app().database->file().string(), SQLite::OPEN_READWRITE);
+        database.exec("DROP TABLE categories");
+    }
+
+    EXPECT_ANY_THROW(runTask(screen.addCategory("Travel")));
+
+    EXPECT_EQ(shownNames(screen), std::vector<std::string>{"Work"});
+    EXPECT_EQ(screen.listState(), ListState::Rows);
+}
+
 TEST_F(CategoriesControllerTest, RenamingToTheOwnNameInOtherCaseSavesTheNewForm) {
     store(category(1, "work"));
     reload();
