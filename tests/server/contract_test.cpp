@@ -96,6 +96,25 @@ protected:
         return api.post("/api/v1/sync/push", body, session.access, key);
     }
 
+    // The sessions of devices pub-1, pub-2, ... of one account with an
+    // e-mail, each logged in through the client given for it.
+    std::vector<Session> devicesOfOneAccount(const std::string& email,
+                                             const std::vector<ContractClient*>& through) {
+        const Session guestSession = guest("pub-1");
+        const Json linking =
+            Json{{"method", "password"}, {"email", email}, {"password", "long enough"}};
+        EXPECT_EQ(api.post("/api/v1/auth/link", linking, guestSession.access).status, 200);
+        std::vector<Session> devices;
+        for (std::size_t i = 0; i < through.size(); ++i) {
+            Json login = linking;
+            login.update(Json{{"device_public_id", "pub-" + std::to_string(i + 1)},
+                              {"platform", "windows"},
+                              {"app_version", "1"}});
+            devices.push_back(sessionOf(through[i]->post("/api/v1/auth/login", login)));
+        }
+        return devices;
+    }
+
     std::string snapshotCursor(const Session& session) {
         return api.get("/api/v1/sync/snapshot?limit=1000", session.access).body["cursor"];
     }
@@ -594,16 +613,9 @@ TEST_F(ContractTest, UsersNeverSeeOrChangeEachOthersDays) {
 }
 
 TEST_F(ContractTest, ConcurrentPushesOfOneUserEndConsistent) {
-    const Session user = guest("pub-1");
-    const Json credentials =
-        Json{{"method", "password"}, {"email", "c@example.com"}, {"password", "long enough"}};
-    ASSERT_EQ(api.post("/api/v1/auth/link", credentials, user.access).status, 200);
-    Json login = credentials;
-    login.update(
-        Json{{"device_public_id", "pub-2"}, {"platform", "windows"}, {"app_version", "1"}});
-    const Session second = sessionOf(api.post("/api/v1/auth/login", login));
-    login["device_public_id"] = "pub-1";
-    const Session first = sessionOf(api.post("/api/v1/auth/login", login));
+    const auto devices = devicesOfOneAccount("c@example.com", {&api, &api});
+    const Session& first = devices[0];
+    const Session& second = devices[1];
 
     const auto pushes = [&](const Session& device, int offset) {
         ContractClient client(server.baseUrl());
@@ -643,18 +655,10 @@ TEST_F(ContractTest, ConcurrentPushesOfOneUserEndConsistent) {
 TEST_F(ContractTest, TwoServersOnOneStoreServeDevicesPushingAtOnce) {
     ReferenceServer secondServer{store.serverArguments({"--rate-limit", "0"})};
     ContractClient secondApi(secondServer.baseUrl());
-    const Session user = guest("pub-1");
-    const Json credentials =
-        Json{{"method", "password"}, {"email", "two@example.com"}, {"password", "long enough"}};
-    ASSERT_EQ(api.post("/api/v1/auth/link", credentials, user.access).status, 200);
-    Json login = credentials;
-    login.update(
-        Json{{"device_public_id", "pub-2"}, {"platform", "windows"}, {"app_version", "1"}});
-    const Session second = sessionOf(secondApi.post("/api/v1/auth/login", login));
-    login["device_public_id"] = "pub-1";
-    const Session first = sessionOf(api.post("/api/v1/auth/login", login));
-    login["device_public_id"] = "pub-3";
-    const Session puller = sessionOf(api.post("/api/v1/auth/login", login));
+    const auto devices = devicesOfOneAccount("two@example.com", {&api, &secondApi, &api});
+    const Session& first = devices[0];
+    const Session& second = devices[1];
+    const Session& puller = devices[2];
     const std::string start = snapshotCursor(puller);
 
     constexpr int rounds = 20;
