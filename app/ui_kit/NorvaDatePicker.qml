@@ -7,6 +7,9 @@ import Norva
 // shown language's month and weekday names. Arrows move by a day or a week,
 // Page Up and Page Down by a month (with Shift by a year), Home and End to
 // the month's ends; Enter picks, Esc cancels.
+//
+// No bound components here: the calendar and its weekday row set each
+// delegate's roles on its context, which a bound component refuses.
 NorvaDialog {
     id: picker
 
@@ -139,8 +142,6 @@ NorvaDialog {
             Layout.fillWidth: true
             locale: picker.shownLocale
             delegate: NorvaText {
-                // The row hands each name over as its model, not as a
-                // property.
                 text: model.shortName
                 textStyle: "caption"
                 horizontalAlignment: Text.AlignHCenter
