@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <map>
 #include <set>
 #include <thread>
@@ -736,6 +737,46 @@ TEST_F(ContractTest, TwoServersOnOneStoreServeDevicesPushingAtOnce) {
                   std::make_pair(stamp(rounds * 2 - 1), std::string("from 1")));
     }
     EXPECT_EQ(pulled, expected);
+}
+
+// What one request decides on is settled before a racing one through another
+// server process reads it: a batch sent twice at once under one key is
+// applied once, and a refresh token spent twice at once is spent once.
+TEST_F(ContractTest, RequestsRacingThroughTwoServersTakeTurns) {
+    ReferenceServer secondServer{store.serverArguments({"--rate-limit", "0"})};
+    ContractClient secondApi(secondServer.baseUrl());
+    const Session user = guest("pub-1");
+    std::string access = user.access;
+    std::string refresh = user.refresh;
+    for (int round = 0; round < 10; ++round) {
+        const Json batch =
+            changes({change("d" + std::to_string(round), dayPayload("once", round))});
+        const std::string key = "race-" + std::to_string(round);
+        auto viaFirst = std::async(std::launch::async, [&] {
+            return ContractClient(server.baseUrl()).post("/api/v1/sync/push", batch, access, key);
+        });
+        const ApiAnswer viaSecond = secondApi.post("/api/v1/sync/push", batch, access, key);
+        const ApiAnswer viaFirstAnswer = viaFirst.get();
+        ASSERT_EQ(viaFirstAnswer.status, 200) << viaFirstAnswer.body.dump();
+        ASSERT_EQ(viaSecond.status, 200) << viaSecond.body.dump();
+        const std::multiset<std::string> statuses = {
+            viaFirstAnswer.body["results"][0]["status"].get<std::string>(),
+            viaSecond.body["results"][0]["status"].get<std::string>()};
+        EXPECT_EQ(statuses, (std::multiset<std::string>{"applied", "applied_idempotent"}));
+
+        const Json spend = Json{{"refresh_token", refresh}, {"device_public_id", "pub-1"}};
+        auto spentFirst = std::async(std::launch::async, [&] {
+            return ContractClient(server.baseUrl()).post("/api/v1/auth/refresh", spend);
+        });
+        const ApiAnswer spentSecond = secondApi.post("/api/v1/auth/refresh", spend);
+        const ApiAnswer spentOnce = spentFirst.get();
+        EXPECT_EQ(std::multiset<int>({spentOnce.status, spentSecond.status}),
+                  (std::multiset<int>{200, 401}));
+        const ApiAnswer& renewed = spentOnce.status == 200 ? spentOnce : spentSecond;
+        ASSERT_EQ(renewed.status, 200);
+        access = renewed.body["tokens"]["access_token"];
+        refresh = renewed.body["tokens"]["refresh_token"];
+    }
 }
 
 TEST(ContractRateLimit, AnswersTooManyRequestsWithARetryDelay) {
