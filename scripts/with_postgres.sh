@@ -21,7 +21,10 @@ bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
     exit 1
 }
 
-folder="$(mktemp -d "${TMPDIR:-/tmp}/norva-pg-XXXXXX")"
+# The socket's path must stay under the system's limit of about 100 bytes.
+parent="${TMPDIR:-/tmp}"
+((${#parent} <= 60)) || parent=/tmp
+folder="$(mktemp -d "$parent/norva-pg-XXXXXX")"
 as_owner=()
 if [[ $(id -u) -eq 0 ]]; then
     id postgres >/dev/null 2>&1 || {
