@@ -11,6 +11,7 @@ NORVA_JOURNEY_SCREENSHOTS, where the pictures go. run_journey.sh gives each
 journey a D-Bus session of its own.
 """
 
+import datetime
 import json
 import os
 import re
@@ -166,12 +167,20 @@ class Server(Program):
     def records(self):
         """How many days and categories the server holds, read on its side
         as its operator would."""
+        return len(self._bodies("SELECT body_json FROM entities"))
+
+    def day_titles(self):
+        """The titles of the days the server holds that are not deleted."""
+        return sorted(json.loads(body).get("title") for body in self._bodies(
+            "SELECT body_json FROM entities WHERE entity_type = 'event' AND deleted = 0"))
+
+    def _bodies(self, query):
         try:
             with sqlite3.connect(f"file:{self.data / 'norva_sync.sqlite'}?mode=ro",
                                  uri=True) as database:
-                return database.execute("SELECT count(*) FROM entities").fetchone()[0]
+                return [row[0] for row in database.execute(query)]
         except sqlite3.Error:
-            return 0
+            return []
 
 
 class Device:
@@ -196,6 +205,7 @@ class Device:
                         QT_QPA_PLATFORM="xcb",
                         QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.norva = None
+        self.server_url = None
 
     @property
     def database(self):
@@ -211,6 +221,7 @@ class Device:
 
     def start(self, server_url, *arguments):
         """Starts norva as the person would, and waits for its window."""
+        self.server_url = server_url
         self.norva = self.run_norva("--sync-server", server_url, *arguments)
         self.window()
         return self
@@ -333,8 +344,11 @@ class Device:
 
     def bring_to_front(self):
         """Devices share the display: input goes to the window on top, so
-        this device's comes up first, as a person's click on it would."""
-        xdotool("windowraise", self._main_window())
+        this device's comes up first and takes the keys, as a person's
+        click on it would."""
+        window = self._main_window()
+        xdotool("windowraise", window)
+        xdotool("windowfocus", "--sync", window)
 
     def key(self, *keys):
         xdotool("key", "--delay", 60, *keys)
@@ -353,6 +367,61 @@ class Device:
         if not windows:
             raise JourneyFailure(f"{self.name}'s norva shows no window")
         return windows[0]
+
+    # Steps through the screens that several journeys take.
+
+    def go_home(self):
+        """The detail that a save or a link opens is the only page, with no
+        way back to the list on a desktop; the list's link brings it back."""
+        self.run_norva("--sync-server", self.server_url, "norva://open").process.wait(20)
+        self.find("Home", "heading")
+
+    def add_day(self, title, kind, date, every_months=None):
+        """Through the day form, from the list: a title, a kind ("Countdown",
+        "Count-up" or "Anniversary"), a date from the date picker and, for an
+        anniversary, a repeat every so many months; saved, its detail shown."""
+        self.click("Add a day")
+        self.find("Add a day", "heading")
+        self.click("Title", "text")
+        self.type(title)
+        self.click(kind, within=self.find("Kind", "page tab list"))
+        self.pick_date(date)
+        if every_months:
+            if not self.find("Repeat", "check box").checked():
+                self.click("Repeat", "check box")
+            self.click("months", within=self.find("Repeat every", "page tab list"))
+            self.click("Every", "text")
+            self.key("ctrl+a")
+            self.type(str(every_months))
+        self.click("Save")
+        self.find(title, "heading")
+
+    def pick_date(self, date):
+        self.click(starting("Date "))
+        picker = lambda: self.find("Select date", "dialog")  # its height follows the month
+        today = datetime.date.today()
+        steps = (date.year - today.year) * 12 + date.month - today.month
+        for _ in range(abs(steps)):
+            self.click("Next month" if steps > 0 else "Previous month", within=picker())
+        self.click(date.isoformat(), within=picker())
+        self.click("OK", within=picker())
+        self.find(f"Date {date.isoformat()}")
+
+    def rename_day(self, title, new_title):
+        """From the list: the day's detail, its form, a new title, saved."""
+        self.click(starting(f"{title},"))
+        self.find(title, "heading")
+        self.rename_shown_day(new_title)
+
+    def rename_shown_day(self, new_title):
+        """From a day's detail: its form, a new title, saved."""
+        self.click("Edit day")
+        self.find("Edit day", "heading")
+        self.click("Title", "text")
+        self.key("ctrl+a")
+        self.type(new_title)
+        self.click("Save")
+        self.find(new_title, "heading")
 
     # The mini window.
 

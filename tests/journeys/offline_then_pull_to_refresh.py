@@ -1,7 +1,8 @@
 """Offline first: norva starts while the sync server is down and shows the
-local days under the offline notice; a change made then waits; once the
-server is up, a pull to refresh (F5) sends it, and the notice goes."""
+local days under the notice that it cannot sync; a day added then waits;
+once the server is up, a pull to refresh (F5) sends it, and the notice goes."""
 
+import datetime
 import sys
 
 from norva_journey import Journey, free_port, starting, wait_for
@@ -16,23 +17,25 @@ def journey(j):
     phone.store_days([("3c4d5e6f-7081-4c9d-8e0f-1a2b3c4d5e6f", "Marathon", "countdown",
                        "2031-10-12", None)])
     phone.start(f"http://127.0.0.1:{port}")
-    tile = phone.find(starting("Marathon,"))
+    phone.find(starting("Marathon,"))
     notice = wait_for("a notice that the server is not reached",
                       lambda: phone.controls("push button", OFFLINE) or
                       phone.controls("push button", COULD_NOT_SYNC))
     j.picture("offline-start")
 
-    # A change while offline: pinning the day edits it locally.
-    phone.click("Pin", within=tile)
-    phone.find("Unpin", within=phone.find(starting("Marathon,")))
+    # A day added while offline waits on the device.
+    phone.add_day("Half marathon", "Countdown", datetime.date.today() + datetime.timedelta(days=3))
+    phone.go_home()
+    phone.find(starting("Half marathon,"))
+    j.picture("offline-day-added")
 
-    # The server comes up; the pointer is still over the list, which takes
-    # the key.
+    # The server comes up; a pull to refresh sends the day.
     server = j.server(port)
+    phone.bring_to_front()
     phone.key("F5")
-    wait_for("the pinned day on the server", lambda: server.records() >= 1)
+    wait_for("the new day on the server", lambda: "Half marathon" in server.day_titles())
     phone.absent(notice[0].name, "push button")
-    phone.find(starting("Marathon,"))
+    phone.find(starting("Half marathon,"))
     j.picture("synced-after-refresh")
 
 

@@ -1,10 +1,8 @@
 """Two devices on one sync server: the laptop links an e-mail to its guest
-account, the phone logs in to it and shows the laptop's days; the phone
-logs out and is a new guest, whose first sync takes the account's synced
-days off it, while the laptop and the server keep them.
-
-Waits on the day form: both devices editing the same day, the later edit
-winning on both after a sync."""
+account, the phone logs in to it and shows the laptop's days; both rename
+the same day, and after a sync on each the later name stands on both; the
+phone logs out and is a new guest, whose first sync takes the account's
+synced days off it, while the laptop and the server keep them."""
 
 import sys
 
@@ -29,6 +27,12 @@ def fill_account_sheet(device, fields):
         device.click_at(x, y)
         device.type(text)
     return sheet
+
+
+def pull_to_refresh(device):
+    """F5 on the list."""
+    device.bring_to_front()
+    device.key("F5")
 
 
 def journey(j):
@@ -67,17 +71,33 @@ def journey(j):
         phone.find(starting(f"{title},"))
     j.picture("phone-shows-laptop-days")
 
+    # The same day renamed on both; the phone's name is the later one.
+    laptop.click("Home")
+    laptop.rename_day("Trip to Lisbon", "Trip to Lisbon by train")
+    phone.rename_day("Trip to Lisbon", "Trip to Lisbon by plane")
+    for device, title in ((laptop, "Trip to Lisbon by train"), (phone, "Trip to Lisbon by plane")):
+        device.go_home()
+        pull_to_refresh(device)
+        wait_for(f"{title!r} on the server", lambda: title in server.day_titles())
+    pull_to_refresh(laptop)
+    for device in (laptop, phone):
+        device.find(starting("Trip to Lisbon by plane,"))
+        device.absent(starting("Trip to Lisbon by train,"))
+    if "Trip to Lisbon by train" in server.day_titles():
+        raise AssertionError(f"the server holds {server.day_titles()}")
+    j.picture("later-edit-wins")
+
     # After the log-out the phone is a guest of its own again.
+    titles = ("Trip to Lisbon by plane", "Together")
     phone.click("Settings")
     phone.click("Log out")
     phone.find("Link email")
     phone.click("Home")
     phone.find("Add a day")
-    for title in TITLES:
+    for title in titles:
         phone.absent(starting(f"{title},"))
     j.picture("phone-new-guest")
-    laptop.click("Home")
-    for title in TITLES:
+    for title in titles:
         laptop.find(starting(f"{title},"))
     if server.records() != len(TITLES):
         raise AssertionError("the log-out took days off the server")
