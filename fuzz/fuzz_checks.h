@@ -26,19 +26,4 @@ void parseOrRefuse(Parse&& parse) {
     }
 }
 
-// Runs a parse of JSON text from outside; false when the text was refused as
-// holding a number beyond a double ({"x":1e400}). parseJsonText lets the
-// parser's out_of_range for it escape instead of a FormatError; that fix
-// belongs to the parsing of requests and answers, and until it lands the
-// fuzzers take it as a refusal rather than as a fault of their own parsers.
-template <typename Parse>
-bool parsedWithinDoubles(Parse&& parse) {
-    try {
-        parse();
-        return true;
-    } catch (const Json::out_of_range&) {
-        return false;
-    }
-}
-
 } // namespace norva::fuzz

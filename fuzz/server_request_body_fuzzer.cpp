@@ -95,9 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     norva::Json body;
     try {
         const std::string text(reinterpret_cast<const char*>(data), size);
-        if (!norva::fuzz::parsedWithinDoubles([&] { body = server::parseRequestBody(text); })) {
-            return 0;
-        }
+        body = server::parseRequestBody(text);
     } catch (const server::ApiError&) {
         return 0;
     }

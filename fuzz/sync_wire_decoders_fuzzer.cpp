@@ -14,12 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace norva;
     using fuzz::parseOrRefuse;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    fuzz::parsedWithinDoubles([&] { errorFromResponse(text, std::nullopt, 400); });
+    errorFromResponse(text, std::nullopt, 400);
     Json body;
     try {
-        if (!fuzz::parsedWithinDoubles([&] { body = parseJsonText(text, "The response body"); })) {
-            return 0;
-        }
+        body = parseJsonText(text, "The response body");
     } catch (const FormatError&) {
         return 0;
     }

@@ -48,6 +48,8 @@ Json parseJsonText(std::string_view text, const std::string& what) {
         return Json::parse(text);
     } catch (const Json::parse_error& error) {
         throw FormatError(what + " is not JSON (at byte " + std::to_string(error.byte) + ")");
+    } catch (const Json::out_of_range&) {
+        throw FormatError(what + " holds a number beyond the range of a double");
     }
 }
 

@@ -194,6 +194,17 @@ TEST_F(HostileInputTest, TakesNestingUpToTheLimit) {
     expectStillServing();
 }
 
+TEST_F(HostileInputTest, RefusesANumberBeyondADoubleAsInvalid) {
+    const std::string token = guestToken("huge");
+    const ApiAnswer answer =
+        api.postRaw("/api/v1/sync/push", R"({"changes":[],"size":1e400})", token, "huge");
+    EXPECT_EQ(answer.status, 400);
+    EXPECT_EQ(answer.errorCode(), "validation_failed");
+    EXPECT_NE(answer.errorMessage().find("beyond the range of a double"), std::string::npos)
+        << answer.errorMessage();
+    expectStillServing();
+}
+
 TEST_F(HostileInputTest, RefusesACompressedBodyWithoutInflatingIt) {
     const std::string bomb = gzipBomb();
     ASSERT_LT(bomb.size(), 400u * 1024);

@@ -80,6 +80,10 @@ std::vector<HostileAnswer> hostileAnswers() {
                                      R"("updated_at":"2024-06-01T00:00:00Z"}])")},
          200,
          "out of range"},
+        {"a snapshot holding a number beyond a double",
+         {.body = snapshotWith("[]", "[]").insert(1, "\"size\":1e400,")},
+         200,
+         "beyond the range of a double"},
     };
 }
 
