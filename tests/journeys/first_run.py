@@ -54,9 +54,8 @@ def journey(j):
     dialog = desk.find("Delete this day?", "dialog")
     desk.click("Delete", within=dialog)
     desk.find("Home", "heading")
-    desk.absent(starting("Started running,"))
-    for title in ("Trip to Porto", "Rent"):
-        desk.find(starting(f"{title},"))
+    desk.lacks_days("Started running")
+    desk.find_days("Trip to Porto", "Rent")
     j.picture("after-delete")
 
     # A pull to refresh sends what is left to the server.

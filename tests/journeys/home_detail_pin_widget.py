@@ -23,8 +23,7 @@ def journey(j):
         ("2b3c4d5e-6f70-4b8c-9d0e-1f2a3b4c5d6e", "Wedding", "anniversary", "2015-06-20", "yearly"),
     ])
     desk.start(NOWHERE)
-    for title in TITLES:
-        desk.find(starting(f"{title},"))
+    desk.find_days(*TITLES)
     j.picture("home-three-days")
 
     # A tile opens its day; Back returns to the list.

@@ -317,6 +317,14 @@ class Device:
             self.print_screen()
             raise
 
+    def find_days(self, *titles):
+        """The list's tiles of these days, each named by its title first."""
+        return [self.find(starting(f"{title},")) for title in titles]
+
+    def lacks_days(self, *titles):
+        for title in titles:
+            self.absent(starting(f"{title},"))
+
     def print_screen(self):
         print(f"--- what {self.name}'s norva shows:", file=sys.stderr)
         for control in self.controls():

@@ -67,8 +67,7 @@ def journey(j):
     phone.find("Log out")
     j.picture("phone-signed-in")
     phone.click("Home")
-    for title in TITLES:
-        phone.find(starting(f"{title},"))
+    phone.find_days(*TITLES)
     j.picture("phone-shows-laptop-days")
 
     # The same day renamed on both; the phone's name is the later one.
@@ -81,8 +80,8 @@ def journey(j):
         wait_for(f"{title!r} on the server", lambda: title in server.day_titles())
     pull_to_refresh(laptop)
     for device in (laptop, phone):
-        device.find(starting("Trip to Lisbon by plane,"))
-        device.absent(starting("Trip to Lisbon by train,"))
+        device.find_days("Trip to Lisbon by plane")
+        device.lacks_days("Trip to Lisbon by train")
     if "Trip to Lisbon by train" in server.day_titles():
         raise AssertionError(f"the server holds {server.day_titles()}")
     j.picture("later-edit-wins")
@@ -94,11 +93,9 @@ def journey(j):
     phone.find("Link email")
     phone.click("Home")
     phone.find("Add a day")
-    for title in titles:
-        phone.absent(starting(f"{title},"))
+    phone.lacks_days(*titles)
     j.picture("phone-new-guest")
-    for title in titles:
-        laptop.find(starting(f"{title},"))
+    laptop.find_days(*titles)
     if server.records() != len(TITLES):
         raise AssertionError("the log-out took days off the server")
 
