@@ -38,6 +38,11 @@ Calendar::Calendar(state::ProviderContainer& container, TodaySource todaySource)
 
 Calendar::~Calendar() = default;
 
+CivilDate Calendar::currentToday() {
+    const Calendar* calendar = instance();
+    return calendar ? calendar->today() : CivilDate::today();
+}
+
 CivilDate Calendar::today() const {
     return CivilDate::fromDayNumber(m_today);
 }

@@ -36,6 +36,9 @@ public:
     CivilDate today() const;
     QString todayText() const;
 
+    // Today from the app's calendar, or the device's date where none is made.
+    static CivilDate currentToday();
+
     // Looks at the clock now.
     Q_INVOKABLE void check();
 

@@ -20,11 +20,6 @@ namespace norva {
 
 namespace {
 
-CivilDate calendarToday() {
-    const Calendar* calendar = Calendar::instance();
-    return calendar ? calendar->today() : CivilDate::today();
-}
-
 // Whether the action went through. Its failure reaches no one on the
 // screen, so the log tells it.
 QCoro::Task<bool> succeeded(QCoro::Task<void> action, const char* what) {
@@ -46,8 +41,8 @@ QString trimmedNote(const std::optional<std::string>& note) {
 EventDetailController::EventDetailController(QObject* parent)
     : EventDetailController(
           Shell::required().container(),
-          []() -> const AppLocalizations& { return Shell::required().texts(); }, calendarToday,
-          parent) {
+          []() -> const AppLocalizations& { return Shell::required().texts(); },
+          &Calendar::currentToday, parent) {
     connect(&Shell::required(), &Shell::languageChanged, this, &EventDetailController::rebuild);
     if (Calendar* calendar = Calendar::instance()) {
         connect(calendar, &Calendar::todayChanged, this, &EventDetailController::rebuild);

@@ -25,11 +25,6 @@ namespace norva {
 
 namespace {
 
-CivilDate calendarToday() {
-    const Calendar* calendar = Calendar::instance();
-    return calendar ? calendar->today() : CivilDate::today();
-}
-
 std::string trimmed(const std::string& text) {
     return QString::fromStdString(text).trimmed().toStdString();
 }
@@ -58,8 +53,8 @@ QCoro::Task<void> logged(QCoro::Task<void> action, const char* what) {
 EventFormController::EventFormController(QObject* parent)
     : EventFormController(
           Shell::required().container(),
-          []() -> const AppLocalizations& { return Shell::required().texts(); }, calendarToday,
-          parent) {
+          []() -> const AppLocalizations& { return Shell::required().texts(); },
+          &Calendar::currentToday, parent) {
     // Texts set from the last save (the error line) follow on the next one.
     connect(&Shell::required(), &Shell::languageChanged, this, &EventFormController::changed);
     if (Calendar* calendar = Calendar::instance()) {
