@@ -17,8 +17,8 @@ using Json = nlohmann::ordered_json;
 // overflow the stack; no body of the protocol comes near it.
 inline constexpr int maxJsonDepth = 64;
 
-// JSON text from outside (a request, an answer), refused before anything of
-// it is built when it nests deeper than maxJsonDepth. Fails with a FormatError
+// JSON text from outside (a request, an answer), refused while it is parsed
+// as soon as it nests deeper than maxJsonDepth. Fails with a FormatError
 // "<what> is not JSON (at byte N)" or "<what> is nested deeper than 64
 // levels"; neither shows the text, which may hold secrets.
 Json parseJsonText(std::string_view text, const std::string& what);
