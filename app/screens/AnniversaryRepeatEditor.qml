@@ -191,6 +191,10 @@ ColumnLayout {
                 shownCap = rules.cap
                 editor.movingWheel = false
                 Qt.callLater(() => {
+                    // A page made and dropped at once (the self-test) is gone by now.
+                    if (!editor) {
+                        return
+                    }
                     editor.bringWheelInStep()
                     wheel.settled = true
                 })

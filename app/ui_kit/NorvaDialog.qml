@@ -35,14 +35,25 @@ Dialog {
         border.color: Theme.border
     }
 
-    header: NorvaText {
+    // The title wraps at the dialog's width, bound here rather than given by
+    // the dialog: it sets its header's width while writing its own height, and
+    // a title that wraps anew then changes that height inside the write, which
+    // Qt reports as a binding loop.
+    header: Item {
         visible: dialog.title !== ""
-        topPadding: 24
-        leftPadding: 24
-        rightPadding: 24
-        text: dialog.title
-        textStyle: "subtitle"
-        wrapMode: Text.Wrap
+        implicitHeight: titleText.height
+
+        NorvaText {
+            id: titleText
+
+            width: dialog.width
+            topPadding: 24
+            leftPadding: 24
+            rightPadding: 24
+            text: dialog.title
+            textStyle: "subtitle"
+            wrapMode: Text.Wrap
+        }
     }
 
     NorvaText {

@@ -268,5 +268,40 @@ TEST_F(PullToRefreshTest, APullDownRefreshesContentThatFits) {
     settle(root);
 }
 
+std::vector<QString> bindingLoopWarnings;
+
+void keepBindingLoops(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.contains(QLatin1String("Binding loop"))) {
+        bindingLoopWarnings.push_back(message);
+    }
+}
+
+TEST_F(ComponentsTest, ADialogWithAWrappedTitleAndMessageLaysOutWithoutALoop) {
+    const QByteArray qml = R"(
+        import QtQuick
+        import Norva
+        Item {
+            NorvaDialog {
+                objectName: "popup"
+                title: "Delete this category and every reference to it from the days?"
+                message: "Days in this category will become uncategorized, and the widget forgets it."
+            }
+        })";
+    bindingLoopWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepBindingLoops);
+    QQuickItem* root = app.showText(qml, QSize(360, 600));
+    auto* popup = root->findChild<QObject*>(QStringLiteral("popup"));
+    QMetaObject::invokeMethod(popup, "open");
+    const bool opened = testing::waitUntil([popup] { return property(popup, "opened").toBool(); });
+    app.waitForFrame();
+    qInstallMessageHandler(previous);
+
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(bindingLoopWarnings.empty()) << bindingLoopWarnings.front().toStdString();
+    const QQuickItem* message = app.find("dialog-message");
+    EXPECT_GT(message->height(), 40) << "the message wraps to two lines";
+    EXPECT_GE(property(popup, "availableHeight").toReal(), message->height());
+}
+
 } // namespace
 } // namespace norva
