@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <stdexcept>
@@ -135,6 +137,7 @@ public:
                 m_cutOff = true;
                 return -1;
             }
+            acknowledgeAtOnce();
             const ssize_t received = transfer(POLLIN, m_readDeadline, [this] {
                 return m_tls != nullptr
                            ? static_cast<ssize_t>(SSL_read(m_tls, m_buffer.data(),
@@ -174,6 +177,17 @@ public:
     socket_t socket() const override { return m_socket; }
 
 private:
+    // A client that leaves Nagle's algorithm on holds back the rest of a
+    // request until its first part is acknowledged, and a delayed ACK makes
+    // that wait about 40 ms on every request of a kept-alive connection. The
+    // kernel drops out of quick-ACK mode by itself, hence before each read.
+    void acknowledgeAtOnce() const {
+#ifdef TCP_QUICKACK
+        const int on = 1;
+        ::setsockopt(m_socket, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#endif
+    }
+
     // Counts `count` more bytes of the request; the head ends at its first
     // blank line.
     bool withinLimits(const char* bytes, std::size_t count) {
