@@ -42,7 +42,6 @@ constexpr const char* screenPages[] = {
     "qrc:/Norva/qml/RouteErrorPage.qml",
     "qrc:/Norva/screens/SearchScreen.qml",
     "qrc:/Norva/screens/SettingsScreen.qml",
-    "qrc:/Norva/qml/UnbuiltScreen.qml",
 };
 
 constexpr const char* rootView = "qrc:/Norva/qml/NorvaApp.qml";

@@ -87,6 +87,32 @@ void Router::push(const std::string& location) {
     m_listeners.notify(RouteChange::pushed);
 }
 
+bool Router::canGoBack() const {
+    switch (current().screen) {
+    case Screen::home:
+    case Screen::categories:
+    case Screen::search:
+    case Screen::settings:
+        return canPop();
+    case Screen::eventForm:
+    case Screen::eventDetail:
+    case Screen::notFound:
+        break;
+    }
+    return true;
+}
+
+bool Router::back() {
+    if (canPop()) {
+        return pop();
+    }
+    if (!canGoBack()) {
+        return false;
+    }
+    go("/");
+    return true;
+}
+
 bool Router::pop() {
     if (!canPop()) {
         return false;

@@ -41,10 +41,16 @@ public:
     void push(const std::string& location);
     // Back to the page below; false on the last page.
     bool pop();
+    // Back from the shown page: to the page below, or home from a page
+    // outside the main navigation that stands alone (a day opened by a link
+    // or shown after saving), which would otherwise have no way out. False
+    // on a main-navigation page alone.
+    bool back();
 
     const std::vector<RoutePage>& stack() const { return m_stack; }
     const RoutePage& current() const { return m_stack.back(); }
     bool canPop() const { return m_stack.size() > 1; }
+    bool canGoBack() const;
 
     [[nodiscard]] Subscription onChange(std::function<void(RouteChange)> listener) {
         return m_listeners.add(std::move(listener));

@@ -25,24 +25,21 @@ Item {
             return searchScreen
         case "settings":
             return settingsScreen
-        case "notFound":
-            return routeErrorPage
-        default:
-            return unbuiltScreen
         }
+        return routeErrorPage
     }
 
-    // Back from the shown page, through its guard when it has one; false on
-    // the last page.
+    // Back from the shown page, through its guard when it has one; false
+    // where there is nowhere to go back to.
     function goBack(): bool {
-        if (!AppRouter.canPop) {
+        if (!AppRouter.canGoBack) {
             return false
         }
         const page = stack.currentItem
         if (page && page.goBack) {
             page.goBack()
         } else {
-            AppRouter.pop()
+            AppRouter.back()
         }
         return true
     }
@@ -86,10 +83,6 @@ Item {
     Component {
         id: routeErrorPage
         RouteErrorPage {}
-    }
-    Component {
-        id: unbuiltScreen
-        UnbuiltScreen {}
     }
 
     Rectangle {

@@ -19,6 +19,7 @@ class RouterModel : public QObject, public AppSingleton<RouterModel> {
     QML_SINGLETON
     Q_PROPERTY(QVariantList pages READ pages NOTIFY changed)
     Q_PROPERTY(bool canPop READ canPop NOTIFY changed)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed)
     Q_PROPERTY(QString location READ location NOTIFY changed)
 
 public:
@@ -27,11 +28,13 @@ public:
 
     QVariantList pages() const;
     bool canPop() const { return m_router.canPop(); }
+    bool canGoBack() const { return m_router.canGoBack(); }
     QString location() const { return QString::fromStdString(m_router.current().location); }
 
     Q_INVOKABLE void go(const QString& location) { m_router.go(location.toStdString()); }
     Q_INVOKABLE void push(const QString& location) { m_router.push(location.toStdString()); }
     Q_INVOKABLE bool pop() { return m_router.pop(); }
+    Q_INVOKABLE bool back() { return m_router.back(); }
 
     static QVariantMap pageMap(const RoutePage& page);
 

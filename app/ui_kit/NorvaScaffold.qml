@@ -7,7 +7,7 @@ import Norva
 // the body, an optional floating button and, at the bottom, the screen's
 // own bar or else, given a navigation index, the main navigation. The back
 // button shows only on screens outside the main navigation, and only when
-// the router has somewhere to go back to.
+// the router has somewhere to go back to (home, at the least).
 Page {
     id: scaffold
 
@@ -22,13 +22,13 @@ Page {
     property var leaveGuard: null
     default property alias content: body.data
 
-    readonly property bool showsBack: navigationIndex < 0 && AppRouter.canPop
+    readonly property bool showsBack: navigationIndex < 0 && AppRouter.canGoBack
 
     function goBack() {
         if (leaveGuard) {
-            leaveGuard(() => AppRouter.pop())
+            leaveGuard(() => AppRouter.back())
         } else {
-            AppRouter.pop()
+            AppRouter.back()
         }
     }
 

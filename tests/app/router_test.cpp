@@ -61,6 +61,34 @@ TEST(RouterTest, StartsAtHomeAndGoesBackFromTheEditFormToTheDetail) {
     EXPECT_EQ(changes, (std::vector{RouteChange::replaced, RouteChange::popped}));
 }
 
+TEST(RouterTest, BackLeadsHomeFromAPageOutsideTheNavigationThatStandsAlone) {
+    struct Alone {
+        const char* location;
+        bool goesHome;
+    };
+    const Alone table[] = {
+        {"/events/abc", true}, {"/events/new", true}, {"/nowhere", true},
+        {"/", false},          {"/settings", false},  {"/search", false},
+    };
+    for (const Alone& row : table) {
+        Router router;
+        router.go(row.location);
+        const Screen shown = router.current().screen;
+        EXPECT_EQ(router.canGoBack(), row.goesHome) << row.location;
+        EXPECT_EQ(router.back(), row.goesHome) << row.location;
+        EXPECT_EQ(router.current().screen, row.goesHome ? Screen::home : shown) << row.location;
+        EXPECT_EQ(router.stack().size(), 1u) << row.location;
+    }
+
+    // Where there is a page below, back is a pop, as before.
+    Router router;
+    router.go("/events/abc/edit");
+    EXPECT_TRUE(router.back());
+    EXPECT_EQ(router.current().screen, Screen::eventDetail);
+    EXPECT_TRUE(router.back());
+    EXPECT_EQ(router.current().screen, Screen::home);
+}
+
 TEST(RouterTest, PushPutsOnlyTheLocationsOwnPageOnTop) {
     Router router;
     router.push("/events/abc");
