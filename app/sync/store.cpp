@@ -85,18 +85,22 @@ void SqliteSyncStore::ackPush(const std::vector<PushResultItem>& items,
         return entityType + '\x1f' + clientId;
     };
     m_database.transaction([&] {
-        std::set<std::string> queuedLater;
-        m_database.query("SELECT entity_type, client_id FROM outbox_entries WHERE id > ?",
-                         {lastPushedOutboxId}, [&](const SQLite::Statement& s) {
-                             queuedLater.insert(
-                                 keyOf(s.getColumn(0).getString(), s.getColumn(1).getString()));
-                         });
         Json acknowledged = Json::array();
+        Json acknowledgedClientIds = Json::array();
         for (const PushResultItem& item : items) {
             acknowledged.push_back(keyOf(item.entityType, item.clientId));
+            acknowledgedClientIds.push_back(item.clientId);
         }
-        // One statement for the whole batch: the outbox has no index to make
-        // a statement per entity cheap.
+        // One statement each for the whole batch: the outbox has no index to
+        // make a statement per entity cheap. Only the batch's own entities
+        // queued again are read, not every later entry of a long outbox.
+        std::set<std::string> queuedLater;
+        m_database.query(
+            "SELECT DISTINCT entity_type, client_id FROM outbox_entries WHERE id > ? "
+            "AND client_id IN (SELECT value FROM json_each(?))",
+            {lastPushedOutboxId, acknowledgedClientIds.dump()}, [&](const SQLite::Statement& s) {
+                queuedLater.insert(keyOf(s.getColumn(0).getString(), s.getColumn(1).getString()));
+            });
         m_database.execute("DELETE FROM outbox_entries WHERE id <= ? AND entity_type || char(31) "
                            "|| client_id IN (SELECT value FROM json_each(?))",
                            {lastPushedOutboxId, acknowledged.dump()});

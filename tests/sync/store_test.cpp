@@ -196,6 +196,24 @@ TEST_F(SyncStoreTest, AnEditMadeWhileItsPushIsInFlightSurvives) {
     EXPECT_EQ(row->serverId(), "s1");
 }
 
+TEST_F(SyncStoreTest, AnEditQueuedLaterForAnotherKindWithTheSameClientIdHoldsNothingBack) {
+    events.upsert(day("shared", "pushed", ten));
+    const std::int64_t lastPushed = outboxIds().back();
+    categories.upsert(category("shared", ten + 30s));
+    store.ackPush({PushResultItem{.clientId = "shared",
+                                  .entityType = "event",
+                                  .status = PushItemStatus::applied,
+                                  .serverId = "s1",
+                                  .updatedAt = ten + 1s}},
+                  lastPushed);
+    const auto row = events.findByClientId("shared");
+    EXPECT_FALSE(row->dirty());
+    EXPECT_EQ(row->updatedAt(), ten + 1s);
+    const auto pending = store.pendingMutations();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].entityType, "category");
+}
+
 TEST(SnapshotClientIdsToSoftDelete, SelectsOnlyKnownLiveRowsTheSnapshotLacks) {
     const std::vector<SnapshotLocalRow> rows = {{"listed", "s1", false},
                                                 {"gone", "s2", false},
