@@ -118,11 +118,14 @@ QPoint AppQmlWindow::centreOf(const QQuickItem* item) {
 
 void AppQmlWindow::waitForFrame() {
     bool drawn = false;
-    const auto connection = QObject::connect(&m_window, &QQuickWindow::frameSwapped, &m_window,
-                                             [&drawn] { drawn = true; });
+    // The render thread's frameSwapped arrives queued, and a disconnect
+    // leaves calls already queued in place: one of them would set `drawn`
+    // once this call has returned, in stack memory that is another call's
+    // by then. Calls queued for this receiver go when it does.
+    QObject waiting;
+    QObject::connect(&m_window, &QQuickWindow::frameSwapped, &waiting, [&drawn] { drawn = true; });
     m_window.update();
     waitUntil([&drawn] { return drawn; });
-    QObject::disconnect(connection);
 }
 
 } // namespace norva::testing
