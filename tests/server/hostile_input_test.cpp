@@ -84,6 +84,15 @@ std::string gzipBomb() {
     return compressed;
 }
 
+// The most memory the server may hold while it refuses a hostile body. A
+// sanitized server carries the sanitizer's shadow memory and quarantine on
+// top, which says nothing about what the server itself keeps.
+#ifdef NORVA_SANITIZED_BUILD
+constexpr std::int64_t serverMemoryLimitKilobytes = 4 * 64 * 1024;
+#else
+constexpr std::int64_t serverMemoryLimitKilobytes = 64 * 1024;
+#endif
+
 // The most memory the process has held, from /proc/PID/status.
 std::int64_t peakKilobytes(int pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -226,7 +235,7 @@ TEST_F(HostileInputTest, RefusesACompressedBodyWithoutInflatingIt) {
     std::printf("server peak memory after the gzip bodies: %lld kB\n",
                 static_cast<long long>(peak));
     EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, 64 * 1024);
+    EXPECT_LT(peak, serverMemoryLimitKilobytes);
     expectStillServing();
 }
 
@@ -264,7 +273,7 @@ TEST_F(HostileInputTest, CapsBodiesHoweverTheyAreFramed) {
         const std::string answer = connection.answer();
         EXPECT_EQ(statusOf(answer), test.status) << answer.substr(0, 300);
     }
-    EXPECT_LT(peakKilobytes(server.pid()), 64 * 1024);
+    EXPECT_LT(peakKilobytes(server.pid()), serverMemoryLimitKilobytes);
     expectStillServing();
 }
 
@@ -296,7 +305,7 @@ TEST_F(HostileInputTest, CutsOffHeadsAndChunkLinesWithoutEnd) {
         const std::string answer = connection.answer();
         EXPECT_EQ(statusOf(answer), 400) << answer.substr(0, 300);
     }
-    EXPECT_LT(peakKilobytes(server.pid()), 64 * 1024);
+    EXPECT_LT(peakKilobytes(server.pid()), serverMemoryLimitKilobytes);
     expectStillServing();
 }
 
