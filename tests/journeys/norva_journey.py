@@ -369,18 +369,19 @@ class Device:
         return xdotool("getwindowname", self._main_window()).strip()
 
     def _main_window(self):
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
-                                 str(self.norva.process.pid)], capture_output=True, text=True)
-        windows = [w for w in result.stdout.split() if self._big_enough(w)]
-        if not windows:
-            raise JourneyFailure(f"{self.name}'s norva shows no window")
-        return windows[0]
+        """Waits a moment for it: on a busy machine the display may not list
+        the window at once after another was raised over it."""
+        def shown():
+            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                     str(self.norva.process.pid)], capture_output=True, text=True)
+            windows = [w for w in result.stdout.split() if self._big_enough(w)]
+            return windows[0] if windows else None
+        return wait_for(f"{self.name}'s norva to show its window", shown, 10)
 
     # Steps through the screens that several journeys take.
 
     def go_home(self):
-        """The detail that a save or a link opens is the only page, with no
-        way back to the list on a desktop; the list's link brings it back."""
+        """Home by the list's link, which leads there from any page."""
         self.run_norva("--sync-server", self.server_url, "norva://open").process.wait(20)
         self.find("Home", "heading")
 
