@@ -55,12 +55,23 @@ protected:
     }
 
     ~LiveSwitchTest() override {
+        // The launch sync (to a port nobody listens on) ends first: a request
+        // still open when the app goes would leave its coroutine unfinished.
+        EXPECT_TRUE(testing::waitUntil([&] { return !launchSyncRunning(); }));
         view.reset();
         qunsetenv("XDG_DATA_HOME");
         qunsetenv("LOCALAPPDATA");
     }
 
     QQuickItem* root() const { return view->rootItem(); }
+
+    bool launchSyncRunning() const {
+        QQuickItem* notice = findItem(root(), "home-sync-notice");
+        return notice && notice->isVisible() &&
+               QQmlProperty::read(notice, "tone").toInt() == syncingTone;
+    }
+
+    static constexpr int syncingTone = 0;
 
     testing::TempFolder folder;
     std::unique_ptr<engine::ViewController> view;
