@@ -7,7 +7,8 @@
 
 #include "base_addresses.h"
 #include "domain/json.h"
-#include "pushed_day.h"
+#include "past_stamp.h"
+#include "support/pushed_day.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,9 +27,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int batchSize = 200;
 
 Json dayChange(int user, int index, int version) {
-    return norva::bench::pushedDay("u" + std::to_string(user) + "-day-" + std::to_string(index),
-                                   "Day " + std::to_string(index),
-                                   norva::bench::pastStamp(version));
+    return norva::testing::pushedDay("u" + std::to_string(user) + "-day-" + std::to_string(index),
+                                     "Day " + std::to_string(index),
+                                     norva::bench::pastStamp(version));
 }
 
 struct Totals {

@@ -6,18 +6,10 @@
 # Usage: bench/server_load.sh BUILD_DIR [USERS] [BATCHES_PER_USER]
 set -euo pipefail
 
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-if [[ -z "${NORVA_TEST_POSTGRES:-}" ]]; then
-    exec "$here/../scripts/with_postgres.sh" "$0" "$@"
-fi
-
-build_dir="${1:?build folder}"
+source "$(dirname "${BASH_SOURCE[0]}")/server_processes.sh"
+prepare_server_run "$@"
 users="${2:-8}"
 batches="${3:-15}"
-
-work="$(mktemp -d "${TMPDIR:-/var/tmp}/norva-load-XXXXXX")"
-source "$here/server_processes.sh"
-trap 'stop_servers; rm -rf "$work"' EXIT
 
 status=0
 measure() {

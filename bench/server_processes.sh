@@ -1,10 +1,22 @@
-# Sourced by the benchmark scripts that start sync servers: starting them
-# from a build folder, their addresses, stopping them, and fresh databases on
-# the throw-away cluster of scripts/with_postgres.sh. Needs $build_dir and a
-# folder $work for the servers' output.
+# Sourced by the benchmark scripts that start sync servers: their setup on
+# the throw-away cluster of scripts/with_postgres.sh, starting servers from a
+# build folder, their addresses, stopping them, and fresh databases.
 
 server_pids=()
 addresses=""
+
+# Called first with the script's arguments, BUILD_DIR first. Runs the script
+# again beside a throw-away cluster unless it already runs beside one; then
+# sets $build_dir and makes a folder $work for the servers' output, which
+# goes, with the servers, when the script ends.
+prepare_server_run() {
+    if [[ -z "${NORVA_TEST_POSTGRES:-}" ]]; then
+        exec "$(dirname "${BASH_SOURCE[0]}")/../scripts/with_postgres.sh" "$0" "$@"
+    fi
+    build_dir="${1:?build folder}"
+    work="$(mktemp -d "${TMPDIR:-/var/tmp}/norva-load-XXXXXX")"
+    trap 'stop_servers; rm -rf "$work"' EXIT
+}
 
 # Starts a server with the given arguments (its store, threads); appends its
 # address to $addresses, comma-separated.

@@ -9,7 +9,8 @@
 
 #include "base_addresses.h"
 #include "domain/json.h"
-#include "pushed_day.h"
+#include "past_stamp.h"
+#include "support/pushed_day.h"
 
 #include <algorithm>
 #include <atomic>
@@ -33,7 +34,7 @@ constexpr int newDaysPerPush = 10;
 constexpr int maxRounds = 100000;
 
 Json dayChange(const std::string& clientId, int round) {
-    return norva::bench::pushedDay(clientId, clientId, norva::bench::pastStamp(round));
+    return norva::testing::pushedDay(clientId, clientId, norva::bench::pastStamp(round));
 }
 
 // Day client id -> updated-at.

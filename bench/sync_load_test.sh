@@ -6,18 +6,10 @@
 # Usage: bench/sync_load_test.sh BUILD_DIR [CLIENTS] [SECONDS]
 set -euo pipefail
 
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-if [[ -z "${NORVA_TEST_POSTGRES:-}" ]]; then
-    exec "$here/../scripts/with_postgres.sh" "$0" "$@"
-fi
-
-build_dir="${1:?build folder}"
+source "$(dirname "${BASH_SOURCE[0]}")/server_processes.sh"
+prepare_server_run "$@"
 clients="${2:-50}"
 seconds="${3:-30}"
-
-work="$(mktemp -d "${TMPDIR:-/var/tmp}/norva-load-XXXXXX")"
-source "$here/server_processes.sh"
-trap 'stop_servers; rm -rf "$work"' EXIT
 
 database="$(new_database norva_load_test)"
 # Enough workers that every client's kept-alive connection has one.

@@ -1,4 +1,5 @@
 #include "server/contract_client.h"
+#include "support/pushed_day.h"
 #include "support/reference_server.h"
 #include "support/server_test_store.h"
 #include "sync/clock.h"
@@ -34,23 +35,11 @@ std::string stamp(int second) {
 }
 
 Json dayPayload(const std::string& title, int second) {
-    return Json{{"title", title},
-                {"type", "countdown"},
-                {"target_date", "2025-01-01"},
-                {"include_end_date", false},
-                {"anniversary_freq", nullptr},
-                {"anniversary_interval", nullptr},
-                {"pinned", false},
-                {"theme", Json::object()},
-                {"reminder", Json::object()},
-                {"note", nullptr},
-                {"updated_at", stamp(second)}};
+    return testing::dayPayload(title, stamp(second));
 }
 
 Json dayPayloadAt(const std::string& title, Instant at) {
-    Json payload = dayPayload(title, 0);
-    payload["updated_at"] = isoTimestamp(at);
-    return payload;
+    return testing::dayPayload(title, isoTimestamp(at));
 }
 
 Json change(const std::string& clientId, const Json& payload, const std::string& op = "upsert",
