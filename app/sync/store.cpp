@@ -111,17 +111,17 @@ void SqliteSyncStore::ackPush(const std::vector<PushResultItem>& items,
 }
 
 void SqliteSyncStore::_settle(const PushResultItem& item, bool stillQueued) {
-    const bool category = item.entityType == "category";
+    const std::string_view table =
+        item.entityType == "category" ? CategoriesTable::name : EventsTable::name;
     switch (item.status) {
     case PushItemStatus::applied:
     case PushItemStatus::appliedIdempotent:
-        category ? _adoptServerId(m_categories, item, stillQueued)
-                 : _adoptServerId(m_events, item, stillQueued);
+        _adoptServerId(table, item, stillQueued);
         break;
     case PushItemStatus::rejectedLww:
         // A newer local edit is still to be pushed: it decides next time.
         if (!stillQueued) {
-            category ? _yieldToServer(m_categories, item) : _yieldToServer(m_events, item);
+            _yieldToServer(table, item);
         }
         break;
     case PushItemStatus::rejectedNotFound:
@@ -130,34 +130,35 @@ void SqliteSyncStore::_settle(const PushResultItem& item, bool stillQueued) {
     }
 }
 
+// An answer changes two or three columns of the row, so it is written as one
+// statement instead of reading the whole record and writing it back: a
+// batch's acknowledgement is hundreds of them. A row that is gone meanwhile
+// is left alone, as it would be by a read that finds nothing.
+//
 // With a newer local edit still queued, only the server id is taken: the row
 // keeps its newer content, its time and its dirty flag.
-template <typename Record>
-void SqliteSyncStore::_adoptServerId(RecordRepository<Record>& repository,
-                                     const PushResultItem& item, bool stillQueued) {
-    const auto local = repository.findByClientId(item.clientId);
-    if (!local) {
-        return;
-    }
-    const auto serverId = item.serverId ? item.serverId : local->serverId();
+void SqliteSyncStore::_adoptServerId(std::string_view table, const PushResultItem& item,
+                                     bool stillQueued) {
+    const std::string name(table);
     if (stillQueued) {
-        repository.upsert(local->copyWith({.serverId = serverId}), false);
+        m_database.execute("UPDATE " + name +
+                               " SET server_id = coalesce(?, server_id) WHERE client_id = ?",
+                           {sqlText(item.serverId), item.clientId});
         return;
     }
-    repository.upsert(local->copyWith({.serverId = serverId,
-                                       .updatedAt = item.updatedAt.value_or(local->updatedAt()),
-                                       .dirty = false}),
-                      false);
+    m_database.execute("UPDATE " + name +
+                           " SET server_id = coalesce(?, server_id), updated_at = "
+                           "coalesce(?, updated_at), dirty = 0 WHERE client_id = ?",
+                       {sqlText(item.serverId), sqlInstant(item.updatedAt), item.clientId});
 }
 
-template <typename Record>
-void SqliteSyncStore::_yieldToServer(RecordRepository<Record>& repository,
-                                     const PushResultItem& item) {
-    const auto local = repository.findByClientId(item.clientId);
-    if (!local || !item.updatedAt) {
+void SqliteSyncStore::_yieldToServer(std::string_view table, const PushResultItem& item) {
+    if (!item.updatedAt) {
         return;
     }
-    repository.upsert(local->copyWith({.updatedAt = item.updatedAt, .dirty = false}), false);
+    m_database.execute("UPDATE " + std::string(table) +
+                           " SET updated_at = ?, dirty = 0 WHERE client_id = ?",
+                       {sqlInstant(item.updatedAt), item.clientId});
 }
 
 std::optional<std::string> SqliteSyncStore::readCursor() {

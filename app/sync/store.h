@@ -8,13 +8,15 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace norva {
 
 // The local side of sync: the outbox, the delta cursor, and merging what the
-// server sends. Days and categories are written only through the
-// repositories, with queuing off, so nothing received is sent back.
+// server sends. Received days and categories are written through the
+// repositories, with queuing off, so nothing received is sent back; a push's
+// answers only touch the columns they settle (server id, time, dirty flag).
 class SyncStore {
 public:
     virtual ~SyncStore() = default;
@@ -72,11 +74,8 @@ public:
 
 private:
     void _settle(const PushResultItem& item, bool stillQueued);
-    template <typename Record>
-    void _adoptServerId(RecordRepository<Record>& repository, const PushResultItem& item,
-                        bool stillQueued);
-    template <typename Record>
-    void _yieldToServer(RecordRepository<Record>& repository, const PushResultItem& item);
+    void _adoptServerId(std::string_view table, const PushResultItem& item, bool stillQueued);
+    void _yieldToServer(std::string_view table, const PushResultItem& item);
     void _mergeEvent(const Event& incoming, const std::string& op);
     void _mergeCategory(const Category& incoming, const std::string& op);
     template <typename Record>
