@@ -301,11 +301,25 @@ public:
     }
 
     // Writers take turns (the store's lock, and SQLite's own across
-    // processes), so numbers are committed in the order they are taken.
+    // processes, held from the transaction's start), so numbers are committed
+    // in the order they are taken. The counter is read once and written back
+    // once, when the transaction ends: a push takes hundreds of numbers.
     std::int64_t nextSeq(const std::string&) override {
-        Reused s = statement("UPDATE sequence SET last = last + 1 WHERE id = 1 RETURNING last");
-        s->executeStep();
-        return s->getColumn(0).getInt64();
+        if (!m_lastSeq) {
+            Reused s = statement("SELECT last FROM sequence WHERE id = 1");
+            s->executeStep();
+            m_lastSeq = s->getColumn(0).getInt64();
+        }
+        return ++*m_lastSeq;
+    }
+
+    // Writes back the numbers taken; before the commit.
+    void finish() {
+        if (m_lastSeq) {
+            Reused s = statement("UPDATE sequence SET last = ? WHERE id = 1");
+            s->bind(1, static_cast<std::int64_t>(*m_lastSeq));
+            s->exec();
+        }
     }
 
     std::vector<EntityRecord> changedAfter(const std::string& userId, std::int64_t seq,
@@ -349,6 +363,7 @@ private:
 
     SQLite::Database& m_db;
     SqliteServerStore::Statements& m_statements;
+    std::optional<std::int64_t> m_lastSeq;
 };
 
 } // namespace
@@ -386,6 +401,7 @@ void SqliteServerStore::atomically(const std::function<void(StoreTransaction&)>&
     SQLite::Transaction transaction(m_database, SQLite::TransactionBehavior::IMMEDIATE);
     SqliteTransaction operations(m_database, m_statements);
     work(operations);
+    operations.finish();
     transaction.commit();
 }
 
