@@ -17,9 +17,13 @@ namespace {
 // part of a second per 500-change page.
 constexpr const char* jsonContentType = "application/json; charset=utf-8";
 
-void writeJson(httplib::Response& response, int status, const Json& body) {
+void writeJsonText(httplib::Response& response, int status, const std::string& text) {
     response.status = status;
-    response.set_content(body.dump(), jsonContentType);
+    response.set_content(text, jsonContentType);
+}
+
+void writeJson(httplib::Response& response, int status, const Json& body) {
+    writeJsonText(response, status, body.dump());
 }
 
 void writeError(httplib::Response& response, const ApiError& error) {
@@ -236,19 +240,19 @@ void HttpApi::install(httplib::Server& server) {
                    if (!request.has_param("since")) {
                        throw ApiError::validation("\"since\" is required");
                    }
-                   writeJson(
+                   writeJsonText(
                        response, 200,
                        m_sync.delta(who, request.get_param_value("since"),
                                     SyncService::clampedLimit(request.get_param_value("limit"))));
                }));
-    server.Get(
-        "/api/v1/sync/snapshot",
-        handled([this](const httplib::Request& request, httplib::Response& response) {
-            const Caller who = caller(request);
-            writeJson(response, 200,
-                      m_sync.snapshot(who, request.get_param_value("page"),
-                                      SyncService::clampedLimit(request.get_param_value("limit"))));
-        }));
+    server.Get("/api/v1/sync/snapshot",
+               handled([this](const httplib::Request& request, httplib::Response& response) {
+                   const Caller who = caller(request);
+                   writeJsonText(response, 200,
+                                 m_sync.snapshot(
+                                     who, request.get_param_value("page"),
+                                     SyncService::clampedLimit(request.get_param_value("limit"))));
+               }));
 
     // Without a route that reads it piece by piece, httplib would read a body
     // into memory whole, however large its chunks make it, before answering

@@ -112,13 +112,8 @@ GrantRecord readGrant(const PostgresResult& r, int row) {
 }
 
 EntityRecord readEntity(const PostgresResult& r, int row) {
-    return EntityRecord{r.text(row, 0),
-                        r.text(row, 1),
-                        r.text(row, 2),
-                        r.integer(row, 3),
-                        r.boolean(row, 4),
-                        r.integer(row, 5),
-                        Json::parse(r.text(row, 6))};
+    return EntityRecord{r.text(row, 0),    r.text(row, 1),    r.text(row, 2), r.integer(row, 3),
+                        r.boolean(row, 4), r.integer(row, 5), r.text(row, 6)};
 }
 
 template <typename Read>
@@ -253,7 +248,7 @@ public:
                  "excluded.deleted, seq = excluded.seq, body_json = excluded.body_json",
                  {userId, std::to_string(typeOrderOf(entity.entityType)), entity.entityType,
                   entity.clientId, entity.serverId, std::to_string(entity.updatedAtMicros),
-                  flag(entity.deleted), std::to_string(entity.seq), entity.body.dump()});
+                  flag(entity.deleted), std::to_string(entity.seq), entity.body});
     }
 
     // Numbers come from one sequence, which hands them out strictly

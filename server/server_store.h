@@ -36,8 +36,9 @@ struct GrantRecord {
     bool revoked = false;
 };
 
-// A day or category as the server keeps it: its wire object whole, and what
-// the server orders and decides by.
+// A day or category as the server keeps it: its wire object whole, as JSON
+// text (it goes out as it is kept), and what the server orders and decides
+// by.
 struct EntityRecord {
     std::string entityType;
     std::string clientId;
@@ -45,7 +46,7 @@ struct EntityRecord {
     std::int64_t updatedAtMicros = 0;
     bool deleted = false;
     std::int64_t seq = 0;
-    Json body = Json::object();
+    std::string body = "{}";
 };
 
 // What earlier requests with the same idempotency key did. `fingerprint`

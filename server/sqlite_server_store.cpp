@@ -92,13 +92,10 @@ GrantRecord readGrant(SQLite::Statement& s) {
 }
 
 EntityRecord readEntity(SQLite::Statement& s) {
-    return EntityRecord{s.getColumn(0).getString(),
-                        s.getColumn(1).getString(),
-                        s.getColumn(2).getString(),
-                        s.getColumn(3).getInt64(),
-                        s.getColumn(4).getInt() != 0,
-                        s.getColumn(5).getInt64(),
-                        Json::parse(s.getColumn(6).getString())};
+    return EntityRecord{s.getColumn(0).getString(),   s.getColumn(1).getString(),
+                        s.getColumn(2).getString(),   s.getColumn(3).getInt64(),
+                        s.getColumn(4).getInt() != 0, s.getColumn(5).getInt64(),
+                        s.getColumn(6).getString()};
 }
 
 constexpr const char* userColumns =
@@ -296,7 +293,7 @@ public:
         s->bind(6, static_cast<std::int64_t>(entity.updatedAtMicros));
         s->bind(7, entity.deleted ? 1 : 0);
         s->bind(8, static_cast<std::int64_t>(entity.seq));
-        s->bind(9, entity.body.dump());
+        s->bind(9, entity.body);
         s->exec();
     }
 

@@ -4,6 +4,7 @@
 #include "cursor.h"
 #include "push_record.h"
 #include "secrets.h"
+#include "spliced_json.h"
 #include "sync/json_util.h"
 #include "sync/wire.h"
 
@@ -39,7 +40,7 @@ struct Change {
     std::optional<std::string> invalid; // why the change breaks the record rules
 };
 
-Change readChange(const Json& raw, std::size_t index) {
+Change readChange(Json& raw, std::size_t index) {
     const std::string where = "changes[" + std::to_string(index) + "]";
     if (!raw.is_object()) {
         throw ApiError::validation("\"" + where + "\" must be an object");
@@ -61,7 +62,7 @@ Change readChange(const Json& raw, std::size_t index) {
     if (payload == raw.end() || !payload->is_object()) {
         throw ApiError::validation("\"" + where + ".payload\" must be an object");
     }
-    change.payload = *payload;
+    change.payload = std::move(*payload);
     try {
         change.updatedAtMicros = micros(parseTimestamp(
             change.payload.contains("updated_at") ? change.payload["updated_at"] : Json()));
@@ -92,26 +93,21 @@ void clampToServerClock(Change& change, std::int64_t now) {
 
 // The record as the server keeps and sends it, built through the client's own
 // decoders so that the same rules hold on both sides. Throws when the payload
-// breaks them.
-Json entityBody(const std::string& entityType, const std::string& clientId, const Json& payload,
+// breaks them. The payload's own "id" and "client_id", if any, give way to
+// the server's.
+Json entityBody(const std::string& entityType, const std::string& clientId, Json payload,
                 const std::string& serverId) {
-    Json wire = Json::object();
-    wire["id"] = serverId;
-    wire["client_id"] = clientId;
-    for (const auto& [key, value] : payload.items()) {
-        if (key != "id" && key != "client_id") {
-            wire[key] = value;
-        }
-    }
+    payload["id"] = serverId;
+    payload["client_id"] = clientId;
     Json body = Json{{"id", serverId}, {"client_id", clientId}};
-    if (entityType == "category") {
-        body.update(categoryPushPayload(categoryFromJson(wire)));
-        return body;
+    Json fields = entityType == "category" ? categoryPushPayload(categoryFromJson(payload))
+                                           : eventPushPayload(eventFromJson(payload));
+    for (auto field = fields.begin(); field != fields.end(); ++field) {
+        body[field.key()] = std::move(field.value());
     }
-    body.update(eventPushPayload(eventFromJson(wire)));
     // Always say whether the day has a category, so that devices clear one
     // that was taken away instead of keeping theirs.
-    if (!body.contains("category_client_id")) {
+    if (entityType == "event" && !body.contains("category_client_id")) {
         body["category_client_id"] = nullptr;
     }
     return body;
@@ -122,8 +118,9 @@ Json itemJson(const Change& change, const char* status) {
         {"client_id", change.clientId}, {"entity_type", change.entityType}, {"status", status}};
 }
 
-// Applies one change by last-writer-wins and gives its result item.
-Json applyChange(StoreTransaction& store, const std::string& userId, const Change& change) {
+// Applies one change by last-writer-wins and gives its result item. An
+// applied change's payload is used up.
+Json applyChange(StoreTransaction& store, const std::string& userId, Change& change) {
     const auto rejected = [&](const char* status, const std::string& reason) {
         Json item = itemJson(change, status);
         item["reason"] = reason;
@@ -143,23 +140,25 @@ Json applyChange(StoreTransaction& store, const std::string& userId, const Chang
         return item;
     }
     const std::string serverId = stored ? stored->serverId : newId();
-    Json payload = change.payload;
-    if (change.op == "delete") {
-        // A deletion keeps the stored record, deleted at the change's time.
-        payload = stored->body;
-        payload["updated_at"] = change.payload["updated_at"];
-        payload["deleted_at"] = change.payload["updated_at"];
-    }
     Json body;
     try {
-        body = entityBody(change.entityType, change.clientId, payload, serverId);
+        if (change.op == "delete") {
+            // A deletion keeps the stored record, deleted at the change's time.
+            Json payload = Json::parse(stored->body);
+            payload["updated_at"] = change.payload["updated_at"];
+            payload["deleted_at"] = change.payload["updated_at"];
+            body = entityBody(change.entityType, change.clientId, std::move(payload), serverId);
+        } else {
+            body =
+                entityBody(change.entityType, change.clientId, std::move(change.payload), serverId);
+        }
     } catch (const std::exception& error) {
         return rejected("rejected_validation", error.what());
     }
     const bool deleted = body.contains("deleted_at");
-    const EntityRecord entity{change.entityType,      change.clientId, serverId,
-                              change.updatedAtMicros, deleted,         store.nextSeq(userId),
-                              std::move(body)};
+    const EntityRecord entity{
+        change.entityType, change.clientId,       serverId,   change.updatedAtMicros,
+        deleted,           store.nextSeq(userId), body.dump()};
     store.saveEntity(userId, entity);
     Json item = itemJson(change, "applied");
     item["id"] = entity.serverId;
@@ -168,11 +167,11 @@ Json applyChange(StoreTransaction& store, const std::string& userId, const Chang
     return item;
 }
 
-Json wireChange(const EntityRecord& entity) {
-    return Json{{"entity_type", entity.entityType},
-                {"op", entity.deleted ? "delete" : "upsert"},
-                {"server_seq", entity.seq},
-                {"entity", entity.body}};
+std::string wireChange(const EntityRecord& entity) {
+    return withTextMember(Json{{"entity_type", entity.entityType},
+                               {"op", entity.deleted ? "delete" : "upsert"},
+                               {"server_seq", entity.seq}},
+                          "entity", entity.body);
 }
 
 } // namespace
@@ -186,7 +185,7 @@ int SyncService::clampedLimit(const std::string& text) {
     return static_cast<int>(std::clamp<long long>(value, 1, maxLimit));
 }
 
-Json SyncService::push(const Caller& caller, const Json& body, const std::string& key) {
+Json SyncService::push(const Caller& caller, Json body, const std::string& key) {
     if (key.empty()) {
         throw ApiError(400, "idempotency_key_required", "Idempotency-Key is required");
     }
@@ -217,7 +216,7 @@ Json SyncService::push(const Caller& caller, const Json& body, const std::string
         PushRecord record = earlier;
         bool noted = false;
         Json results = Json::array();
-        for (const Change& change : changes) {
+        for (Change& change : changes) {
             if (auto answer =
                     earlier.answerFor(change.entityType, change.clientId, change.fingerprint)) {
                 results.push_back(std::move(*answer));
@@ -237,13 +236,13 @@ Json SyncService::push(const Caller& caller, const Json& body, const std::string
     return response;
 }
 
-Json SyncService::delta(const Caller& caller, const std::string& cursorText, int limit) {
+std::string SyncService::delta(const Caller& caller, const std::string& cursorText, int limit) {
     const auto cursor = decodeCursor(cursorText);
     if (!cursor || cursor->userId != caller.userId) {
         throw ApiError(410, "cursor_expired",
                        "The cursor is not valid for this account; take a snapshot");
     }
-    Json response;
+    std::string response;
     m_store.atomically([&](StoreTransaction& store) {
         // Sequence numbers only grow, so a cursor past the account's last
         // change was never given out for it.
@@ -255,21 +254,22 @@ Json SyncService::delta(const Caller& caller, const std::string& cursorText, int
         if (hasMore) {
             entities.resize(static_cast<std::size_t>(limit));
         }
-        Json changes = Json::array();
+        std::vector<std::string> changes;
+        changes.reserve(entities.size());
         std::int64_t reached = cursor->seq;
         for (const EntityRecord& entity : entities) {
             changes.push_back(wireChange(entity));
             reached = entity.seq;
         }
-        response = Json{{"changes", std::move(changes)},
-                        {"cursor", encodeCursor({caller.userId, reached})},
-                        {"server_time", isoTimestamp(instantOf(nowMicros()))},
-                        {"has_more", hasMore}};
+        response = withTextLists({{"changes", std::move(changes)}},
+                                 Json{{"cursor", encodeCursor({caller.userId, reached})},
+                                      {"server_time", isoTimestamp(instantOf(nowMicros()))},
+                                      {"has_more", hasMore}});
     });
     return response;
 }
 
-Json SyncService::snapshot(const Caller& caller, const std::string& pageToken, int limit) {
+std::string SyncService::snapshot(const Caller& caller, const std::string& pageToken, int limit) {
     std::optional<SnapshotPosition> position;
     if (!pageToken.empty()) {
         position = decodePageToken(pageToken);
@@ -277,7 +277,7 @@ Json SyncService::snapshot(const Caller& caller, const std::string& pageToken, i
             throw ApiError::validation("\"page\" is not a page of this account's snapshot");
         }
     }
-    Json response;
+    std::string response;
     m_store.atomically([&](StoreTransaction& store) {
         const SnapshotPosition from =
             position ? *position
@@ -288,10 +288,11 @@ Json SyncService::snapshot(const Caller& caller, const std::string& pageToken, i
         if (hasMore) {
             entities.resize(static_cast<std::size_t>(limit));
         }
-        Json categories = Json::array();
-        Json events = Json::array();
-        for (const EntityRecord& entity : entities) {
-            (entity.entityType == "category" ? categories : events).push_back(entity.body);
+        std::vector<std::string> categories;
+        std::vector<std::string> events;
+        for (EntityRecord& entity : entities) {
+            (entity.entityType == "category" ? categories : events)
+                .push_back(std::move(entity.body));
         }
         Json nextPage;
         if (hasMore) {
@@ -301,12 +302,12 @@ Json SyncService::snapshot(const Caller& caller, const std::string& pageToken, i
         }
         // Deltas continue from where the snapshot began, so nothing changed
         // while it was being read is missed.
-        response = Json{{"categories", std::move(categories)},
-                        {"events", std::move(events)},
-                        {"cursor", encodeCursor({caller.userId, from.snapshotSeq})},
-                        {"server_time", isoTimestamp(instantOf(nowMicros()))},
-                        {"has_more", hasMore},
-                        {"next_page", nextPage}};
+        response =
+            withTextLists({{"categories", std::move(categories)}, {"events", std::move(events)}},
+                          Json{{"cursor", encodeCursor({caller.userId, from.snapshotSeq})},
+                               {"server_time", isoTimestamp(instantOf(nowMicros()))},
+                               {"has_more", hasMore},
+                               {"next_page", nextPage}});
     });
     return response;
 }

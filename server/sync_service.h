@@ -25,9 +25,10 @@ public:
     // A change sent again under the same key is answered from what the key
     // recorded for it, an applied one as "applied_idempotent"; changes the key
     // never settled (new ones, or ones refused by validation) are judged anew.
-    Json push(const Caller& caller, const Json& body, const std::string& idempotencyKey);
-    Json delta(const Caller& caller, const std::string& cursor, int limit);
-    Json snapshot(const Caller& caller, const std::string& pageToken, int limit);
+    Json push(const Caller& caller, Json body, const std::string& idempotencyKey);
+    // The answers of the two reads, as JSON text.
+    std::string delta(const Caller& caller, const std::string& cursor, int limit);
+    std::string snapshot(const Caller& caller, const std::string& pageToken, int limit);
 
     // A "limit" query value clamped to 1..maxLimit; the default when absent
     // or not a number.

@@ -23,7 +23,7 @@ using server::StoreTransaction;
 using testing::ServerTestStore;
 
 EntityRecord day(const std::string& clientId, std::int64_t seq, Json body = Json::object()) {
-    return EntityRecord{"event", clientId, "server-" + clientId, 1, false, seq, std::move(body)};
+    return EntityRecord{"event", clientId, "server-" + clientId, 1, false, seq, body.dump()};
 }
 
 class PostgresStoreTest : public ::testing::Test {
@@ -111,9 +111,10 @@ TEST_F(PostgresStoreTest, ConflictingTransactionsOfTwoStoresEndAsIfTheyTookTurns
                 store.atomically([&](StoreTransaction& t) {
                     const auto counter = t.entity("ann", "event", "counter");
                     committed = t.nextSeq("ann");
-                    t.saveEntity("ann",
-                                 day("counter", committed,
-                                     Json{{"count", counter->body["count"].get<int>() + 1}}));
+                    t.saveEntity(
+                        "ann",
+                        day("counter", committed,
+                            Json{{"count", Json::parse(counter->body)["count"].get<int>() + 1}}));
                 });
                 numbers[worker].push_back(committed);
             }
@@ -124,7 +125,7 @@ TEST_F(PostgresStoreTest, ConflictingTransactionsOfTwoStoresEndAsIfTheyTookTurns
     }
     std::optional<EntityRecord> counter;
     second.atomically([&](StoreTransaction& t) { counter = t.entity("ann", "event", "counter"); });
-    EXPECT_EQ(counter->body["count"], workers * increments);
+    EXPECT_EQ(Json::parse(counter->body)["count"], workers * increments);
     // Numbers taken one after another by a worker only grow, across both
     // stores' connections.
     for (const auto& taken : numbers) {
