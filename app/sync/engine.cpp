@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 
 namespace norva {
 
@@ -97,11 +98,11 @@ QCoro::Task<std::string> SyncEngine::_snapshot(std::string token, SyncReport& re
 }
 
 QCoro::Task<void> SyncEngine::_push(std::string token, SyncReport& report) {
-    const std::vector<PendingMutation> pending = m_store.pendingMutations();
+    std::vector<PendingMutation> pending = m_store.pendingMutations();
     for (std::size_t start = 0; start < pending.size(); start += m_limits.pushBatchSize) {
         const std::size_t end = std::min(pending.size(), start + m_limits.pushBatchSize);
-        const std::vector<PendingMutation> batch(pending.begin() + static_cast<long>(start),
-                                                 pending.begin() + static_cast<long>(end));
+        // Each entry is sent once, so the batch takes it over instead of a copy.
+        const std::span<PendingMutation> batch(pending.data() + start, end - start);
         const auto& firstKey = batch.front().idempotencyKey;
         const bool reusable =
             firstKey && !firstKey->empty() &&
@@ -117,10 +118,12 @@ QCoro::Task<void> SyncEngine::_push(std::string token, SyncReport& report) {
             m_store.assignIdempotencyKey(ids, key);
         }
         std::vector<PendingMutation> keyed;
+        keyed.reserve(batch.size());
         std::int64_t lastId = 0;
-        for (const PendingMutation& entry : batch) {
-            keyed.push_back(entry.withKey(key));
+        for (PendingMutation& entry : batch) {
             lastId = std::max(lastId, entry.id);
+            entry.idempotencyKey = key;
+            keyed.push_back(std::move(entry));
         }
         const PushResult result = co_await m_transport.push(token, std::move(keyed), key);
         ++report.pushedBatches;

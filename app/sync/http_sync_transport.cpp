@@ -147,7 +147,7 @@ QCoro::Task<PushResult> HttpSyncTransport::push(std::string accessToken,
              .accessToken = std::move(accessToken),
              .extraHeader = std::pair{QByteArray("Idempotency-Key"),
                                       QByteArray::fromStdString(idempotencyKey)},
-             .body = pushRequestJson(mutations)},
+             .body = pushRequestJson(std::move(mutations))},
         &pushResultFromJson);
 }
 

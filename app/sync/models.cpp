@@ -14,15 +14,23 @@ constexpr WireNames<PushItemStatus, 5> pushStatusNames{
 
 const char* redacted = "<redacted>";
 
+Json pushJson(const PendingMutation& mutation, Json payload) {
+    Json change = Json::object();
+    change["entity_type"] = mutation.entityType;
+    change["op"] = mutation.op;
+    change["client_id"] = mutation.clientId;
+    change["payload"] = std::move(payload);
+    return change;
+}
+
 } // namespace
 
-Json PendingMutation::toPushJson() const {
-    Json change = Json::object();
-    change["entity_type"] = entityType;
-    change["op"] = op;
-    change["client_id"] = clientId;
-    change["payload"] = payload;
-    return change;
+Json PendingMutation::toPushJson() const& {
+    return pushJson(*this, payload);
+}
+
+Json PendingMutation::toPushJson() && {
+    return pushJson(*this, std::move(payload));
 }
 
 PendingMutation PendingMutation::withKey(std::string key) const {

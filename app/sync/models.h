@@ -23,8 +23,10 @@ struct PendingMutation {
     Instant enqueuedAt{};
     std::optional<std::string> idempotencyKey{};
 
-    // {"entity_type", "op", "client_id", "payload"}.
-    Json toPushJson() const;
+    // {"entity_type", "op", "client_id", "payload"}; a mutation used up gives
+    // its payload instead of a copy.
+    Json toPushJson() const&;
+    Json toPushJson() &&;
     PendingMutation withKey(std::string key) const;
 };
 

@@ -215,10 +215,10 @@ Json deletePayload(Instant updatedAt) {
     return payload;
 }
 
-Json pushRequestJson(const std::vector<PendingMutation>& mutations) {
+Json pushRequestJson(std::vector<PendingMutation> mutations) {
     Json changes = Json::array();
-    for (const PendingMutation& mutation : mutations) {
-        changes.push_back(mutation.toPushJson());
+    for (PendingMutation& mutation : mutations) {
+        changes.push_back(std::move(mutation).toPushJson());
     }
     Json body = Json::object();
     body["changes"] = std::move(changes);

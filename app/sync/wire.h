@@ -22,7 +22,7 @@ Json categoryPushPayload(const Category& category);
 Json deletePayload(Instant updatedAt);
 
 // {"changes": [...]} of the mutations, in their order.
-Json pushRequestJson(const std::vector<PendingMutation>& mutations);
+Json pushRequestJson(std::vector<PendingMutation> mutations);
 
 // Decoders of the server's answers. Each throws on the first member that is
 // missing or of the wrong kind (FormatError), or on a record that breaks the
