@@ -391,6 +391,8 @@ SqliteServerStore::SqliteServerStore(const std::filesystem::path& dataFolder)
             dataFolder / ("norva_sync.sqlite" + std::string(suffix)),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, missing);
     }
+    m_checkpointer.emplace(dataFolder / "norva_sync.sqlite");
+    m_checkpointer->watch(m_database);
 }
 
 void SqliteServerStore::atomically(const std::function<void(StoreTransaction&)>& work) {
