@@ -4,6 +4,9 @@
 #include "sync/lww.h"
 #include "sync/snapshot_reconcile.h"
 
+#include <string_view>
+#include <unordered_set>
+
 namespace norva {
 
 namespace {
@@ -86,20 +89,24 @@ void SqliteSyncStore::ackPush(const std::vector<PushResultItem>& items,
     };
     m_database.transaction([&] {
         Json acknowledged = Json::array();
-        Json acknowledgedClientIds = Json::array();
+        std::unordered_set<std::string_view> acknowledgedClientIds;
         for (const PushResultItem& item : items) {
             acknowledged.push_back(keyOf(item.entityType, item.clientId));
-            acknowledgedClientIds.push_back(item.clientId);
+            acknowledgedClientIds.insert(item.clientId);
         }
         // One statement each for the whole batch: the outbox has no index to
-        // make a statement per entity cheap. Only the batch's own entities
-        // queued again are read, not every later entry of a long outbox.
+        // make a statement per entity cheap. The later entries are matched
+        // against the batch here: cheaper than SQLite testing each of them
+        // against a list.
         std::set<std::string> queuedLater;
         m_database.query(
-            "SELECT DISTINCT entity_type, client_id FROM outbox_entries WHERE id > ? "
-            "AND client_id IN (SELECT value FROM json_each(?))",
-            {lastPushedOutboxId, acknowledgedClientIds.dump()}, [&](const SQLite::Statement& s) {
-                queuedLater.insert(keyOf(s.getColumn(0).getString(), s.getColumn(1).getString()));
+            "SELECT entity_type, client_id FROM outbox_entries WHERE id > ?", {lastPushedOutboxId},
+            [&](const SQLite::Statement& s) {
+                const SQLite::Column clientId = s.getColumn(1);
+                if (acknowledgedClientIds.contains(std::string_view(
+                        clientId.getText(), static_cast<std::size_t>(clientId.getBytes())))) {
+                    queuedLater.insert(keyOf(s.getColumn(0).getString(), clientId.getString()));
+                }
             });
         m_database.execute("DELETE FROM outbox_entries WHERE id <= ? AND entity_type || char(31) "
                            "|| client_id IN (SELECT value FROM json_each(?))",
