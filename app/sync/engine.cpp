@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <span>
+#include <unordered_map>
 
 namespace norva {
 
@@ -99,6 +100,15 @@ QCoro::Task<std::string> SyncEngine::_snapshot(std::string token, SyncReport& re
 
 QCoro::Task<void> SyncEngine::_push(std::string token, SyncReport& report) {
     std::vector<PendingMutation> pending = m_store.pendingMutations();
+    // Where each entity's last entry lies in what was read, so that no
+    // acknowledgement has to look through the rest of the outbox again to
+    // tell whether a newer change of its entities still waits.
+    std::unordered_map<std::string, std::size_t> lastPlace;
+    std::int64_t readThrough = 0;
+    for (std::size_t place = 0; place < pending.size(); ++place) {
+        lastPlace[outboxEntityKey(pending[place].entityType, pending[place].clientId)] = place;
+        readThrough = std::max(readThrough, pending[place].id);
+    }
     for (std::size_t start = 0; start < pending.size(); start += m_limits.pushBatchSize) {
         const std::size_t end = std::min(pending.size(), start + m_limits.pushBatchSize);
         // Each entry is sent once, so the batch takes it over instead of a copy.
@@ -117,6 +127,13 @@ QCoro::Task<void> SyncEngine::_push(std::string token, SyncReport& report) {
             }
             m_store.assignIdempotencyKey(ids, key);
         }
+        OutboxReadAhead known{.readThrough = readThrough};
+        for (const PendingMutation& entry : batch) {
+            std::string entity = outboxEntityKey(entry.entityType, entry.clientId);
+            if (lastPlace.at(entity) >= end) {
+                known.queuedAgain.insert(std::move(entity));
+            }
+        }
         std::vector<PendingMutation> keyed;
         keyed.reserve(batch.size());
         std::int64_t lastId = 0;
@@ -134,7 +151,7 @@ QCoro::Task<void> SyncEngine::_push(std::string token, SyncReport& report) {
                 acknowledged.push_back(item);
             }
         }
-        m_store.ackPush(acknowledged, lastId);
+        m_store.ackPush(acknowledged, lastId, known);
     }
 }
 

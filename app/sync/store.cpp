@@ -4,6 +4,7 @@
 #include "sync/lww.h"
 #include "sync/snapshot_reconcile.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_set>
 
@@ -39,6 +40,10 @@ void mergeIncoming(RecordRepository<Record>& repository, const Record& received,
 }
 
 } // namespace
+
+std::string outboxEntityKey(const std::string& entityType, const std::string& clientId) {
+    return entityType + '\x1f' + clientId;
+}
 
 std::vector<PendingMutation> SqliteSyncStore::pendingMutations() {
     std::vector<PendingMutation> pending;
@@ -79,40 +84,37 @@ void SqliteSyncStore::assignIdempotencyKey(const std::vector<std::int64_t>& outb
 }
 
 void SqliteSyncStore::ackPush(const std::vector<PushResultItem>& items,
-                              std::int64_t lastPushedOutboxId) {
+                              std::int64_t lastPushedOutboxId, const OutboxReadAhead& known) {
     if (items.empty()) {
         return;
     }
-    // One key per entity, for the statements below.
-    const auto keyOf = [](const std::string& entityType, const std::string& clientId) {
-        return entityType + '\x1f' + clientId;
-    };
     m_database.transaction([&] {
         Json acknowledged = Json::array();
         std::unordered_set<std::string_view> acknowledgedClientIds;
         for (const PushResultItem& item : items) {
-            acknowledged.push_back(keyOf(item.entityType, item.clientId));
+            acknowledged.push_back(outboxEntityKey(item.entityType, item.clientId));
             acknowledgedClientIds.insert(item.clientId);
         }
         // One statement each for the whole batch: the outbox has no index to
-        // make a statement per entity cheap. The later entries are matched
-        // against the batch here: cheaper than SQLite testing each of them
-        // against a list.
-        std::set<std::string> queuedLater;
+        // make a statement per entity cheap. Only the entries the caller has
+        // not read are looked through, and they are matched against the
+        // batch here: cheaper than SQLite testing each of them against a list.
+        std::set<std::string> queuedLater = known.queuedAgain;
         m_database.query(
-            "SELECT entity_type, client_id FROM outbox_entries WHERE id > ?", {lastPushedOutboxId},
-            [&](const SQLite::Statement& s) {
+            "SELECT entity_type, client_id FROM outbox_entries WHERE id > ?",
+            {std::max(lastPushedOutboxId, known.readThrough)}, [&](const SQLite::Statement& s) {
                 const SQLite::Column clientId = s.getColumn(1);
                 if (acknowledgedClientIds.contains(std::string_view(
                         clientId.getText(), static_cast<std::size_t>(clientId.getBytes())))) {
-                    queuedLater.insert(keyOf(s.getColumn(0).getString(), clientId.getString()));
+                    queuedLater.insert(
+                        outboxEntityKey(s.getColumn(0).getString(), clientId.getString()));
                 }
             });
         m_database.execute("DELETE FROM outbox_entries WHERE id <= ? AND entity_type || char(31) "
                            "|| client_id IN (SELECT value FROM json_each(?))",
                            {lastPushedOutboxId, acknowledged.dump()});
         for (const PushResultItem& item : items) {
-            _settle(item, queuedLater.contains(keyOf(item.entityType, item.clientId)));
+            _settle(item, queuedLater.contains(outboxEntityKey(item.entityType, item.clientId)));
         }
     });
 }

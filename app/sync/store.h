@@ -13,6 +13,18 @@
 
 namespace norva {
 
+// One entity of the outbox, by its type and client id, as a single key.
+std::string outboxEntityKey(const std::string& entityType, const std::string& clientId);
+
+// What the caller of ackPush already knows of the outbox past a batch: it
+// read the entries up to `readThrough`, and `queuedAgain` holds the keys
+// (outboxEntityKey) of the batch's entities that it met again among them.
+// Entries past `readThrough` the store looks up itself.
+struct OutboxReadAhead {
+    std::int64_t readThrough = 0;
+    std::set<std::string> queuedAgain{};
+};
+
 // The local side of sync: the outbox, the delta cursor, and merging what the
 // server sends. Received days and categories are written through the
 // repositories, with queuing off, so nothing received is sent back; a push's
@@ -29,8 +41,8 @@ public:
     // the acknowledged entities' outbox entries up to the batch's last outbox
     // id: a change queued while the batch was on its way stays queued, and its
     // row stays dirty with its newer content.
-    virtual void ackPush(const std::vector<PushResultItem>& items,
-                         std::int64_t lastPushedOutboxId) = 0;
+    virtual void ackPush(const std::vector<PushResultItem>& items, std::int64_t lastPushedOutboxId,
+                         const OutboxReadAhead& known) = 0;
 
     virtual std::optional<std::string> readCursor() = 0;
     // Without lastServerSeq the stored one stays.
@@ -59,8 +71,8 @@ public:
     std::vector<PendingMutation> pendingMutations() override;
     void assignIdempotencyKey(const std::vector<std::int64_t>& outboxIds,
                               const std::string& key) override;
-    void ackPush(const std::vector<PushResultItem>& items,
-                 std::int64_t lastPushedOutboxId) override;
+    void ackPush(const std::vector<PushResultItem>& items, std::int64_t lastPushedOutboxId,
+                 const OutboxReadAhead& known) override;
     std::optional<std::string> readCursor() override;
     void writeCursor(const std::string& cursor,
                      std::optional<std::int64_t> lastServerSeq = std::nullopt) override;

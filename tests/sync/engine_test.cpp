@@ -330,5 +330,44 @@ TEST_F(SyncEngineTest, LeavesItemsRejectedByValidationQueued) {
     EXPECT_EQ(pending[0].clientId, "local-1");
 }
 
+TEST_F(SyncEngineTest, ADayInTwoBatchesKeepsItsNewerEditWhileTheLaterOneWaits) {
+    SyncEngine oneByOne{transport, store, clock, uuids, SyncLimits{.pushBatchSize = 1}};
+    store.writeCursor("c0");
+    const auto edit = [&](const std::string& title, Instant at) {
+        events.upsert(Event(EventFields{.clientId = "d1",
+                                        .title = title,
+                                        .type = EventType::countdown,
+                                        .targetDate = CivilDate(2025, 1, 1),
+                                        .updatedAt = at}));
+    };
+    edit("first", serverNow - 2h);
+    edit("second", serverNow - 1h);
+    int pushes = 0;
+    server.respondWith([&](const RecordedRequest& request) {
+        if (pathOf(request) != "/api/v1/sync/push") {
+            return json(deltaPage("c0"));
+        }
+        // The first batch is applied; the second, the newer edit, is refused
+        // and stays queued.
+        const bool first = ++pushes == 1;
+        Json item = {{"client_id", "d1"},
+                     {"entity_type", "event"},
+                     {"status", first ? "applied" : "rejected_validation"}};
+        if (first) {
+            item["id"] = "s1";
+            item["updated_at"] = "2024-06-01T09:00:00Z";
+        }
+        return json(Json{{"results", {item}}});
+    });
+    testing::runTask(oneByOne.run(session));
+    EXPECT_EQ(pushes, 2);
+    const auto row = events.findByClientId("d1");
+    EXPECT_EQ(row->title(), "second");
+    EXPECT_EQ(row->updatedAt(), serverNow - 1h);
+    EXPECT_TRUE(row->dirty());
+    EXPECT_EQ(row->serverId(), "s1");
+    EXPECT_EQ(store.pendingMutations().size(), 1u);
+}
+
 } // namespace
 } // namespace norva

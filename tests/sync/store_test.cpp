@@ -160,7 +160,7 @@ TEST_F(SyncStoreTest, AcknowledgementsSettleRowsAndClearTheirEntries) {
                    PushResultItem{.clientId = "d3",
                                   .entityType = "event",
                                   .status = PushItemStatus::rejectedNotFound}},
-                  last);
+                  last, {});
     EXPECT_EQ(countRows(file, "outbox_entries"), 0);
     const auto d1 = events.findByClientId("d1");
     EXPECT_EQ(d1->serverId(), "s1");
@@ -185,7 +185,7 @@ TEST_F(SyncStoreTest, AnEditMadeWhileItsPushIsInFlightSurvives) {
                                   .status = PushItemStatus::applied,
                                   .serverId = "s1",
                                   .updatedAt = ten}},
-                  lastPushed);
+                  lastPushed, {});
     const auto pending = store.pendingMutations();
     ASSERT_EQ(pending.size(), 1u);
     EXPECT_EQ(pending[0].payload["title"], "newer");
@@ -194,6 +194,34 @@ TEST_F(SyncStoreTest, AnEditMadeWhileItsPushIsInFlightSurvives) {
     EXPECT_EQ(row->updatedAt(), ten + 30s);
     EXPECT_TRUE(row->dirty());
     EXPECT_EQ(row->serverId(), "s1");
+}
+
+TEST_F(SyncStoreTest, EntriesTheCallerReadAheadCountAsQueuedAndLaterOnesAreLookedUp) {
+    events.upsert(day("d1", "pushed", ten));
+    events.upsert(day("d2", "pushed", ten));
+    const std::int64_t lastPushed = outboxIds().back();
+    // Read with the batch, in a later batch of the same run.
+    events.upsert(day("d1", "next batch", ten + 10s));
+    const std::int64_t readThrough = outboxIds().back();
+    // Edited after the outbox was read.
+    events.upsert(day("d2", "edited meanwhile", ten + 20s));
+    const auto applied = [&](const std::string& clientId) {
+        return PushResultItem{.clientId = clientId,
+                              .entityType = "event",
+                              .status = PushItemStatus::applied,
+                              .serverId = "s-" + clientId,
+                              .updatedAt = ten};
+    };
+    store.ackPush({applied("d1"), applied("d2")}, lastPushed,
+                  {.readThrough = readThrough, .queuedAgain = {outboxEntityKey("event", "d1")}});
+    for (const auto& [clientId, title] :
+         {std::pair{"d1", "next batch"}, std::pair{"d2", "edited meanwhile"}}) {
+        const auto row = events.findByClientId(clientId);
+        EXPECT_EQ(row->title(), title);
+        EXPECT_TRUE(row->dirty()) << clientId;
+        EXPECT_EQ(row->serverId(), "s-" + std::string(clientId));
+    }
+    EXPECT_EQ(store.pendingMutations().size(), 2u);
 }
 
 TEST_F(SyncStoreTest, AnEditQueuedLaterForAnotherKindWithTheSameClientIdHoldsNothingBack) {
@@ -205,7 +233,7 @@ TEST_F(SyncStoreTest, AnEditQueuedLaterForAnotherKindWithTheSameClientIdHoldsNot
                                   .status = PushItemStatus::applied,
                                   .serverId = "s1",
                                   .updatedAt = ten + 1s}},
-                  lastPushed);
+                  lastPushed, {});
     const auto row = events.findByClientId("shared");
     EXPECT_FALSE(row->dirty());
     EXPECT_EQ(row->updatedAt(), ten + 1s);
