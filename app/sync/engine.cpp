@@ -104,11 +104,11 @@ QCoro::Task<void> SyncEngine::_push(std::string token, SyncReport& report) {
     // acknowledgement has to look through the rest of the outbox again to
     // tell whether a newer change of its entities still waits.
     std::unordered_map<std::string, std::size_t> lastPlace;
-    std::int64_t readThrough = 0;
     for (std::size_t place = 0; place < pending.size(); ++place) {
         lastPlace[outboxEntityKey(pending[place].entityType, pending[place].clientId)] = place;
-        readThrough = std::max(readThrough, pending[place].id);
     }
+    // Read in outbox order: the last entry has the highest id.
+    const std::int64_t readThrough = pending.empty() ? 0 : pending.back().id;
     for (std::size_t start = 0; start < pending.size(); start += m_limits.pushBatchSize) {
         const std::size_t end = std::min(pending.size(), start + m_limits.pushBatchSize);
         // Each entry is sent once, so the batch takes it over instead of a copy.
@@ -139,8 +139,7 @@ QCoro::Task<void> SyncEngine::_push(std::string token, SyncReport& report) {
         std::int64_t lastId = 0;
         for (PendingMutation& entry : batch) {
             lastId = std::max(lastId, entry.id);
-            entry.idempotencyKey = key;
-            keyed.push_back(std::move(entry));
+            keyed.push_back(std::move(entry).withKey(key));
         }
         const PushResult result = co_await m_transport.push(token, std::move(keyed), key);
         ++report.pushedBatches;

@@ -33,10 +33,13 @@ Json PendingMutation::toPushJson() && {
     return pushJson(*this, std::move(payload));
 }
 
-PendingMutation PendingMutation::withKey(std::string key) const {
-    PendingMutation copy = *this;
-    copy.idempotencyKey = std::move(key);
-    return copy;
+PendingMutation PendingMutation::withKey(std::string key) const& {
+    return PendingMutation(*this).withKey(std::move(key));
+}
+
+PendingMutation PendingMutation::withKey(std::string key) && {
+    idempotencyKey = std::move(key);
+    return std::move(*this);
 }
 
 std::string_view wireName(PushItemStatus status) {

@@ -27,7 +27,8 @@ struct PendingMutation {
     // its payload instead of a copy.
     Json toPushJson() const&;
     Json toPushJson() &&;
-    PendingMutation withKey(std::string key) const;
+    PendingMutation withKey(std::string key) const&;
+    PendingMutation withKey(std::string key) &&;
 };
 
 enum class PushItemStatus {
