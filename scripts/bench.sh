@@ -8,6 +8,7 @@ build_dir="$root/build-release"
 
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Release -DNORVA_BUILD_TESTS=OFF
+cmake --build "$build_dir" -j"${NORVA_BUILD_JOBS:-$(nproc)}" --target norva_benchmarks
 
 status=0
 for bench in "$build_dir"/bench/*_bench; do

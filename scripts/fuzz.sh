@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Builds the fuzzers with clang (libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer) in build-fuzz/ and runs one of them, or all of
-# them side by side, for SECONDS (default 30).
+# Builds the fuzzers (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) in the sanitizer tree, build-sanitize/
+# (scripts/build_sanitized.sh), and runs one of them, or all of them side by
+# side, for SECONDS (default 30).
 # Usage: scripts/fuzz.sh NAME|all [SECONDS]   (NAME: a file fuzz/NAME_fuzzer.cpp)
 # Each starts from its seeds in fuzz/corpus/NAME/ and from what earlier runs
-# found (build-fuzz/fuzz-corpus/NAME/); the input of a fault is kept in
-# build-fuzz/fuzz-findings/ and the run's output in build-fuzz/fuzz-logs/.
+# found (build-sanitize/fuzz-corpus/NAME/); the input of a fault is kept in
+# build-sanitize/fuzz-findings/ and the run's output in build-sanitize/fuzz-logs/.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="$root/build-fuzz"
+build_dir="$root/build-sanitize"
 name="${1:?usage: scripts/fuzz.sh NAME|all [SECONDS]}"
 seconds="${2:-30}"
 
@@ -26,9 +27,7 @@ else
     exit 2
 fi
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DNORVA_FUZZ=ON -DNORVA_BUILD_TESTS=OFF -DNORVA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build_dir" -j"${NORVA_BUILD_JOBS:-$(nproc)}" --target norva_fuzzers
+"$root/scripts/build_sanitized.sh" norva_fuzzers
 
 mkdir -p "$build_dir/fuzz-findings" "$build_dir/fuzz-logs"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"

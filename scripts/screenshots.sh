@@ -12,6 +12,7 @@ build_dir="${1:-$root/build}"
 prefix="${2:-}"
 
 "$root/scripts/build.sh" "$build_dir"
+cmake --build "$build_dir" -j"${NORVA_BUILD_JOBS:-$(nproc)}" --target render_screenshots
 
 output="$build_dir/screenshots"
 mkdir -p "$output"

@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in the
 # normal build (with the Windows programs cross-built and run under Wine),
-# once more with AddressSanitizer and UndefinedBehaviorSanitizer, then the
-# fuzzers for a bounded time. Windows and screens are shown on a virtual
-# display.
+# once more in the sanitizer tree (clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer), then that tree's fuzzers for a bounded time.
+# Tests that draw get a virtual display each and run side by side; the Wine
+# tests share one. Ends with what each stage cost (scripts/ci-cost.sh).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-"$root/scripts/install-deps.sh"
+source "$root/scripts/ci-cost.sh"
+ci_stage "install" "$root/scripts/install-deps.sh"
 
 on_display=(xvfb-run -a -s "-screen 0 1280x800x24")
+jobs="$(nproc)"
 
-"$root/scripts/build.sh" "$root/build-windows" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
-"$root/scripts/build.sh" "$root/build" -DNORVA_WINDOWS_BUILD_DIR="$root/build-windows"
-"${on_display[@]}" ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)"
+ci_stage "Windows build" "$root/scripts/build.sh" "$root/build-windows" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
+# Optimised for a short build rather than for speed or debugging: no test
+# needs more.
+ci_stage "build" "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DNORVA_WINDOWS_BUILD_DIR="$root/build-windows"
+ci_stage "tests" "${on_display[@]}" ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
-"$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
-    -DNORVA_SANITIZE=ON -DNORVA_BUILD_BENCH=OFF
-"${on_display[@]}" ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$(nproc)"
+ci_stage "sanitizer build" "$root/scripts/build_sanitized.sh"
+ci_stage "sanitizer tests" "${on_display[@]}" \
+    ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"
 
 # Every fuzzer for 30 s, side by side (scripts/fuzz.sh NAME SECONDS runs one longer).
-"$root/scripts/fuzz.sh" all 30
+ci_stage "fuzzers" "$root/scripts/fuzz.sh" all 30

@@ -1,6 +1,7 @@
 #include "data/database.h"
 #include "support/sqlite_file.h"
 #include "support/temp_folder.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 

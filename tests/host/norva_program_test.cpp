@@ -4,6 +4,7 @@
 #include "support/reference_server.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "card_layout.h"
 #include "card_painter.h"
 #include "mini_window_linux/snapshot_files.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 

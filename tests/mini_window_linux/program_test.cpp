@@ -3,6 +3,7 @@
 #include "support/file_content.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "screenshots/scene.h"
 #include "support/app_qml_window.h"
 #include "support/wait_until.h"
+#include "test_paths.h"
 
 #include <QDir>
 #include <QElapsedTimer>

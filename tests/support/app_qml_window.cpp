@@ -4,6 +4,7 @@
 #include "providers.h"
 #include "support/app_start_options.h"
 #include "support/wait_until.h"
+#include "test_paths.h"
 #include "ui_kit/icon_font.h"
 
 #include <QQmlComponent>

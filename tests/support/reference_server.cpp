@@ -1,4 +1,5 @@
 #include "support/reference_server.h"
+#include "test_paths.h"
 
 #include <algorithm>
 #include <csignal>

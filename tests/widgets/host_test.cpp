@@ -4,6 +4,7 @@
 #include "support/run_task.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
+#include "test_paths.h"
 #include "widgets/host.h"
 #include "widgets/links.h"
 #include "widgets/shared_files.h"

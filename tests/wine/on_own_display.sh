@@ -6,4 +6,4 @@
 set -euo pipefail
 
 wineserver -k 2>/dev/null || true
-exec xvfb-run -a -s "-screen 0 2560x1600x24" "$@"
+NORVA_TEST_SCREEN=2560x1600x24 exec "$(dirname "${BASH_SOURCE[0]}")/../support/on_own_display.sh" "$@"

@@ -1,6 +1,7 @@
 // The app's lookup of its database folder, run on Windows (under Wine): the
 // roaming application-data folder, then the executable's company and product
 // names, cleaned for use as folder names.
+#include "test_paths.h"
 #include "wine/wine_session.h"
 
 #include <gtest/gtest.h>

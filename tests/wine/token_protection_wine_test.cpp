@@ -2,6 +2,7 @@
 // Wine, through its probe.
 #include "support/temp_folder.h"
 #include "sync/secret_box_protector.h"
+#include "test_paths.h"
 #include "wine/wine_session.h"
 
 #include <gtest/gtest.h>
