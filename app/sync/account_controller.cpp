@@ -128,11 +128,15 @@ QCoro::Task<std::optional<AccountFailureKind>> AccountController::link(std::stri
     std::exception_ptr failure;
     try {
         AuthSession guest = co_await _guestSession();
+        // The guest as last sent: the link's session takes its place only.
+        std::optional<AuthSession> linkedFrom;
         const AuthSession linked = co_await m_coordinator->withTokenRefreshOnce<AuthSession>(
-            std::move(guest), [this, &request](const AuthSession& current) {
+            std::move(guest), [this, &request, &linkedFrom](const AuthSession& current) {
+                linkedFrom = current;
                 return m_coordinator->transport().linkAccount(current.tokens.accessToken, request);
             });
-        _storeSignedIn(linked, normalized);
+        co_await m_coordinator->storeInPlaceOf(std::move(linkedFrom), linked);
+        m_view.set(AccountView::fromSession(linked, normalized));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -13,6 +13,14 @@ AuthUser userOf(const AuthSessionRow& row) {
                     .isGuest = row.isGuest};
 }
 
+// Two sessions are one while their user, device and tokens are: a renewal,
+// a log-in or a new guest changes at least the tokens.
+bool sameSession(const AuthSession& a, const AuthSession& b) {
+    return a.user.id == b.user.id && a.device.id == b.device.id &&
+           a.tokens.accessToken == b.tokens.accessToken &&
+           a.tokens.refreshToken == b.tokens.refreshToken;
+}
+
 } // namespace
 
 std::optional<AuthSessionRow> SqliteAuthStore::storedRow() {
@@ -59,6 +67,23 @@ void SqliteAuthStore::write(const AuthSession& session) {
         .set("refresh_expires_in", session.tokens.refreshExpiresIn)
         .set("token_type", session.tokens.tokenType);
     m_database.insertOrUpdate(row);
+}
+
+bool SqliteAuthStore::replace(const std::optional<AuthSession>& expected, const AuthSession& next) {
+    return m_database.transaction([&] {
+        // A row with tokens that no longer open is still a session: it is
+        // not replaced by work that expected none.
+        const bool current = expected ? holds(*expected) : !storedRow();
+        if (current) {
+            write(next);
+        }
+        return current;
+    });
+}
+
+bool SqliteAuthStore::holds(const AuthSession& session) {
+    const std::optional<AuthSession> stored = read();
+    return stored && sameSession(*stored, session);
 }
 
 void SqliteAuthStore::clear() {

@@ -19,6 +19,15 @@ public:
     // session is, even when read() cannot give it. None when none is stored.
     virtual std::optional<AuthUser> readUser() = 0;
     virtual void write(const AuthSession& session) = 0;
+    // Writes `next` only while the stored session is still `expected` (none:
+    // no session stored), looked at and written in one transaction: work that
+    // began under a session that has since been replaced, signed out or
+    // renewed elsewhere never writes over its successor. Whether it wrote.
+    virtual bool replace(const std::optional<AuthSession>& expected, const AuthSession& next) = 0;
+    // Whether the stored session is still `session`: same user, device and
+    // tokens. Inside a transaction, it tells whether that transaction's work
+    // still belongs to the stored session.
+    virtual bool holds(const AuthSession& session) = 0;
     virtual void clear() = 0;
 };
 
@@ -32,6 +41,8 @@ public:
     std::optional<AuthSession> read() override;
     std::optional<AuthUser> readUser() override;
     void write(const AuthSession& session) override;
+    bool replace(const std::optional<AuthSession>& expected, const AuthSession& next) override;
+    bool holds(const AuthSession& session) override;
     void clear() override;
 
 private:

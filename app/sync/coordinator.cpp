@@ -21,8 +21,23 @@ QCoro::Task<AuthSession> SyncCoordinator::registerGuest() {
                                            .appVersion = m_appVersion},
                                .idempotencyKey = m_uuids.newUuid()};
     AuthSession session = co_await m_transport.registerGuest(std::move(registration));
-    m_authStore.write(session);
+    std::optional<AuthSession> none;
+    co_await storeInPlaceOf(std::move(none), session);
     co_return session;
+}
+
+QCoro::Task<void> SyncCoordinator::storeInPlaceOf(std::optional<AuthSession> expected,
+                                                  AuthSession next) {
+    if (m_authStore.replace(expected, next)) {
+        co_return;
+    }
+    try {
+        co_await m_transport.logout(next.tokens.refreshToken);
+    } catch (const std::exception&) {
+        // Unreachable or refused: the tokens expire on their own, and this
+        // device forgets them here.
+    }
+    throw SessionSupersededError();
 }
 
 QCoro::Task<SyncReport> SyncCoordinator::pushThenPull() {
@@ -34,7 +49,9 @@ QCoro::Task<SyncReport> SyncCoordinator::pushThenPull() {
         session = co_await registerGuest();
     }
     co_return co_await withTokenRefreshOnce<SyncReport>(
-        std::move(session), [this](const AuthSession& current) { return m_engine.run(current); });
+        std::move(session), [this](const AuthSession& current) {
+            return m_engine.run(current, [this, current] { return m_authStore.holds(current); });
+        });
 }
 
 } // namespace norva

@@ -4,6 +4,7 @@
 #include "sync/auth_store.h"
 #include "sync/engine.h"
 #include "sync/errors.h"
+#include "sync/session_superseded.h"
 #include "sync/store.h"
 #include "sync/transport.h"
 
@@ -14,7 +15,10 @@
 namespace norva {
 
 // Runs sync with a session: registers the device as a guest when it has
-// none, and on a refused token refreshes once and runs again.
+// none, and on a refused token refreshes once and runs again. A session it
+// got (a guest, renewed tokens) is stored only while the stored session is
+// still the one the work began with; otherwise the work ends with
+// SessionSupersededError and what it got is given up.
 class SyncCoordinator {
 public:
     SyncCoordinator(SyncTransport& transport, SyncEngine& engine, AuthStore& authStore,
@@ -23,16 +27,21 @@ public:
     QCoro::Task<SyncReport> pushThenPull();
 
     // Registers this device as a new guest (a new idempotency key each time)
-    // and stores the session.
+    // and stores the session, unless a session was stored meanwhile.
     QCoro::Task<AuthSession> registerGuest();
 
     // Runs `attempt` with the session; when the server refuses its access
-    // token, renews the tokens once, stores the renewed session and runs
-    // `attempt` again with it.
+    // token, renews the tokens once, stores the renewed session in place of
+    // `session` and runs `attempt` again with it.
     template <typename Result>
     QCoro::Task<Result>
     withTokenRefreshOnce(AuthSession session,
                          std::function<QCoro::Task<Result>(const AuthSession&)> attempt);
+
+    // Stores `next` in place of `expected` (none: no session); when another
+    // session has taken that place meanwhile, signs `next` out on the server
+    // (its tokens are of no use to anybody) and throws SessionSupersededError.
+    QCoro::Task<void> storeInPlaceOf(std::optional<AuthSession> expected, AuthSession next);
 
     void discardPending() { m_store.discardPending(); }
     void clearCursor() { m_store.clearCursor(); }
@@ -67,9 +76,10 @@ QCoro::Task<Result> SyncCoordinator::withTokenRefreshOnce(
     // Only a refused token gets here (a coroutine cannot await in a handler).
     const AuthTokens tokens =
         co_await m_transport.refresh(m_devicePublicId, session.tokens.refreshToken);
-    session = session.copyWithTokens(tokens);
-    m_authStore.write(session);
-    co_return co_await attempt(session);
+    const AuthSession renewed = session.copyWithTokens(tokens);
+    std::optional<AuthSession> renewedFrom = std::move(session);
+    co_await storeInPlaceOf(std::move(renewedFrom), renewed);
+    co_return co_await attempt(renewed);
 }
 
 } // namespace norva

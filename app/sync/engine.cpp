@@ -9,19 +9,20 @@
 
 namespace norva {
 
-QCoro::Task<SyncReport> SyncEngine::run(AuthSession session) {
+QCoro::Task<SyncReport> SyncEngine::run(AuthSession session, SessionCheck stillCurrent) {
     SyncReport report;
-    const std::string token = session.tokens.accessToken;
+    const RunScope scope{.token = session.tokens.accessToken,
+                         .stillCurrent = std::move(stillCurrent)};
     const auto stored = m_store.readCursor();
     std::string cursor;
     // (Kept as two statements: GCC 12 miscompiles co_await inside ?:.)
     if (stored) {
-        cursor = co_await _pull(token, *stored, report);
+        cursor = co_await _pull(scope, *stored, report);
     } else {
-        cursor = co_await _snapshot(token, report);
+        cursor = co_await _snapshot(scope, report);
     }
-    co_await _push(token, report);
-    co_await _pull(token, cursor, report);
+    co_await _push(scope, report);
+    co_await _pull(scope, cursor, report);
     co_return report;
 }
 
@@ -31,13 +32,13 @@ void SyncEngine::_noteClock(Instant serverTime, SyncReport& report) const {
     }
 }
 
-QCoro::Task<std::string> SyncEngine::_pull(std::string token, std::string cursor,
+QCoro::Task<std::string> SyncEngine::_pull(const RunScope& scope, std::string cursor,
                                            SyncReport& report) {
     for (;;) {
         std::optional<DeltaPage> page;
         bool expired = false;
         try {
-            page = co_await m_transport.delta(token, cursor, m_limits.deltaLimit);
+            page = co_await m_transport.delta(scope.token, cursor, m_limits.deltaLimit);
         } catch (const SyncException& error) {
             if (!error.isCursorExpired()) {
                 throw;
@@ -45,17 +46,22 @@ QCoro::Task<std::string> SyncEngine::_pull(std::string token, std::string cursor
             expired = true;
         }
         if (expired) {
-            m_store.clearCursor();
-            co_return co_await _snapshot(token, report);
+            m_store.writeIfCurrent(scope.stillCurrent, [&] { m_store.clearCursor(); });
+            co_return co_await _snapshot(scope, report);
         }
         _noteClock(page->serverTime, report);
         std::vector<RemoteChange> changes = std::move(page->changes);
         std::stable_sort(
             changes.begin(), changes.end(),
             [](const RemoteChange& a, const RemoteChange& b) { return a.serverSeq < b.serverSeq; });
-        m_store.applyDelta(changes);
-        m_store.writeCursor(
-            page->cursor, changes.empty() ? std::nullopt : std::optional(changes.back().serverSeq));
+        // The page's rows and its cursor go in together: a cursor never runs
+        // ahead of the rows it stands for.
+        m_store.writeIfCurrent(scope.stillCurrent, [&] {
+            m_store.applyDelta(changes);
+            m_store.writeCursor(page->cursor, changes.empty()
+                                                  ? std::nullopt
+                                                  : std::optional(changes.back().serverSeq));
+        });
         ++report.pulledPages;
         report.cursors.push_back(page->cursor);
         if (!page->hasMore) {
@@ -70,15 +76,16 @@ QCoro::Task<std::string> SyncEngine::_pull(std::string token, std::string cursor
     }
 }
 
-QCoro::Task<std::string> SyncEngine::_snapshot(std::string token, SyncReport& report) {
+QCoro::Task<std::string> SyncEngine::_snapshot(const RunScope& scope, SyncReport& report) {
     std::optional<std::string> pageToken;
     std::set<std::string> categoryIds;
     std::set<std::string> eventIds;
     for (;;) {
         const SnapshotPage page =
-            co_await m_transport.snapshot(token, pageToken, m_limits.snapshotLimit);
+            co_await m_transport.snapshot(scope.token, pageToken, m_limits.snapshotLimit);
         _noteClock(page.serverTime, report);
-        m_store.applySnapshot(page.categories, page.events);
+        m_store.writeIfCurrent(scope.stillCurrent,
+                               [&] { m_store.applySnapshot(page.categories, page.events); });
         for (const Category& category : page.categories) {
             categoryIds.insert(category.clientId());
         }
@@ -86,8 +93,10 @@ QCoro::Task<std::string> SyncEngine::_snapshot(std::string token, SyncReport& re
             eventIds.insert(day.clientId());
         }
         if (!page.hasMore) {
-            m_store.reconcileSnapshot(categoryIds, eventIds);
-            m_store.writeCursor(page.cursor);
+            m_store.writeIfCurrent(scope.stillCurrent, [&] {
+                m_store.reconcileSnapshot(categoryIds, eventIds);
+                m_store.writeCursor(page.cursor);
+            });
             report.cursors.push_back(page.cursor);
             co_return page.cursor;
         }
@@ -98,7 +107,7 @@ QCoro::Task<std::string> SyncEngine::_snapshot(std::string token, SyncReport& re
     }
 }
 
-QCoro::Task<void> SyncEngine::_push(std::string token, SyncReport& report) {
+QCoro::Task<void> SyncEngine::_push(const RunScope& scope, SyncReport& report) {
     std::vector<PendingMutation> pending = m_store.pendingMutations();
     // Where each entity's last entry lies in what was read, so that no
     // acknowledgement has to look through the rest of the outbox again to
@@ -120,13 +129,17 @@ QCoro::Task<void> SyncEngine::_push(std::string token, SyncReport& report) {
                 return entry.idempotencyKey == firstKey;
             });
         const std::string key = reusable ? *firstKey : m_uuids.newUuid();
-        if (!reusable) {
-            std::vector<std::int64_t> ids;
-            for (const PendingMutation& entry : batch) {
-                ids.push_back(entry.id);
+        // Asked also when the key stays: no batch leaves for a session that
+        // is gone, where the outbox may hold what another account queued.
+        m_store.writeIfCurrent(scope.stillCurrent, [&] {
+            if (!reusable) {
+                std::vector<std::int64_t> ids;
+                for (const PendingMutation& entry : batch) {
+                    ids.push_back(entry.id);
+                }
+                m_store.assignIdempotencyKey(ids, key);
             }
-            m_store.assignIdempotencyKey(ids, key);
-        }
+        });
         OutboxReadAhead known{.readThrough = readThrough};
         for (const PendingMutation& entry : batch) {
             std::string entity = outboxEntityKey(entry.entityType, entry.clientId);
@@ -141,7 +154,7 @@ QCoro::Task<void> SyncEngine::_push(std::string token, SyncReport& report) {
             lastId = std::max(lastId, entry.id);
             keyed.push_back(std::move(entry).withKey(key));
         }
-        const PushResult result = co_await m_transport.push(token, std::move(keyed), key);
+        const PushResult result = co_await m_transport.push(scope.token, std::move(keyed), key);
         ++report.pushedBatches;
         std::vector<PushResultItem> acknowledged;
         for (const PushResultItem& item : result.results) {
@@ -150,7 +163,8 @@ QCoro::Task<void> SyncEngine::_push(std::string token, SyncReport& report) {
                 acknowledged.push_back(item);
             }
         }
-        m_store.ackPush(acknowledged, lastId, known);
+        m_store.writeIfCurrent(scope.stillCurrent,
+                               [&] { m_store.ackPush(acknowledged, lastId, known); });
     }
 }
 

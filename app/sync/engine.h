@@ -36,6 +36,11 @@ struct SyncLimits {
 // One sync run for a session: catch up (delta pages from the stored cursor,
 // or a full snapshot), push the outbox in batches, catch up again. Fails with
 // the first SyncException it does not handle; what it wrote stays.
+//
+// Every write of a run (merged rows, acknowledgements, keys, the cursor) is
+// made only while `stillCurrent` holds, asked inside the write's own
+// transaction; once it does not, the run writes nothing more, sends nothing
+// more and fails with SessionSupersededError.
 class SyncEngine {
 public:
     SyncEngine(SyncTransport& transport, SyncStore& store, const Clock& clock, UuidSource& uuids,
@@ -46,12 +51,18 @@ public:
         , m_uuids(uuids)
         , m_limits(limits) {}
 
-    QCoro::Task<SyncReport> run(AuthSession session);
+    QCoro::Task<SyncReport> run(AuthSession session, SessionCheck stillCurrent = {});
 
 private:
-    QCoro::Task<std::string> _pull(std::string token, std::string cursor, SyncReport& report);
-    QCoro::Task<std::string> _snapshot(std::string token, SyncReport& report);
-    QCoro::Task<void> _push(std::string token, SyncReport& report);
+    // What every step of one run works with.
+    struct RunScope {
+        std::string token;
+        SessionCheck stillCurrent;
+    };
+
+    QCoro::Task<std::string> _pull(const RunScope& scope, std::string cursor, SyncReport& report);
+    QCoro::Task<std::string> _snapshot(const RunScope& scope, SyncReport& report);
+    QCoro::Task<void> _push(const RunScope& scope, SyncReport& report);
     void _noteClock(Instant serverTime, SyncReport& report) const;
 
     SyncTransport& m_transport;

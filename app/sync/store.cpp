@@ -2,6 +2,7 @@
 
 #include "domain/errors.h"
 #include "sync/lww.h"
+#include "sync/session_superseded.h"
 #include "sync/snapshot_reconcile.h"
 
 #include <algorithm>
@@ -193,6 +194,16 @@ void SqliteSyncStore::clearCursor() {
 
 void SqliteSyncStore::discardPending() {
     m_database.execute("DELETE FROM outbox_entries");
+}
+
+void SqliteSyncStore::writeIfCurrent(const SessionCheck& stillCurrent,
+                                     const std::function<void()>& write) {
+    m_database.transaction([&] {
+        if (stillCurrent && !stillCurrent()) {
+            throw SessionSupersededError();
+        }
+        write();
+    });
 }
 
 void SqliteSyncStore::applyDelta(const std::vector<RemoteChange>& changes) {

@@ -5,6 +5,7 @@
 #include "sync/models.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,6 +25,11 @@ struct OutboxReadAhead {
     std::int64_t readThrough = 0;
     std::set<std::string> queuedAgain{};
 };
+
+// Tells, when asked inside a write's transaction, whether the session the
+// writing work began with is still the stored one. Empty: work that answers
+// to no session (it always counts).
+using SessionCheck = std::function<bool()>;
 
 // The local side of sync: the outbox, the delta cursor, and merging what the
 // server sends. Received days and categories are written through the
@@ -50,6 +56,13 @@ public:
                              std::optional<std::int64_t> lastServerSeq = std::nullopt) = 0;
     virtual void clearCursor() = 0;
     virtual void discardPending() = 0;
+
+    // Runs `write` (any of the writes here) in one transaction, once
+    // `stillCurrent` has said inside it that the work still belongs to the
+    // stored session; otherwise writes nothing and throws
+    // SessionSupersededError.
+    virtual void writeIfCurrent(const SessionCheck& stillCurrent,
+                                const std::function<void()>& write) = 0;
 
     // One page's merges, in list order, all or nothing.
     virtual void applyDelta(const std::vector<RemoteChange>& changes) = 0;
@@ -78,6 +91,8 @@ public:
                      std::optional<std::int64_t> lastServerSeq = std::nullopt) override;
     void clearCursor() override;
     void discardPending() override;
+    void writeIfCurrent(const SessionCheck& stillCurrent,
+                        const std::function<void()>& write) override;
     void applyDelta(const std::vector<RemoteChange>& changes) override;
     void applySnapshot(const std::vector<Category>& categories,
                        const std::vector<Event>& events) override;

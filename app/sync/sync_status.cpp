@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "sync/coordinator.h"
 #include "sync/errors.h"
+#include "sync/session_superseded.h"
 #include "sync/token_protector.h"
 
 #include <chrono>
@@ -24,24 +25,39 @@ void SyncController::reset() {
 }
 
 QCoro::Task<void> SyncController::retry() {
-    const std::optional<Instant> remembered = m_view.value().lastSyncedAt;
     if (!m_coordinator) {
-        m_view.set({SyncViewKind::offline, false, remembered});
+        m_view.set({SyncViewKind::offline, false, m_view.value().lastSyncedAt});
         co_return;
     }
+    co_await m_runs.request();
+}
+
+QCoro::Task<void> SyncController::runOnce() {
+    const SyncView before = m_view.value();
+    const std::optional<Instant> remembered = before.lastSyncedAt;
     m_view.set({SyncViewKind::syncing, false, remembered});
     const std::uint64_t generation = m_generation;
     std::optional<SyncReport> report;
     SyncView failed{SyncViewKind::error, false, remembered};
+    bool superseded = false;
     try {
         report = co_await m_coordinator->pushThenPull();
+    } catch (const SessionSupersededError&) {
+        superseded = true;
     } catch (const SyncException& error) {
         failed.clockSkew = error.isClockSkew();
     } catch (const TokenProtectionError&) {
         failed.signInNeedsRenewing = true;
     } catch (const std::exception&) {
     }
+    // The run belonged to a session that is gone: its outcome is nobody's.
+    // After a log-out the status has started over already; otherwise it goes
+    // back to what it was, for the next run to tell.
     if (generation != m_generation) {
+        co_return;
+    }
+    if (superseded) {
+        m_view.set(before);
         co_return;
     }
     if (!report) {

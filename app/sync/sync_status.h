@@ -3,6 +3,7 @@
 #include "domain/instant.h"
 #include "domain/observed.h"
 #include "sync/clock.h"
+#include "sync/serial_runs.h"
 
 #include <QCoroTask>
 #include <cstdint>
@@ -47,7 +48,9 @@ public:
         return m_view.onChange(std::move(listener));
     }
 
-    // Every call starts its own run; the status shows what happened last.
+    // One run at a time: a call while a run is under way queues one
+    // follow-up run (shared with every other call meanwhile) and ends when
+    // that has ended. The status shows the outcome of the last run.
     QCoro::Task<void> retry();
 
     // Back to the first status (offline, no time), as after a log-out. A run
@@ -55,6 +58,8 @@ public:
     void reset();
 
 private:
+    QCoro::Task<void> runOnce();
+
     SyncCoordinator* m_coordinator;
     const Clock& m_clock;
     AfterSync m_afterSync;
@@ -62,6 +67,9 @@ private:
     // Counts resets: a run that began in an earlier generation belongs to a
     // session that is gone.
     std::uint64_t m_generation = 0;
+    SerialRuns m_runs{[this] {
+        return runOnce();
+    }};
 };
 
 // The text of an error status: why it failed when that is known.

@@ -33,6 +33,37 @@ protected:
     SqliteAuthStore store{database, protector};
 };
 
+TEST_F(AuthStoreTest, ReplacesOnlyTheSessionTheWorkBeganWith) {
+    const AuthSession first = session("access-1", "refresh-1");
+    const AuthSession renewed = session("access-2", "refresh-2");
+    AuthSession otherUser = first;
+    otherUser.user.id = "u2";
+    struct Case {
+        const char* name;
+        std::optional<AuthSession> stored;
+        std::optional<AuthSession> expected;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"none stored, none expected", std::nullopt, std::nullopt, true},
+        {"a session stored meanwhile", first, std::nullopt, false},
+        {"still the same session", first, first, true},
+        {"renewed by other work", renewed, first, false},
+        {"another user with the same tokens", otherUser, first, false},
+        {"signed out meanwhile", std::nullopt, first, false},
+    };
+    const AuthSession next = session("access-next", "refresh-next");
+    for (const Case& c : cases) {
+        c.stored ? store.write(*c.stored) : store.clear();
+        EXPECT_EQ(store.replace(c.expected, next), c.replaced) << c.name;
+        const auto now = store.read();
+        const std::optional<AuthSession>& left = c.replaced ? next : c.stored;
+        EXPECT_EQ(now ? now->tokens.refreshToken : "", left ? left->tokens.refreshToken : "")
+            << c.name;
+        EXPECT_EQ(now ? now->user.id : "", left ? left->user.id : "") << c.name;
+    }
+}
+
 TEST_F(AuthStoreTest, RoundTripsASessionFieldForField) {
     EXPECT_EQ(store.read(), std::nullopt);
     store.write(session("access-secret-1", "refresh-secret-1"));
