@@ -67,16 +67,35 @@ Json sessionJson(const UserRecord& user, const DeviceRecord& device, const std::
     return session;
 }
 
-// A new token pair for the device; only the hashes are stored.
-std::pair<std::string, std::string> grantTokens(StoreTransaction& store,
-                                                const DeviceRecord& device) {
+// A new token pair for the device, in the family of the grant it renews or
+// in a family of its own; only the hashes are stored.
+std::pair<std::string, std::string>
+grantTokens(StoreTransaction& store, const DeviceRecord& device,
+            std::optional<std::string> familyId = std::nullopt) {
     const std::string access = newToken();
     const std::string refresh = newToken();
     const std::int64_t now = nowSeconds();
-    store.saveGrant(GrantRecord{hashHex(access), hashHex(refresh), device.userId, device.id,
-                                now + AuthService::accessLifetimeSeconds,
-                                now + AuthService::refreshLifetimeSeconds, false});
+    const std::string refreshHash = hashHex(refresh);
+    store.saveGrant(GrantRecord{.accessHash = hashHex(access),
+                                .refreshHash = refreshHash,
+                                .userId = device.userId,
+                                .deviceId = device.id,
+                                .accessExpiresAt = now + AuthService::accessLifetimeSeconds,
+                                .refreshExpiresAt = now + AuthService::refreshLifetimeSeconds,
+                                .revoked = false,
+                                .familyId = familyId.value_or(refreshHash),
+                                .renewedAt = 0});
     return {access, refresh};
+}
+
+// Whether a spent refresh token comes back as a client would resend its
+// renewal when the answer got lost on the way: soon after the renewal, and
+// not from another device.
+bool isResentRenewal(const GrantRecord& grant, const std::optional<std::string>& devicePublicId,
+                     const DeviceRecord& device) {
+    return grant.renewedAt > 0 &&
+           nowSeconds() - grant.renewedAt <= AuthService::resentRenewalGraceSeconds &&
+           (!devicePublicId || *devicePublicId == device.devicePublicId);
 }
 
 DeviceRecord deviceFor(StoreTransaction& store, const std::string& userId,
@@ -194,17 +213,29 @@ Json AuthService::refresh(const Json& body) {
     const std::string refreshToken = requiredText(body, "refresh_token", 200);
     const auto devicePublicId = optionalText(body, "device_public_id", 200);
     Json tokens;
+    std::optional<ApiError> refused;
     m_store.atomically([&](StoreTransaction& store) {
         const auto grant = store.grantByRefresh(hashHex(refreshToken));
-        if (!grant || grant->revoked || grant->refreshExpiresAt <= nowSeconds()) {
+        if (!grant || grant->refreshExpiresAt <= nowSeconds()) {
             throw ApiError(401, "unauthorized", "The refresh token is unknown, used or expired");
         }
         const auto device = store.deviceById(grant->deviceId);
+        if (grant->revoked) {
+            // A spent token in other hands than the renewal's ends every
+            // token descended from it: a thief's as well as the owner's.
+            // Refused, not thrown, so that the revocation is committed.
+            if (!device || !isResentRenewal(*grant, devicePublicId, *device)) {
+                store.revokeFamily(grant->familyId);
+            }
+            refused =
+                ApiError(401, "unauthorized", "The refresh token is unknown, used or expired");
+            return;
+        }
         if (!device || (devicePublicId && *devicePublicId != device->devicePublicId)) {
             throw ApiError(401, "unauthorized", "The refresh token belongs to another device");
         }
-        store.revokeGrant(grant->refreshHash);
-        const auto [access, refresh] = grantTokens(store, *device);
+        store.spendGrant(grant->refreshHash, nowSeconds());
+        const auto [access, refresh] = grantTokens(store, *device, grant->familyId);
         tokens = Json{{"tokens",
                        {{"access_token", access},
                         {"access_expires_in", accessLifetimeSeconds},
@@ -212,6 +243,9 @@ Json AuthService::refresh(const Json& body) {
                         {"refresh_expires_in", refreshLifetimeSeconds},
                         {"token_type", "Bearer"}}}};
     });
+    if (refused) {
+        throw *refused;
+    }
     return tokens;
 }
 
@@ -219,9 +253,16 @@ void AuthService::logout(const Json& body) {
     const std::string refreshToken = requiredText(body, "refresh_token", 200);
     m_store.atomically([&](StoreTransaction& store) {
         // Signing out ends the device's session whole, tokens from before a
-        // refresh or a link included; a spent token ends nothing.
-        if (const auto grant = store.grantByRefresh(hashHex(refreshToken));
-            grant && !grant->revoked) {
+        // refresh or a link included. A spent token comes from a client that
+        // missed a renewal (or from a thief): it ends the tokens renewed from
+        // it, which that client can no longer use or sign out itself.
+        const auto grant = store.grantByRefresh(hashHex(refreshToken));
+        if (!grant) {
+            return;
+        }
+        if (grant->revoked) {
+            store.revokeFamily(grant->familyId);
+        } else {
             store.revokeDeviceGrants(grant->deviceId);
         }
     });

@@ -20,6 +20,10 @@ class AuthService {
 public:
     static constexpr std::int64_t accessLifetimeSeconds = 3600;
     static constexpr std::int64_t refreshLifetimeSeconds = 30 * 24 * 3600;
+    // How long after a renewal its spent refresh token, sent again from the
+    // same device, is only refused instead of ending the renewed tokens: two
+    // requests of one client racing, or a retry after a lost answer.
+    static constexpr std::int64_t resentRenewalGraceSeconds = 30;
 
     explicit AuthService(SyncServerStore& store)
         : m_store(store) {}
@@ -32,9 +36,12 @@ public:
     // earlier tokens stop working. An account that has an e-mail already
     // gets 409 "already_linked".
     Json link(const Caller& caller, const Json& body);
-    // Rotates: the refresh token used stops working.
+    // Rotates: the refresh token used stops working. A spent one presented
+    // again revokes every token renewed from it, except when it comes back
+    // from its device within resentRenewalGraceSeconds of the renewal.
     Json refresh(const Json& body);
-    // Revokes every token of the refresh token's device.
+    // Revokes every token of the refresh token's device; for a spent refresh
+    // token, every token renewed from it.
     void logout(const Json& body);
 
     // The hash of the bearer token in an "authorization" header; 401

@@ -37,6 +37,18 @@ CREATE TABLE IF NOT EXISTS grants (
   revoked BOOLEAN NOT NULL DEFAULT FALSE
 );
 CREATE INDEX IF NOT EXISTS grants_by_device ON grants (device_id);
+-- Grants made before renewals were told apart by family each make a family
+-- of their own.
+DO $$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM information_schema.columns
+                 WHERE table_schema = current_schema() AND table_name = 'grants'
+                   AND column_name = 'family_id') THEN
+    ALTER TABLE grants ADD COLUMN family_id TEXT NOT NULL DEFAULT '';
+    ALTER TABLE grants ADD COLUMN renewed_at BIGINT NOT NULL DEFAULT 0;
+    UPDATE grants SET family_id = refresh_hash;
+  END IF;
+END $$;
+CREATE INDEX IF NOT EXISTS grants_by_family ON grants (family_id);
 CREATE TABLE IF NOT EXISTS idempotency (
   scope TEXT NOT NULL,
   key TEXT NOT NULL,
@@ -92,8 +104,9 @@ std::string flag(bool value) {
 constexpr const char* userColumns =
     "SELECT id, email, display_name, password_hash, is_guest FROM users";
 constexpr const char* deviceColumns = "SELECT id, user_id, device_public_id, platform FROM devices";
-constexpr const char* grantColumns = "SELECT access_hash, refresh_hash, user_id, device_id, "
-                                     "access_expires_at, refresh_expires_at, revoked FROM grants";
+constexpr const char* grantColumns =
+    "SELECT access_hash, refresh_hash, user_id, device_id, access_expires_at, "
+    "refresh_expires_at, revoked, family_id, renewed_at FROM grants";
 constexpr const char* entityColumns = "SELECT entity_type, client_id, server_id, updated_at_us, "
                                       "deleted, seq, body_json FROM entities";
 
@@ -107,8 +120,9 @@ DeviceRecord readDevice(const PostgresResult& r, int row) {
 }
 
 GrantRecord readGrant(const PostgresResult& r, int row) {
-    return GrantRecord{r.text(row, 0),    r.text(row, 1),    r.text(row, 2),   r.text(row, 3),
-                       r.integer(row, 4), r.integer(row, 5), r.boolean(row, 6)};
+    return GrantRecord{r.text(row, 0),    r.text(row, 1),    r.text(row, 2),
+                       r.text(row, 3),    r.integer(row, 4), r.integer(row, 5),
+                       r.boolean(row, 6), r.text(row, 7),    r.integer(row, 8)};
 }
 
 EntityRecord readEntity(const PostgresResult& r, int row) {
@@ -184,11 +198,11 @@ public:
 
     void saveGrant(const GrantRecord& grant) override {
         m_db.run("INSERT INTO grants (access_hash, refresh_hash, user_id, device_id, "
-                 "access_expires_at, refresh_expires_at, revoked) VALUES ($1, $2, $3, $4, $5, $6, "
-                 "$7)",
+                 "access_expires_at, refresh_expires_at, revoked, family_id, renewed_at) VALUES "
+                 "($1, $2, $3, $4, $5, $6, $7, $8, $9)",
                  {grant.accessHash, grant.refreshHash, grant.userId, grant.deviceId,
                   std::to_string(grant.accessExpiresAt), std::to_string(grant.refreshExpiresAt),
-                  flag(grant.revoked)});
+                  flag(grant.revoked), grant.familyId, std::to_string(grant.renewedAt)});
     }
 
     std::optional<GrantRecord> grantByAccess(const std::string& accessHash) override {
@@ -203,8 +217,13 @@ public:
                      readGrant);
     }
 
-    void revokeGrant(const std::string& refreshHash) override {
-        m_db.run("UPDATE grants SET revoked = TRUE WHERE refresh_hash = $1", {refreshHash});
+    void spendGrant(const std::string& refreshHash, std::int64_t renewedAt) override {
+        m_db.run("UPDATE grants SET revoked = TRUE, renewed_at = $1 WHERE refresh_hash = $2",
+                 {std::to_string(renewedAt), refreshHash});
+    }
+
+    void revokeFamily(const std::string& familyId) override {
+        m_db.run("UPDATE grants SET revoked = TRUE WHERE family_id = $1", {familyId});
     }
 
     void revokeDeviceGrants(const std::string& deviceId) override {

@@ -26,6 +26,8 @@ struct DeviceRecord {
 };
 
 // One access token with the refresh token issued beside it, by their hashes.
+// Every renewal's grant joins the family of the grant it renews; a sign-in
+// or a guest registration starts a family of its own.
 struct GrantRecord {
     std::string accessHash;
     std::string refreshHash;
@@ -34,6 +36,10 @@ struct GrantRecord {
     std::int64_t accessExpiresAt = 0;  // seconds since 1970
     std::int64_t refreshExpiresAt = 0; // seconds since 1970
     bool revoked = false;
+    std::string familyId{};
+    // When its refresh token was spent on a renewal (seconds since 1970); 0
+    // while it was not.
+    std::int64_t renewedAt = 0;
 };
 
 // A day or category as the server keeps it: its wire object whole, as JSON
@@ -74,7 +80,10 @@ public:
     virtual void saveGrant(const GrantRecord& grant) = 0;
     virtual std::optional<GrantRecord> grantByAccess(const std::string& accessHash) = 0;
     virtual std::optional<GrantRecord> grantByRefresh(const std::string& refreshHash) = 0;
-    virtual void revokeGrant(const std::string& refreshHash) = 0;
+    // Revokes the grant, noting that its refresh token went on a renewal at
+    // `renewedAt`.
+    virtual void spendGrant(const std::string& refreshHash, std::int64_t renewedAt) = 0;
+    virtual void revokeFamily(const std::string& familyId) = 0;
     // Every grant ever given to the device.
     virtual void revokeDeviceGrants(const std::string& deviceId) = 0;
 

@@ -29,7 +29,9 @@ CREATE TABLE IF NOT EXISTS grants (
   device_id TEXT NOT NULL,
   access_expires_at INTEGER NOT NULL,
   refresh_expires_at INTEGER NOT NULL,
-  revoked INTEGER NOT NULL DEFAULT 0 CHECK (revoked IN (0, 1))
+  revoked INTEGER NOT NULL DEFAULT 0 CHECK (revoked IN (0, 1)),
+  family_id TEXT NOT NULL DEFAULT '',
+  renewed_at INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS idempotency (
   scope TEXT NOT NULL,
@@ -85,10 +87,10 @@ DeviceRecord readDevice(SQLite::Statement& s) {
 }
 
 GrantRecord readGrant(SQLite::Statement& s) {
-    return GrantRecord{s.getColumn(0).getString(),  s.getColumn(1).getString(),
-                       s.getColumn(2).getString(),  s.getColumn(3).getString(),
-                       s.getColumn(4).getInt64(),   s.getColumn(5).getInt64(),
-                       s.getColumn(6).getInt() != 0};
+    return GrantRecord{
+        s.getColumn(0).getString(),   s.getColumn(1).getString(), s.getColumn(2).getString(),
+        s.getColumn(3).getString(),   s.getColumn(4).getInt64(),  s.getColumn(5).getInt64(),
+        s.getColumn(6).getInt() != 0, s.getColumn(7).getString(), s.getColumn(8).getInt64()};
 }
 
 EntityRecord readEntity(SQLite::Statement& s) {
@@ -101,8 +103,9 @@ EntityRecord readEntity(SQLite::Statement& s) {
 constexpr const char* userColumns =
     "SELECT id, email, display_name, password_hash, is_guest FROM users";
 constexpr const char* deviceColumns = "SELECT id, user_id, device_public_id, platform FROM devices";
-constexpr const char* grantColumns = "SELECT access_hash, refresh_hash, user_id, device_id, "
-                                     "access_expires_at, refresh_expires_at, revoked FROM grants";
+constexpr const char* grantColumns =
+    "SELECT access_hash, refresh_hash, user_id, device_id, access_expires_at, "
+    "refresh_expires_at, revoked, family_id, renewed_at FROM grants";
 constexpr const char* entityColumns = "SELECT entity_type, client_id, server_id, updated_at_us, "
                                       "deleted, seq, body_json FROM entities";
 
@@ -206,8 +209,8 @@ public:
 
     void saveGrant(const GrantRecord& grant) override {
         Reused s = statement("INSERT INTO grants (access_hash, refresh_hash, user_id, "
-                             "device_id, access_expires_at, refresh_expires_at, revoked) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?)");
+                             "device_id, access_expires_at, refresh_expires_at, revoked, "
+                             "family_id, renewed_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         s->bind(1, grant.accessHash);
         s->bind(2, grant.refreshHash);
         s->bind(3, grant.userId);
@@ -215,6 +218,8 @@ public:
         s->bind(5, static_cast<std::int64_t>(grant.accessExpiresAt));
         s->bind(6, static_cast<std::int64_t>(grant.refreshExpiresAt));
         s->bind(7, grant.revoked ? 1 : 0);
+        s->bind(8, grant.familyId);
+        s->bind(9, static_cast<std::int64_t>(grant.renewedAt));
         s->exec();
     }
 
@@ -230,9 +235,17 @@ public:
         return first<GrantRecord>(*s, readGrant);
     }
 
-    void revokeGrant(const std::string& refreshHash) override {
-        Reused s = statement("UPDATE grants SET revoked = 1 WHERE refresh_hash = ?");
-        s->bind(1, refreshHash);
+    void spendGrant(const std::string& refreshHash, std::int64_t renewedAt) override {
+        Reused s =
+            statement("UPDATE grants SET revoked = 1, renewed_at = ? WHERE refresh_hash = ?");
+        s->bind(1, static_cast<std::int64_t>(renewedAt));
+        s->bind(2, refreshHash);
+        s->exec();
+    }
+
+    void revokeFamily(const std::string& familyId) override {
+        Reused s = statement("UPDATE grants SET revoked = 1 WHERE family_id = ?");
+        s->bind(1, familyId);
         s->exec();
     }
 
@@ -383,6 +396,17 @@ SqliteServerStore::SqliteServerStore(const std::filesystem::path& dataFolder)
         m_database.exec("ALTER TABLE idempotency ADD COLUMN saved_at INTEGER NOT NULL DEFAULT 0");
     }
     m_database.exec("CREATE INDEX IF NOT EXISTS idempotency_by_age ON idempotency (saved_at)");
+    // Grants made before renewals were told apart by family each make a
+    // family of their own.
+    if (!m_database
+             .execAndGet("SELECT count(*) FROM pragma_table_info('grants') WHERE "
+                         "name = 'family_id'")
+             .getInt()) {
+        m_database.exec("ALTER TABLE grants ADD COLUMN family_id TEXT NOT NULL DEFAULT ''");
+        m_database.exec("ALTER TABLE grants ADD COLUMN renewed_at INTEGER NOT NULL DEFAULT 0");
+        m_database.exec("UPDATE grants SET family_id = refresh_hash");
+    }
+    m_database.exec("CREATE INDEX IF NOT EXISTS grants_by_family ON grants (family_id)");
     // Earlier servers left the database readable by everyone; it holds
     // password and token hashes.
     for (const char* suffix : {"", "-wal", "-shm"}) {

@@ -728,6 +728,56 @@ TEST_F(ContractTest, TwoServersOnOneStoreServeDevicesPushingAtOnce) {
     EXPECT_EQ(pulled, expected);
 }
 
+// A refresh token already spent on a renewal, presented again: at log-out or
+// from another device it ends every token renewed from it, and nothing of the
+// account's other sessions; sent again from its own device soon after the
+// renewal (a retry after a lost answer) it is only refused.
+TEST_F(ContractTest, ASpentRefreshTokenEndsTheTokensRenewedFromIt) {
+    struct Case {
+        const char* comesBack;
+        std::string path;
+        std::string devicePublicId;
+        bool endsRenewedTokens;
+    };
+    const Case cases[] = {
+        {"at log-out", "/api/v1/auth/logout", "", true},
+        {"to renew, from another device", "/api/v1/auth/refresh", "pub-other", true},
+        {"to renew again, from its device", "/api/v1/auth/refresh", "pub-1", false},
+    };
+    int account = 0;
+    for (const Case& c : cases) {
+        ContractClient secondDevice(server.baseUrl());
+        const std::string email = "spent" + std::to_string(++account) + "@example.com";
+        const std::vector<Session> devices = devicesOfOneAccount(email, {&api, &secondDevice});
+        const Session& first = devices[0];
+        const ApiAnswer renewal =
+            api.post("/api/v1/auth/refresh",
+                     Json{{"refresh_token", first.refresh}, {"device_public_id", "pub-1"}});
+        ASSERT_EQ(renewal.status, 200) << c.comesBack;
+        const Session renewed{first.userId, renewal.body["tokens"]["access_token"],
+                              renewal.body["tokens"]["refresh_token"]};
+
+        Json spent{{"refresh_token", first.refresh}};
+        if (!c.devicePublicId.empty()) {
+            spent["device_public_id"] = c.devicePublicId;
+        }
+        const ApiAnswer answer = api.post(c.path, spent);
+        EXPECT_EQ(answer.status, c.path == "/api/v1/auth/logout" ? 204 : 401) << c.comesBack;
+
+        EXPECT_EQ(api.get("/api/v1/sync/snapshot", renewed.access).status,
+                  c.endsRenewedTokens ? 401 : 200)
+            << c.comesBack;
+        EXPECT_EQ(api.get("/api/v1/sync/snapshot", devices[1].access).status, 200) << c.comesBack;
+        EXPECT_EQ(api.post("/api/v1/auth/refresh",
+                           Json{{"refresh_token", renewed.refresh}, {"device_public_id", "pub-1"}})
+                      .status,
+                  c.endsRenewedTokens ? 401 : 200)
+            << c.comesBack;
+        // The device can always sign in again.
+        EXPECT_EQ(logIn(email, "long enough", "pub-1").status, 200) << c.comesBack;
+    }
+}
+
 // What one request decides on is settled before a racing one through another
 // server process reads it: a batch sent twice at once under one key is
 // applied once, and a refresh token spent twice at once is spent once.
