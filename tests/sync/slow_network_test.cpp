@@ -2,6 +2,7 @@
 #include "support/delaying_proxy.h"
 #include "support/reference_server.h"
 #include "support/run_task.h"
+#include "support/sync_device.h"
 #include "support/wait_until.h"
 #include "sync/errors.h"
 
@@ -23,11 +24,7 @@ using testing::waitUntil;
 const std::string password = "long password";
 
 Event dayNamed(const std::string& clientId) {
-    return Event(EventFields{.clientId = clientId,
-                             .title = clientId,
-                             .type = EventType::countdown,
-                             .targetDate = CivilDate(2030, 1, 1),
-                             .updatedAt = SystemClock().now() - 1h});
+    return testing::countdownDay(clientId, clientId, SystemClock().now() - 1h);
 }
 
 // Starts a sync the way a screen does, without waiting; `ended` is set when
