@@ -1,6 +1,8 @@
 #include "providers.h"
 #include "screens/home_services.h"
+#include "support/account_installation.h"
 #include "support/app_qml_window.h"
+#include "support/delaying_proxy.h"
 #include "support/reference_server.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
@@ -10,6 +12,7 @@
 
 #include <QQmlProperty>
 #include <QTest>
+#include <atomic>
 #include <memory>
 
 namespace norva {
@@ -237,6 +240,60 @@ TEST_F(HomeScreenSyncTest, APullKeepsItsIndicatorUntilTheSyncEnds) {
     EXPECT_EQ(kind(), SyncViewKind::syncing);
     ASSERT_TRUE(testing::waitUntil([&] { return !property(pull, "refreshing").toBool(); }));
     EXPECT_EQ(kind(), SyncViewKind::idle);
+}
+
+// The real server behind a proxy that can hold its answers, as a slow
+// network does, started before the app's services are built on it.
+struct WithSlowNetwork {
+    testing::ReferenceServer server{{"--rate-limit", "0"}};
+    testing::DelayingProxy network{server.port()};
+};
+
+class HomeScreenSlowNetworkTest : protected WithSlowNetwork, public HomeScreenTest {
+protected:
+    HomeScreenSlowNetworkTest()
+        : HomeScreenTest(network.baseUrl()) {}
+
+    bool settled() {
+        const SyncViewKind now = container().read(syncControllerProvider)->view().kind;
+        return now == SyncViewKind::idle || now == SyncViewKind::error;
+    }
+};
+
+TEST_F(HomeScreenSlowNetworkTest, LogOutWhileASyncIsSlowShowsNoDayOfTheOldAccount) {
+    const auto sync = container().read(syncControllerProvider);
+    const auto accounts = container().read(accountControllerProvider);
+    services().events.upsert(countdown(20, "Ann's day", "2030-01-01"));
+    testing::runTask(sync->retry());
+    ASSERT_EQ(testing::runTask(accounts->link("ann@example.com", "long password")), std::nullopt);
+    ASSERT_TRUE(testing::waitUntil([&] { return settled(); }));
+    testing::AccountInstallation laptop(server.baseUrl());
+    ASSERT_EQ(testing::runTask(laptop.accounts.login("ann@example.com", "long password")),
+              std::nullopt);
+    ASSERT_TRUE(testing::waitUntil([&] { return laptop.syncSettled(); }));
+    laptop.app.events.upsert(countdown(21, "Ann's new day", "2031-01-01"));
+    testing::runTask(laptop.sync.retry());
+    showHome();
+    ASSERT_TRUE(shown(tileName("", 20)));
+
+    // Only the first delta request is slow.
+    std::atomic<int> deltas = 0;
+    network.holdWhen([&deltas](const testing::RecordedRequest& request) {
+        return testing::pathOf(request) == "/api/v1/sync/delta" && ++deltas == 1;
+    });
+    auto slow = sync->retry();
+    ASSERT_TRUE(testing::waitUntil([&] { return network.heldCount() == 1; }));
+    testing::runTask(accounts->logout());
+    // The guest's first sync, if one is under way, ends before the old
+    // account's delta arrives.
+    ASSERT_TRUE(testing::waitUntil([&] { return sync->view().kind != SyncViewKind::syncing; }));
+    network.release();
+    ASSERT_TRUE(testing::waitUntil([&] { return settled(); }));
+    // Whatever the screens read next: the list as the database has it.
+    reload();
+    EXPECT_EQ(services().events.findByClientId(clientIdOf(21)), std::nullopt);
+    EXPECT_FALSE(shown(tileName("", 20)));
+    EXPECT_FALSE(shown(tileName("", 21)));
 }
 
 } // namespace
