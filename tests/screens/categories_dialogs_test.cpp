@@ -1,4 +1,5 @@
 #include "support/app_qml_window.h"
+#include "support/qml_property.h"
 #include "support/type_text.h"
 #include "support/wait_until.h"
 
@@ -13,9 +14,7 @@ namespace {
 using testing::AppQmlWindow;
 using testing::waitUntil;
 
-QVariant property(const QObject* object, const char* name) {
-    return QQmlProperty::read(object, QString::fromLatin1(name));
-}
+using testing::property;
 
 // Either name dialog in a window, with what it answered.
 QByteArray dialogPage(const char* dialog) {

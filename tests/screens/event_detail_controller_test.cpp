@@ -4,6 +4,7 @@
 #include "providers.h"
 #include "qml/calendar.h"
 #include "router.h"
+#include "screens/event_detail_day_ids.h"
 #include "screens/event_detail_screen.h"
 #include "support/app_qml_window.h"
 #include "support/event_builder.h"
@@ -24,9 +25,9 @@ namespace {
 
 using State = EventDetailController::State;
 
-const std::string launchId = "00000000-0000-4000-8000-00000000000a";
-const std::string partyId = "00000000-0000-4000-8000-00000000000b";
-const std::string workId = "00000000-0000-4000-8000-0000000000c1";
+using testing::launchId;
+using testing::partyId;
+using testing::workId;
 
 const AppLocalizationsEn english;
 const AppLocalizationsZhCn chinese;

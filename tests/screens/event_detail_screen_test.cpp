@@ -1,9 +1,11 @@
 #include "domain/category.h"
 #include "providers.h"
 #include "router.h"
+#include "screens/event_detail_day_ids.h"
 #include "support/app_qml_window.h"
 #include "support/event_builder.h"
 #include "support/file_content.h"
+#include "support/qml_property.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
 #include "widgets/shared_data_folder.h"
@@ -19,13 +21,11 @@ namespace {
 
 using testing::AppQmlWindow;
 
-const std::string launchId = "00000000-0000-4000-8000-00000000000a";
-const std::string partyId = "00000000-0000-4000-8000-00000000000b";
-const std::string workId = "00000000-0000-4000-8000-0000000000c1";
+using testing::launchId;
+using testing::partyId;
+using testing::workId;
 
-QVariant property(const QObject* object, const char* name) {
-    return QQmlProperty::read(object, QString::fromLatin1(name));
-}
+using testing::property;
 
 // A shown item of that name on the page or in one of its popups: the
 // frames of one screen reuse the shared components' names, and a page

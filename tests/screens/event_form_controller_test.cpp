@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "providers.h"
 #include "router.h"
+#include "screens/event_form_day_ids.h"
 #include "screens/event_form_screen.h"
 #include "support/app_qml_window.h"
 #include "support/event_builder.h"
@@ -21,8 +22,8 @@ namespace {
 using Outcome = EventFormController::SaveOutcome;
 using State = EventFormController::State;
 
-const std::string dayId = "00000000-0000-4000-8000-00000000000a";
-const std::string workId = "00000000-0000-4000-8000-0000000000c1";
+using testing::dayId;
+using testing::workId;
 const std::string homeId = "00000000-0000-4000-8000-0000000000c2";
 
 const AppLocalizationsEn english;

@@ -1,8 +1,10 @@
 #include "domain/category.h"
 #include "providers.h"
 #include "router.h"
+#include "screens/event_form_day_ids.h"
 #include "support/app_qml_window.h"
 #include "support/event_builder.h"
+#include "support/qml_property.h"
 #include "support/type_text.h"
 #include "support/wait_until.h"
 
@@ -19,12 +21,10 @@ namespace {
 
 using testing::AppQmlWindow;
 
-const std::string dayId = "00000000-0000-4000-8000-00000000000a";
-const std::string workId = "00000000-0000-4000-8000-0000000000c1";
+using testing::dayId;
+using testing::workId;
 
-QVariant property(const QObject* object, const char* name) {
-    return QQmlProperty::read(object, QString::fromLatin1(name));
-}
+using testing::property;
 
 // The form in the app's own page stack, reached as the user reaches it,
 // driven by real mouse and key events.

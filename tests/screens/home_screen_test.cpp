@@ -3,6 +3,7 @@
 #include "support/account_installation.h"
 #include "support/app_qml_window.h"
 #include "support/delaying_proxy.h"
+#include "support/qml_property.h"
 #include "support/reference_server.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
@@ -25,9 +26,7 @@ using testing::countdown;
 
 constexpr QSize windowSize(480, 720);
 
-QVariant property(const QObject* object, const char* name) {
-    return QQmlProperty::read(object, QString::fromLatin1(name));
-}
+using testing::property;
 
 std::string tileName(const char* part, int n) {
     return std::string("day-tile-") + part + clientIdOf(n);

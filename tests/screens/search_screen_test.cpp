@@ -2,6 +2,7 @@
 #include "router.h"
 #include "screens/home_services.h"
 #include "support/app_qml_window.h"
+#include "support/qml_property.h"
 #include "support/shown_items.h"
 #include "support/type_text.h"
 #include "support/wait_until.h"
@@ -19,9 +20,7 @@ using testing::clientIdOf;
 using testing::countdown;
 using testing::waitUntil;
 
-QVariant property(const QObject* object, const char* name) {
-    return QQmlProperty::read(object, QString::fromLatin1(name));
-}
+using testing::property;
 
 // The search screen in a window, driven by mouse and keys.
 class SearchScreenTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 #include "providers.h"
 #include "screens/settings_installation.h"
 #include "support/app_qml_window.h"
+#include "support/qml_property.h"
 #include "support/reference_server.h"
 #include "support/run_task.h"
 #include "support/scripted_http_server.h"
@@ -23,9 +24,7 @@ using testing::waitUntil;
 
 constexpr QSize windowSize(480, 900);
 
-QVariant property(const QObject* object, const char* name) {
-    return QQmlProperty::read(object, QString::fromLatin1(name));
-}
+using testing::property;
 
 // The settings screen in a window of its own, as the app shows it, with
 // the user's mouse and keys.

@@ -107,8 +107,4 @@ DelayingProxy::DelayingProxy(int serverPort)
         [this](const RecordedRequest& request) { return forwarded(m_serverPort, request); });
 }
 
-std::string pathOf(const RecordedRequest& request) {
-    return request.target.substr(0, request.target.find('?'));
-}
-
 } // namespace norva::testing

@@ -30,7 +30,4 @@ private:
     ScriptedHttpServer m_front;
 };
 
-// The path of a request, without its query.
-std::string pathOf(const RecordedRequest& request);
-
 } // namespace norva::testing

@@ -213,4 +213,8 @@ bool ScriptedHttpServer::handle(int connection) {
     return true;
 }
 
+std::string pathOf(const RecordedRequest& request) {
+    return request.target.substr(0, request.target.find('?'));
+}
+
 } // namespace norva::testing

@@ -24,6 +24,9 @@ struct RecordedRequest {
     std::vector<std::string> headerNames() const;
 };
 
+// The path of a request, without its query.
+std::string pathOf(const RecordedRequest& request);
+
 struct ScriptedResponse {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> headers = {

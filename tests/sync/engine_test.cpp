@@ -70,10 +70,6 @@ ScriptedResponse applyAll(const RecordedRequest& request) {
     return json(Json{{"results", results}});
 }
 
-std::string pathOf(const RecordedRequest& request) {
-    return request.target.substr(0, request.target.find('?'));
-}
-
 class SyncEngineTest : public ::testing::Test {
 protected:
     SyncReport run() { return testing::runTask(engine.run(session)); }

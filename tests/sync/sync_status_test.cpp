@@ -16,19 +16,15 @@ using namespace std::chrono_literals;
 using testing::RecordedRequest;
 using testing::ScriptedResponse;
 
-const char* sessionBody = R"({"user":{"id":"u1","is_guest":true},)"
-                          R"("device":{"id":"d1","device_public_id":"pub","platform":"windows"},)"
-                          R"("tokens":{"access_token":"old-access","access_expires_in":3600,)"
-                          R"("refresh_token":"old-refresh","refresh_expires_in":60}})";
+const char* oldSessionBody = R"({"user":{"id":"u1","is_guest":true},)"
+                             R"("device":{"id":"d1","device_public_id":"pub","platform":"windows"},)"
+                             R"("tokens":{"access_token":"old-access","access_expires_in":3600,)"
+                             R"("refresh_token":"old-refresh","refresh_expires_in":60}})";
 const char* refreshedBody = R"({"tokens":{"access_token":"new-access","access_expires_in":3600,)"
                             R"("refresh_token":"new-refresh","refresh_expires_in":60}})";
 
 std::string snapshotAt(const std::string& serverTime) {
     return R"({"cursor":"c1","server_time":")" + serverTime + R"(","has_more":false})";
-}
-
-std::string pathOf(const RecordedRequest& request) {
-    return request.target.substr(0, request.target.find('?'));
 }
 
 class FixedClock final : public Clock {
@@ -44,7 +40,7 @@ protected:
         server->respondWith([this, refusals, snapshot](const RecordedRequest& request) {
             const std::string path = pathOf(request);
             if (path == "/api/v1/auth/guest") {
-                return ScriptedResponse{.body = sessionBody};
+                return ScriptedResponse{.body = oldSessionBody};
             }
             if (path == "/api/v1/auth/refresh") {
                 return ScriptedResponse{.body = refreshedBody};
@@ -112,7 +108,7 @@ TEST_F(SyncStatusTest, AnUnreachableServerIsAnErrorThatKeepsTheLastSyncedTime) {
 TEST_F(SyncStatusTest, ReportsClockTroubleFromTheServerAndFromThePages) {
     server->respondWith([](const RecordedRequest& request) {
         if (pathOf(request) == "/api/v1/auth/guest") {
-            return ScriptedResponse{.body = sessionBody};
+            return ScriptedResponse{.body = oldSessionBody};
         }
         return ScriptedResponse{
             .status = 400,
@@ -138,7 +134,7 @@ TEST_F(SyncStatusTest, ALinkRefusedForItsTokenIsSentOnceMoreWithNewTokens) {
     server->respondWith([&](const RecordedRequest& request) {
         const std::string path = pathOf(request);
         if (path == "/api/v1/auth/guest") {
-            return ScriptedResponse{.body = sessionBody};
+            return ScriptedResponse{.body = oldSessionBody};
         }
         if (path == "/api/v1/auth/refresh") {
             return ScriptedResponse{.body = refreshedBody};
@@ -168,7 +164,7 @@ TEST_F(SyncStatusTest, ARunThatEndsAfterLogOutLeavesTheSignedOutStatus) {
         if (path == "/api/v1/auth/guest") {
             // The log-out's new guest is refused, so it starts no run of its
             // own that could hide what the old run does.
-            return ++guests == 1 ? ScriptedResponse{.body = sessionBody}
+            return ++guests == 1 ? ScriptedResponse{.body = oldSessionBody}
                                  : ScriptedResponse{.status = 503, .body = "later"};
         }
         if (path == "/api/v1/sync/snapshot") {
