@@ -6,6 +6,7 @@
 #include "support/qml_property.h"
 #include "support/reference_server.h"
 #include "support/run_task.h"
+#include "support/sync_until_ended.h"
 #include "support/wait_until.h"
 #include "sync/sync_status.h"
 
@@ -280,15 +281,28 @@ TEST_F(HomeScreenSlowNetworkTest, LogOutWhileASyncIsSlowShowsNoDayOfTheOldAccoun
     network.holdWhen([&deltas](const testing::RecordedRequest& request) {
         return testing::pathOf(request) == "/api/v1/sync/delta" && ++deltas == 1;
     });
-    auto slow = sync->retry();
+    bool ended = false;
+    auto slow = testing::syncUntilEnded(*sync, ended);
     ASSERT_TRUE(testing::waitUntil([&] { return network.heldCount() == 1; }));
     testing::runTask(accounts->logout());
     // The guest's first sync, if one is under way, ends before the old
     // account's delta arrives.
     ASSERT_TRUE(testing::waitUntil([&] { return sync->view().kind != SyncViewKind::syncing; }));
+    // The guest's first sync waits for the slow run, then cleans whatever
+    // that run left: the home list is looked at in between, with the
+    // guest's sync held.
+    std::atomic<int> guestRequests = 0;
     network.release();
-    ASSERT_TRUE(testing::waitUntil([&] { return settled(); }));
+    network.holdWhen([&guestRequests](const testing::RecordedRequest&) {
+        ++guestRequests;
+        return true;
+    });
+    ASSERT_TRUE(testing::waitUntil([&] { return guestRequests > 0; }));
     // Whatever the screens read next: the list as the database has it.
+    reload();
+    EXPECT_FALSE(shown(tileName("", 21)));
+    network.release();
+    ASSERT_TRUE(testing::waitUntil([&] { return ended && settled(); }));
     reload();
     EXPECT_EQ(services().events.findByClientId(clientIdOf(21)), std::nullopt);
     EXPECT_FALSE(shown(tileName("", 20)));

@@ -3,6 +3,7 @@
 #include "support/reference_server.h"
 #include "support/run_task.h"
 #include "support/sync_device.h"
+#include "support/sync_until_ended.h"
 #include "support/wait_until.h"
 #include "sync/errors.h"
 
@@ -19,19 +20,13 @@ using testing::AccountInstallation;
 using testing::pathOf;
 using testing::RecordedRequest;
 using testing::runTask;
+using testing::syncUntilEnded;
 using testing::waitUntil;
 
 const std::string password = "long password";
 
 Event dayNamed(const std::string& clientId) {
     return testing::countdownDay(clientId, clientId, SystemClock().now() - 1h);
-}
-
-// Starts a sync the way a screen does, without waiting; `ended` is set when
-// the caller's await ends.
-QCoro::Task<void> syncUntilEnded(SyncController& sync, bool& ended) {
-    co_await sync.retry();
-    ended = true;
 }
 
 // The phone reaches the real server through a proxy that can hold answers,
