@@ -98,8 +98,10 @@ QCoro::Task<std::optional<AccountFailureKind>> AccountController::login(std::str
         const AuthSession session = co_await std::move(answer);
         _storeSignedIn(session, normalized);
         if (!previous || previous->id != session.user.id) {
-            m_coordinator->clearCursor();
-            m_coordinator->discardPending();
+            // Nothing of the account that was here stays in sight while the
+            // new one's days are on their way.
+            m_coordinator->forgetAccount();
+            co_await m_sync.reset();
         }
     } catch (...) {
         failure = std::current_exception();
@@ -167,7 +169,11 @@ QCoro::Task<void> AccountController::logout() {
             // The server may be unreachable; the device signs out anyway.
         }
     }
+    // The account's days leave the screens with it, before the new guest is
+    // registered on a network that may be slow or gone.
     m_coordinator->authStore().clear();
+    m_coordinator->forgetAccount();
+    co_await m_sync.reset();
     bool registered = false;
     try {
         co_await m_coordinator->registerGuest();
@@ -175,10 +181,7 @@ QCoro::Task<void> AccountController::logout() {
     } catch (const std::exception&) {
         // A guest is registered on the next sync instead.
     }
-    m_coordinator->clearCursor();
-    m_coordinator->discardPending();
     m_view.set(AccountView{});
-    m_sync.reset();
     if (registered) {
         startSync();
     }

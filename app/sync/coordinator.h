@@ -43,8 +43,7 @@ public:
     // (its tokens are of no use to anybody) and throws SessionSupersededError.
     QCoro::Task<void> storeInPlaceOf(std::optional<AuthSession> expected, AuthSession next);
 
-    void discardPending() { m_store.discardPending(); }
-    void clearCursor() { m_store.clearCursor(); }
+    void forgetAccount() { m_store.forgetAccount(); }
 
     SyncTransport& transport() { return m_transport; }
     AuthStore& authStore() { return m_authStore; }

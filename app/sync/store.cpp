@@ -196,6 +196,14 @@ void SqliteSyncStore::discardPending() {
     m_database.execute("DELETE FROM outbox_entries");
 }
 
+void SqliteSyncStore::forgetAccount() {
+    m_database.transaction([&] {
+        clearCursor();
+        discardPending();
+        reconcileSnapshot({}, {});
+    });
+}
+
 void SqliteSyncStore::writeIfCurrent(const SessionCheck& stillCurrent,
                                      const std::function<void()>& write) {
     m_database.transaction([&] {

@@ -56,6 +56,11 @@ public:
                              std::optional<std::int64_t> lastServerSeq = std::nullopt) = 0;
     virtual void clearCursor() = 0;
     virtual void discardPending() = 0;
+    // When another account (or a new guest) takes the device: the cursor,
+    // every pending entry and every day and category the old account synced
+    // go in one transaction, as a snapshot of an empty account would leave
+    // them (soft-deleted); days never synced stay.
+    virtual void forgetAccount() = 0;
 
     // Runs `write` (any of the writes here) in one transaction, once
     // `stillCurrent` has said inside it that the work still belongs to the
@@ -91,6 +96,7 @@ public:
                      std::optional<std::int64_t> lastServerSeq = std::nullopt) override;
     void clearCursor() override;
     void discardPending() override;
+    void forgetAccount() override;
     void writeIfCurrent(const SessionCheck& stillCurrent,
                         const std::function<void()>& write) override;
     void applyDelta(const std::vector<RemoteChange>& changes) override;

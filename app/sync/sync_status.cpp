@@ -19,9 +19,10 @@ SyncController::SyncController(SyncCoordinator* coordinator, const Clock& clock,
     , m_clock(clock)
     , m_afterSync(std::move(afterSync)) {}
 
-void SyncController::reset() {
+QCoro::Task<void> SyncController::reset() {
     ++m_generation;
     m_view.set(SyncView{});
+    co_await rereadStored();
 }
 
 QCoro::Task<void> SyncController::retry() {
@@ -65,11 +66,15 @@ QCoro::Task<void> SyncController::runOnce() {
         co_return;
     }
     m_view.set({SyncViewKind::idle, report->clockSkew, m_clock.now()});
+    co_await rereadStored();
+}
+
+QCoro::Task<void> SyncController::rereadStored() {
     if (m_afterSync) {
         try {
             co_await m_afterSync();
         } catch (const std::exception&) {
-            // Republishing is best effort; the run itself succeeded.
+            // Republishing is best effort; what is stored stands.
         }
     }
 }

@@ -37,8 +37,8 @@ struct SyncView {
 // Without a coordinator the app is offline.
 class SyncController {
 public:
-    // Run after every successful sync (re-reading the lists, republishing the
-    // widgets); its failures are ignored.
+    // Run after every successful sync and every reset (re-reading the lists,
+    // republishing the widgets); its failures are ignored.
     using AfterSync = std::function<QCoro::Task<void>()>;
 
     SyncController(SyncCoordinator* coordinator, const Clock& clock, AfterSync afterSync = {});
@@ -53,12 +53,15 @@ public:
     // that has ended. The status shows the outcome of the last run.
     QCoro::Task<void> retry();
 
-    // Back to the first status (offline, no time), as after a log-out. A run
-    // still under way then ends without touching the status.
-    void reset();
+    // Back to the first status (offline, no time), as after a log-out or a
+    // log-in to another account, with the lists and widgets read again from
+    // what is stored. A run still under way then ends without touching the
+    // status.
+    QCoro::Task<void> reset();
 
 private:
     QCoro::Task<void> runOnce();
+    QCoro::Task<void> rereadStored();
 
     SyncCoordinator* m_coordinator;
     const Clock& m_clock;

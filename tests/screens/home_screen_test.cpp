@@ -285,6 +285,9 @@ TEST_F(HomeScreenSlowNetworkTest, LogOutWhileASyncIsSlowShowsNoDayOfTheOldAccoun
     auto slow = testing::syncUntilEnded(*sync, ended);
     ASSERT_TRUE(testing::waitUntil([&] { return network.heldCount() == 1; }));
     testing::runTask(accounts->logout());
+    // The account's days leave the screen with it, before the server has
+    // answered anything of the guest's.
+    EXPECT_TRUE(testing::waitUntil([&] { return !shown(tileName("", 20)); }));
     // The guest's first sync, if one is under way, ends before the old
     // account's delta arrives.
     ASSERT_TRUE(testing::waitUntil([&] { return sync->view().kind != SyncViewKind::syncing; }));
@@ -300,6 +303,7 @@ TEST_F(HomeScreenSlowNetworkTest, LogOutWhileASyncIsSlowShowsNoDayOfTheOldAccoun
     ASSERT_TRUE(testing::waitUntil([&] { return guestRequests > 0; }));
     // Whatever the screens read next: the list as the database has it.
     reload();
+    EXPECT_FALSE(shown(tileName("", 20)));
     EXPECT_FALSE(shown(tileName("", 21)));
     network.release();
     ASSERT_TRUE(testing::waitUntil([&] { return ended && settled(); }));

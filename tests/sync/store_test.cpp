@@ -283,6 +283,21 @@ TEST_F(SyncStoreTest, ReconcilingRemovesWhatTheServerNoLongerHas) {
     EXPECT_EQ(pending[0].clientId, "offline");
 }
 
+TEST_F(SyncStoreTest, ForgettingTheAccountLeavesOnlyWhatWasNeverSynced) {
+    events.upsert(day("synced", "a", ten).copyWith({.serverId = "s1"}), false);
+    events.upsert(day("offline", "b", ten)); // with an entry
+    categories.upsert(category("c-synced", ten).copyWith({.serverId = "cs"}), false);
+    store.writeCursor("c9", 9);
+
+    store.forgetAccount();
+
+    EXPECT_FALSE(events.findByClientId("synced")->isLive());
+    EXPECT_FALSE(categories.findByClientId("c-synced")->isLive());
+    EXPECT_TRUE(events.findByClientId("offline")->isLive());
+    EXPECT_EQ(store.readCursor(), std::nullopt);
+    EXPECT_TRUE(store.pendingMutations().empty());
+}
+
 TEST_F(SyncStoreTest, ASnapshotMergesCategoriesThenDays) {
     store.applySnapshot({category("c1", ten)}, {day("d1", "t", ten, "c1")});
     EXPECT_TRUE(categories.findByClientId("c1"));
