@@ -10,10 +10,15 @@ ci_stage_walls=()
 ci_stage_cpus=()
 ci_cost_start="$(date +%s.%N)"
 
-# The CPU seconds of the shell's waited-for children so far, from `times`,
-# whose second line reads "XmY.YYYs XmY.YYYs" (user, system).
-ci_children_cpu() {
-    times | tail -n 1 | awk '{
+# Sets ci_cpu to the CPU seconds of the shell's waited-for children so far,
+# from `times`, whose second line reads "XmY.YYYs XmY.YYYs" (user, system).
+# `times` must run in this shell itself, so it writes to a file: in a pipe
+# or a command substitution it would run in a subshell, which has no
+# children.
+ci_times_file="$(mktemp)"
+ci_read_cpu() {
+    times >"$ci_times_file"
+    ci_cpu="$(awk 'NR == 2 {
         total = 0
         for (i = 1; i <= 2; i++) {
             split($i, part, "m")
@@ -21,7 +26,7 @@ ci_children_cpu() {
             total += part[1] * 60 + part[2]
         }
         printf "%.1f", total
-    }'
+    }' "$ci_times_file")"
 }
 
 ci_difference() {
@@ -33,12 +38,14 @@ ci_stage() {
     shift
     local started cpu_before status=0
     started="$(date +%s.%N)"
-    cpu_before="$(ci_children_cpu)"
+    ci_read_cpu
+    cpu_before="$ci_cpu"
     echo "== $name"
     "$@" || status=$?
     ci_stage_names+=("$name")
     ci_stage_walls+=("$(ci_difference "$(date +%s.%N)" "$started")")
-    ci_stage_cpus+=("$(ci_difference "$(ci_children_cpu)" "$cpu_before")")
+    ci_read_cpu
+    ci_stage_cpus+=("$(ci_difference "$ci_cpu" "$cpu_before")")
     return "$status"
 }
 
@@ -51,8 +58,9 @@ ci_cost_report() {
         printf '%-20s %10.0f %10.0f\n' "${ci_stage_names[$i]}" "${ci_stage_walls[$i]}" \
             "${ci_stage_cpus[$i]}"
     done
+    ci_read_cpu
     printf '%-20s %10.0f %10.0f\n' "in all" "$(ci_difference "$(date +%s.%N)" "$ci_cost_start")" \
-        "$(ci_children_cpu)"
+        "$ci_cpu"
     if command -v ccache >/dev/null; then
         ccache --print-stats | awk -F'\t' '
             $1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 }
@@ -69,4 +77,4 @@ ci_cost_report() {
 if command -v ccache >/dev/null; then
     ccache --zero-stats >/dev/null
 fi
-trap ci_cost_report EXIT
+trap 'ci_cost_report; rm -f "$ci_times_file"' EXIT
