@@ -75,18 +75,23 @@ if command -v systemd-analyze >/dev/null; then
 fi
 
 # Libraries come from the unpacked tree or the system, never the build tree.
+# (Each listing is read whole first: a grep -q that stops reading would end
+# its writer with SIGPIPE, which pipefail takes for a failure.)
 for program in "$bin/norva" "$bin/data/libapp.so" "$bin/norva_sync_server" \
     "$bin/norva_mini_window"; do
-    if readelf -d "$program" | grep -E 'R(UN)?PATH' | grep -q "$build_dir"; then
+    dynamic="$(readelf -d "$program")"
+    if grep -E 'R(UN)?PATH' <<<"$dynamic" | grep -q "$build_dir"; then
         fail "$program keeps a path into the build tree"
     fi
-    if ldd "$program" | grep -q "not found"; then
-        ldd "$program" >&2
+    libraries="$(ldd "$program")"
+    if grep -q "not found" <<<"$libraries"; then
+        echo "$libraries" >&2
         fail "$program misses a library"
     fi
 done
-ldd "$bin/norva" | grep -q "libnorva_engine.so => $bin/data/libnorva_engine.so" ||
-    fail "norva does not take its engine from the unpacked tree: $(ldd "$bin/norva" | grep engine)"
+libraries="$(ldd "$bin/norva")"
+grep -q "libnorva_engine.so => $bin/data/libnorva_engine.so" <<<"$libraries" ||
+    fail "norva does not take its engine from the unpacked tree: $(grep engine <<<"$libraries")"
 
 "$bin/norva_sync_server" --help >"$work/help.txt" || fail "norva_sync_server --help"
 grep -q "^Usage: norva_sync_server" "$work/help.txt" || fail "the server's help text"
