@@ -313,5 +313,41 @@ TEST_F(HomeScreenSlowNetworkTest, LogOutWhileASyncIsSlowShowsNoDayOfTheOldAccoun
     EXPECT_FALSE(shown(tileName("", 21)));
 }
 
+TEST_F(HomeScreenSlowNetworkTest, SwitchAccountWhileARefreshIsSlowShowsOnlyTheNewAccountsDays) {
+    const auto sync = container().read(syncControllerProvider);
+    const auto accounts = container().read(accountControllerProvider);
+    services().events.upsert(countdown(20, "Ann's day", "2030-01-01"));
+    testing::runTask(sync->retry());
+    ASSERT_EQ(testing::runTask(accounts->link("ann@example.com", "long password")), std::nullopt);
+    ASSERT_TRUE(testing::waitUntil([&] { return settled(); }));
+    testing::AccountInstallation laptop(server.baseUrl());
+    laptop.app.events.upsert(countdown(22, "Bob's day", "2032-01-01"));
+    ASSERT_EQ(testing::runTask(laptop.accounts.link("bob@example.com", "long password")),
+              std::nullopt);
+    testing::runTask(laptop.sync.retry());
+    ASSERT_TRUE(testing::waitUntil([&] { return laptop.syncSettled(); }));
+    showHome();
+    ASSERT_TRUE(shown(tileName("", 20)));
+
+    // Ann's access token has run out, and the renewal's answer is slow.
+    AuthStore& auth = container().read(syncCoordinatorProvider)->authStore();
+    AuthSession stale = *auth.read();
+    stale.tokens.accessToken = "expired";
+    auth.write(stale);
+    network.holdWhen([](const testing::RecordedRequest& request) {
+        return testing::pathOf(request) == "/api/v1/auth/refresh";
+    });
+    bool ended = false;
+    auto slow = testing::syncUntilEnded(*sync, ended);
+    ASSERT_TRUE(testing::waitUntil([&] { return network.heldCount() == 1; }));
+    ASSERT_EQ(testing::runTask(accounts->login("bob@example.com", "long password")), std::nullopt);
+    EXPECT_TRUE(testing::waitUntil([&] { return !shown(tileName("", 20)); }));
+    network.release();
+    ASSERT_TRUE(testing::waitUntil([&] { return ended && settled(); }));
+    reload();
+    EXPECT_TRUE(shown(tileName("", 22)));
+    EXPECT_FALSE(shown(tileName("", 20)));
+}
+
 } // namespace
 } // namespace norva
