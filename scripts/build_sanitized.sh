@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds the sanitizer tree, build-sanitize/: clang with
-# AddressSanitizer and UndefinedBehaviorSanitizer at -O1 with line tables,
-# and every source instrumented for libFuzzer as well, so that the one tree
-# holds both the tests and the fuzzers (scripts/fuzz.sh) of that build.
+# AddressSanitizer and UndefinedBehaviorSanitizer, with line tables, so that
+# the one tree holds both the tests and the fuzzers (scripts/fuzz.sh) of
+# that build. It compiles unoptimised, but for the libraries the fuzzers run,
+# which are optimised (-O1) and instrumented for libFuzzer.
 # Usage: scripts/build_sanitized.sh [TARGET...]   (default: every target)
 set -euo pipefail
 
@@ -10,7 +11,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$root/build-sanitize"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DNORVA_SANITIZE=ON -DNORVA_FUZZ=ON -DNORVA_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DNORVA_SANITIZE=ON -DNORVA_FUZZ=ON -DNORVA_BUILD_BENCH=OFF \
     >/dev/null
 targets=()
 for target in "$@"; do
