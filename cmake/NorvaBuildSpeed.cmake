@@ -22,6 +22,13 @@ if(NORVA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
 endif()
 
 option(NORVA_PRECOMPILED_HEADERS "Precompile the heavy headers of the Qt and test targets" ON)
+# Not with clang: its precompiled headers hold the absolute paths of their
+# build tree, so every source compiled with them would miss ccache's entries
+# in a clone in another folder; without them clang's compiles hit there.
+set(norva_precompile ${NORVA_PRECOMPILED_HEADERS})
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(norva_precompile OFF)
+endif()
 
 # The headers each kind of target includes in nearly every source. A kind
 # takes those of the kinds before it.
@@ -35,20 +42,15 @@ set(norva_pch_test ${norva_pch_qt} <gtest/gtest.h> <gmock/gmock.h>)
 # norva_precompile_headers(TARGET KIND): TARGET precompiles the headers of
 # KIND (model, qt, quick or test).
 function(norva_precompile_headers target kind)
-    if(NORVA_PRECOMPILED_HEADERS)
+    if(norva_precompile)
         target_precompile_headers(${target} PRIVATE ${norva_pch_${kind}})
-        # Clang stamps a precompiled header with its time, which ccache
-        # would take for a change.
-        if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-            target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-        endif()
     endif()
 endfunction()
 
 # norva_reuse_precompiled_headers(TARGET FROM): TARGET compiles with the
 # headers FROM precompiled, when both are built with the same flags.
 function(norva_reuse_precompiled_headers target from)
-    if(NORVA_PRECOMPILED_HEADERS)
+    if(norva_precompile)
         target_precompile_headers(${target} REUSE_FROM ${from})
     endif()
 endfunction()
