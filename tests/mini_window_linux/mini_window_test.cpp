@@ -223,8 +223,10 @@ TEST_F(MiniWindowTest, StartsTheAppBesideItWhenNoneRuns) {
     ASSERT_NE(openMenu(), nullptr);
     choose(*openMenu(), MenuCommand::openApp);
 
-    ASSERT_TRUE(waitUntil([this] { return std::filesystem::exists(programs / "norva.ran"); }));
-    EXPECT_EQ(contentOf(programs / "norva.ran"), "ran with 0 arguments\n");
+    // The record is made before it is written: wait for its line.
+    const std::string record = "ran with 0 arguments\n";
+    waitUntil([&] { return contentOf(programs / "norva.ran") == record; });
+    EXPECT_EQ(contentOf(programs / "norva.ran"), record);
     EXPECT_EQ(contentOf(routeFile), "norva://events/e1");
 }
 

@@ -132,9 +132,10 @@ TEST(WindowsMiniWindow, StartsTheProgramWhenItIsThere) {
     const WindowsMiniWindow present([&] { return std::optional(program); },
                                     &WindowsMiniWindow::startDetached);
     present.launchOrRefresh();
-    EXPECT_TRUE(testing::waitUntil(
-        [&] { return std::filesystem::exists(folder / "norva_mini_window.ran"); }));
-    EXPECT_EQ(contentOf(folder / "norva_mini_window.ran"), "ran with 0 arguments\n");
+    // The record is made before it is written: wait for its line.
+    const std::string record = "ran with 0 arguments\n";
+    testing::waitUntil([&] { return contentOf(folder / "norva_mini_window.ran") == record; });
+    EXPECT_EQ(contentOf(folder / "norva_mini_window.ran"), record);
 
     bool tried = false;
     const WindowsMiniWindow absent([] { return std::optional<std::filesystem::path>(); },
