@@ -11,7 +11,17 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 
 home="$(mktemp -d)"
-trap 'pkill -f "$home" 2>/dev/null || true; rm -rf "$home"' EXIT
+# Ends what the starts left running (the desktop card norva starts beside
+# itself) by PID: the processes whose runtime folder is this run's own.
+end_started() {
+    local process
+    for process in /proc/[0-9]*; do
+        if tr '\0' '\n' <"$process/environ" 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$home/runtime"; then
+            kill "${process#/proc/}" 2>/dev/null || true
+        fi
+    done
+}
+trap 'end_started; rm -rf "$home"' EXIT
 mkdir -p "$home/data/dev.norva/Norva" "$home/runtime"
 chmod 700 "$home/runtime"
 "$build/bench/seed_days" "$home/data/dev.norva/Norva/norva.sqlite" 1000

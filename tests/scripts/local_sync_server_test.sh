@@ -7,7 +7,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 server="$1"
 work="$(mktemp -d)"
-trap 'pkill -f -- "--data $work/data" 2>/dev/null || true; rm -rf "$work"' EXIT
+# Ends the server the step started, by the PID it wrote.
+trap '[[ -s $work/pid ]] && kill "$(cat "$work/pid")" 2>/dev/null; rm -rf "$work"' EXIT
 
 port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
 step=("$root/scripts/local_sync_server.sh" "$server" "127.0.0.1:$port" "$work/data" "$work/pid")
