@@ -16,7 +16,7 @@ home="$(mktemp -d)"
 end_started() {
     local process
     for process in /proc/[0-9]*; do
-        if tr '\0' '\n' <"$process/environ" 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$home/runtime"; then
+        if grep -qzxF "XDG_RUNTIME_DIR=$home/runtime" "$process/environ" 2>/dev/null; then
             kill "${process#/proc/}" 2>/dev/null || true
         fi
     done
