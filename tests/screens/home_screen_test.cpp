@@ -258,15 +258,22 @@ protected:
         const SyncViewKind now = container().read(syncControllerProvider)->view().kind;
         return now == SyncViewKind::idle || now == SyncViewKind::error;
     }
+
+    // This device's day 20, synced, then linked to Ann's new account.
+    void signUpAnnWithHerDay() {
+        services().events.upsert(countdown(20, "Ann's day", "2030-01-01"));
+        testing::runTask(container().read(syncControllerProvider)->retry());
+        ASSERT_EQ(testing::runTask(container().read(accountControllerProvider)
+                                       ->link("ann@example.com", "long password")),
+                  std::nullopt);
+        ASSERT_TRUE(testing::waitUntil([&] { return settled(); }));
+    }
 };
 
 TEST_F(HomeScreenSlowNetworkTest, LogOutWhileASyncIsSlowShowsNoDayOfTheOldAccount) {
     const auto sync = container().read(syncControllerProvider);
     const auto accounts = container().read(accountControllerProvider);
-    services().events.upsert(countdown(20, "Ann's day", "2030-01-01"));
-    testing::runTask(sync->retry());
-    ASSERT_EQ(testing::runTask(accounts->link("ann@example.com", "long password")), std::nullopt);
-    ASSERT_TRUE(testing::waitUntil([&] { return settled(); }));
+    ASSERT_NO_FATAL_FAILURE(signUpAnnWithHerDay());
     testing::AccountInstallation laptop(server.baseUrl());
     ASSERT_EQ(testing::runTask(laptop.accounts.login("ann@example.com", "long password")),
               std::nullopt);
@@ -316,10 +323,7 @@ TEST_F(HomeScreenSlowNetworkTest, LogOutWhileASyncIsSlowShowsNoDayOfTheOldAccoun
 TEST_F(HomeScreenSlowNetworkTest, SwitchAccountWhileARefreshIsSlowShowsOnlyTheNewAccountsDays) {
     const auto sync = container().read(syncControllerProvider);
     const auto accounts = container().read(accountControllerProvider);
-    services().events.upsert(countdown(20, "Ann's day", "2030-01-01"));
-    testing::runTask(sync->retry());
-    ASSERT_EQ(testing::runTask(accounts->link("ann@example.com", "long password")), std::nullopt);
-    ASSERT_TRUE(testing::waitUntil([&] { return settled(); }));
+    ASSERT_NO_FATAL_FAILURE(signUpAnnWithHerDay());
     testing::AccountInstallation laptop(server.baseUrl());
     laptop.app.events.upsert(countdown(22, "Bob's day", "2032-01-01"));
     ASSERT_EQ(testing::runTask(laptop.accounts.link("bob@example.com", "long password")),
