@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using fuzz::require;
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (const auto route = parseNorvaDeepLink(text)) {
-        require(_isWidgetRoute(*route));
+        require(isWidgetRoute(*route));
         require(parseNorvaDeepLink(*route) == route);
     }
     if (const auto route = routeFromLink(text)) {

@@ -4,6 +4,9 @@
 
 #include <QUrl>
 
+#include <algorithm>
+#include <string_view>
+
 namespace norva {
 
 std::optional<std::string> routeFromLink(const std::string& link) {
@@ -29,19 +32,32 @@ std::optional<std::string> routeFromLink(const std::string& link) {
     if (parts.size() < 2 || parts[1].isEmpty()) {
         return std::nullopt;
     }
-    return "/events/" + QUrl::fromPercentEncoding(parts[1].toUtf8()).toStdString();
+    std::string route = "/events/" + QUrl::fromPercentEncoding(parts[1].toUtf8()).toStdString();
+    if (!isWidgetRoute(route)) {
+        return std::nullopt;
+    }
+    return route;
 }
 
-bool _isWidgetRoute(const std::string& route) {
+namespace {
+
+// An id the app could have made: not empty, no separator of a path, query or
+// fragment, no control character (a decoded "%09" or "%0A") and no blank at
+// either end, which reading the route again would trim away.
+bool isEventId(std::string_view id) {
+    const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+    return !id.empty() && id.find_first_of("/?#") == std::string_view::npos &&
+           std::none_of(id.begin(), id.end(), isControl) && id.front() != ' ' && id.back() != ' ';
+}
+
+} // namespace
+
+bool isWidgetRoute(const std::string& route) {
     constexpr std::string_view events = "/events/";
     if (route == "/") {
         return true;
     }
-    if (route.rfind(events, 0) != 0) {
-        return false;
-    }
-    const std::string id = route.substr(events.size());
-    return !id.empty() && id.find_first_of("/?#") == std::string::npos;
+    return route.rfind(events, 0) == 0 && isEventId(std::string_view(route).substr(events.size()));
 }
 
 std::optional<std::string> parseNorvaDeepLink(const std::string& text) {
@@ -50,7 +66,7 @@ std::optional<std::string> parseNorvaDeepLink(const std::string& text) {
         return std::nullopt;
     }
     const auto route = trimmed.front() == '/' ? std::optional(trimmed) : routeFromLink(trimmed);
-    if (!route || !_isWidgetRoute(*route)) {
+    if (!route || !isWidgetRoute(*route)) {
         return std::nullopt;
     }
     return route;

@@ -156,6 +156,9 @@ TEST(Links, TurnWidgetLinksIntoAllowedRoutes) {
           Case{"NORVA://Events/a%20b", "/events/a b", "/events/a b"},
           Case{"norva://events", std::nullopt, std::nullopt},
           Case{"norva://events//abc", std::nullopt, std::nullopt},
+          Case{"norva://events/abc%09", std::nullopt, std::nullopt},
+          Case{"norva://events/a%0Ab", std::nullopt, std::nullopt},
+          Case{"norva://events/%20abc", std::nullopt, std::nullopt},
           Case{"norva://events/abc?x", std::nullopt, std::nullopt},
           Case{"norva://events/abc#top", std::nullopt, std::nullopt},
           Case{"norva://open?x", std::nullopt, std::nullopt},
@@ -170,7 +173,7 @@ TEST(Links, TurnWidgetLinksIntoAllowedRoutes) {
                                  "/events/abc?x", "/events/abc#top", "/?x", "/events//abc"}) {
         EXPECT_EQ(parseNorvaDeepLink(rejected), std::nullopt) << rejected;
     }
-    EXPECT_TRUE(_isWidgetRoute("/"));
+    EXPECT_TRUE(isWidgetRoute("/"));
 }
 
 } // namespace
