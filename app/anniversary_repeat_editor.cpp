@@ -1,8 +1,8 @@
 #include "anniversary_repeat_editor.h"
 
-#include "domain/anniversary_interval.h"
-#include "domain/date_math.h"
-#include "domain/errors.h"
+#include "days/anniversary_interval.h"
+#include "days/date_math.h"
+#include "days/errors.h"
 #include "l10n/app_localizations.h"
 
 #include <algorithm>

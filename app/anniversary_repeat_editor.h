@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/anniversary_freq.h"
-#include "domain/civil_date.h"
+#include "days/anniversary_freq.h"
+#include "days/civil_date.h"
 
 #include <optional>
 #include <string>

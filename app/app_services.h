@@ -5,7 +5,7 @@
 #include "data/secure_uuid_source.h"
 #include "data/settings_repository.h"
 #include "data/widget_pin_store.h"
-#include "domain/subscription.h"
+#include "days/subscription.h"
 #include "engine/binary_messenger.h"
 #include "state/provider_container.h"
 #include "sync/auth_store.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/observed.h"
-#include "domain/preferences.h"
-#include "domain/repositories.h"
+#include "days/observed.h"
+#include "days/preferences.h"
+#include "days/repositories.h"
 #include "state/async_value.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/category.h"
+#include "days/category.h"
 #include "state/provider_container.h"
 
 #include <QCoroTask>

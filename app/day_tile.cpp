@@ -1,7 +1,7 @@
 #include "day_tile.h"
 
-#include "domain/event_span.h"
-#include "ui_kit/norva_cover.h"
+#include "days/event_span.h"
+#include "covers/norva_cover.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 // Also gives CivilDate: moc cannot read <compare>, which civil_date.h opens with.
-#include "domain/event.h"
+#include "days/event.h"
 
 #include <QAbstractListModel>
 #include <QQmlEngine>

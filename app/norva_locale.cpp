@@ -1,6 +1,6 @@
 #include "norva_locale.h"
 
-#include "domain/errors.h"
+#include "days/errors.h"
 
 #include <QLocale>
 #include <QRegularExpression>

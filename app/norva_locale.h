@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/preferences.h"
+#include "days/preferences.h"
 #include "l10n/app_localizations.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "providers.h"
 
 #include "appearance.h"
-#include "domain/civil_date.h"
-#include "domain/errors.h"
-#include "domain/event_span.h"
+#include "days/civil_date.h"
+#include "days/errors.h"
+#include "days/event_span.h"
 #include "router.h"
 #include "state/provider_container.h"
 #include "sync/account_controller.h"

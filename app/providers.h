@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/category.h"
-#include "domain/event.h"
-#include "domain/repositories.h"
+#include "days/category.h"
+#include "days/event.h"
+#include "days/repositories.h"
 #include "state/provider.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/event.h"
+#include "days/event.h"
 #include "state/async_value.h"
 #include "state/provider_container.h"
 #include "widgets/bridge.h"

@@ -6,7 +6,7 @@
 // Prints pushes/s, delta pages/s and changes/s of each phase.
 
 #include "base_addresses.h"
-#include "domain/json.h"
+#include "days/json.h"
 #include "past_stamp.h"
 #include "support/pushed_day.h"
 

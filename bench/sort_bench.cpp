@@ -2,8 +2,8 @@
 // computed beforehand. The comparator computes both spans on every
 // comparison, so this shows what that costs over a precomputed order.
 
-#include "domain/code_unit_order.h"
-#include "domain/event_span.h"
+#include "days/code_unit_order.h"
+#include "days/event_span.h"
 #include "ratio_reporter.h"
 #include "varied_days.h"
 

@@ -12,7 +12,7 @@
 #include "support/sync_installation.h"
 #include "sync/engine.h"
 #include "sync/http_sync_transport.h"
-#include "sync/json_util.h"
+#include "wire/json_util.h"
 #include "varied_days.h"
 
 #include <benchmark/benchmark.h>

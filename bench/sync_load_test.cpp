@@ -8,7 +8,7 @@
 // Usage: sync_load_test BASE_URL[,BASE_URL...] [CLIENTS] [SECONDS]
 
 #include "base_addresses.h"
-#include "domain/json.h"
+#include "days/json.h"
 #include "past_stamp.h"
 #include "support/pushed_day.h"
 

@@ -2,12 +2,12 @@
 // a date, a timestamp, a repeat unit, a day's type and (as JSON) a repeat
 // interval, or refused with a FormatError or InvalidArgument; what is read
 // is written back and read again as the same value.
-#include "domain/anniversary_freq.h"
-#include "domain/anniversary_interval.h"
-#include "domain/civil_date.h"
-#include "domain/event_type.h"
+#include "days/anniversary_freq.h"
+#include "days/anniversary_interval.h"
+#include "days/civil_date.h"
+#include "days/event_type.h"
 #include "fuzz_checks.h"
-#include "sync/json_util.h"
+#include "wire/json_util.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/errors.h"
-#include "domain/json.h"
+#include "days/errors.h"
+#include "days/json.h"
 
 #include <cstdlib>
 

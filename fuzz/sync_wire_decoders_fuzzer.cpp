@@ -3,8 +3,8 @@
 // FormatError or a rule of days broken), under every decoder in turn; an
 // error body always gives a SyncException.
 #include "fuzz_checks.h"
-#include "sync/errors.h"
-#include "sync/wire.h"
+#include "wire/errors.h"
+#include "wire/wire.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "request_body.h"
 #include "secrets.h"
-#include "sync/account_rules.h"
+#include "wire/account_rules.h"
 
 #include <chrono>
 

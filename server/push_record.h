@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/json.h"
+#include "days/json.h"
 
 #include <optional>
 #include <string>

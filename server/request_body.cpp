@@ -1,6 +1,6 @@
 #include "request_body.h"
 
-#include "domain/errors.h"
+#include "days/errors.h"
 
 namespace norva::server {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api_error.h"
-#include "domain/json.h"
+#include "days/json.h"
 
 #include <optional>
 #include <string>

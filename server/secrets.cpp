@@ -1,6 +1,6 @@
 #include "secrets.h"
 
-#include "domain/uuid_text.h"
+#include "days/uuid_text.h"
 
 #include <array>
 #include <sodium.h>

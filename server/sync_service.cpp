@@ -5,8 +5,8 @@
 #include "push_record.h"
 #include "secrets.h"
 #include "spliced_json.h"
-#include "sync/json_util.h"
-#include "sync/wire.h"
+#include "wire/json_util.h"
+#include "wire/wire.h"
 
 #include <charconv>
 #include <chrono>

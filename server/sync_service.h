@@ -1,7 +1,7 @@
 #pragma once
 
 #include "auth_service.h"
-#include "domain/json.h"
+#include "days/json.h"
 #include "server_store.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "data/local_store.h"
 
 #include "data/mappers.h"
-#include "sync/wire.h"
+#include "wire/wire.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 #include "data/mappers.h"
 
-#include "domain/anniversary_interval.h"
-#include "domain/errors.h"
+#include "days/anniversary_interval.h"
+#include "days/errors.h"
 
 namespace norva {
 

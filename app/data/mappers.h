@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/tables.h"
-#include "domain/category.h"
-#include "domain/event.h"
+#include "days/category.h"
+#include "days/event.h"
 
 namespace norva {
 

@@ -1,7 +1,7 @@
 #include "data/secure_uuid_source.h"
 
-#include "domain/errors.h"
-#include "domain/uuid_text.h"
+#include "days/errors.h"
+#include "days/uuid_text.h"
 
 #include <array>
 #include <sodium.h>

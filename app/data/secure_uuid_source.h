@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/uuid_source.h"
+#include "days/uuid_source.h"
 
 namespace norva {
 

@@ -1,6 +1,6 @@
 #include "data/settings_repository.h"
 
-#include "domain/errors.h"
+#include "days/errors.h"
 
 namespace norva {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/database.h"
-#include "domain/repositories.h"
-#include "domain/uuid_source.h"
+#include "days/repositories.h"
+#include "days/uuid_source.h"
 
 namespace norva {
 

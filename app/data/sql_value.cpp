@@ -1,6 +1,6 @@
 #include "data/sql_value.h"
 
-#include "domain/errors.h"
+#include "days/errors.h"
 
 #include <chrono>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/instant.h"
+#include "days/instant.h"
 
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Statement.h>

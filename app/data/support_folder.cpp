@@ -1,6 +1,6 @@
 #include "data/support_folder.h"
 
-#include "domain/errors.h"
+#include "days/errors.h"
 
 #include <system_error>
 

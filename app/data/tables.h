@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/sql_value.h"
-#include "domain/errors.h"
-#include "domain/instant.h"
+#include "days/errors.h"
+#include "days/instant.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/database.h"
-#include "domain/repositories.h"
+#include "days/repositories.h"
 
 namespace norva {
 

@@ -1,6 +1,6 @@
 #include "qml/calendar.h"
 
-#include "domain/civil_date.h"
+#include "days/civil_date.h"
 #include "providers.h"
 
 #include <QGuiApplication>

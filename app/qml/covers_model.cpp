@@ -1,6 +1,6 @@
 #include "qml/covers_model.h"
 
-#include "ui_kit/norva_cover.h"
+#include "covers/norva_cover.h"
 
 #include <QColor>
 

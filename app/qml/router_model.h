@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/subscription.h"
+#include "days/subscription.h"
 #include "qml/app_singleton.h"
 #include "router.h"
 

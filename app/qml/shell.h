@@ -1,7 +1,7 @@
 #pragma once
 
 #include "appearance.h"
-#include "domain/subscription.h"
+#include "days/subscription.h"
 #include "l10n/app_localizations.h"
 #include "norva_locale.h"
 #include "qml/app_singleton.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sync/account_controller.h"
-#include "sync/account_rules.h"
+#include "wire/account_rules.h"
 
 #include <QObject>
 #include <QQmlEngine>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/category.h"
-#include "domain/event.h"
-#include "domain/subscription.h"
+#include "days/category.h"
+#include "days/event.h"
+#include "days/subscription.h"
 #include "state/async_value.h"
 
 #include <QCoroQmlTask>

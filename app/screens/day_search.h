@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/event.h"
+#include "days/event.h"
 
 #include <QString>
 #include <QStringView>

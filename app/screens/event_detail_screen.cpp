@@ -1,6 +1,6 @@
 #include "screens/event_detail_screen.h"
 
-#include "domain/event_span.h"
+#include "days/event_span.h"
 #include "event_actions.h"
 #include "l10n/app_localizations.h"
 #include "providers.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "domain/category.h"
-#include "domain/civil_date.h"
-#include "domain/day_span.h"
-#include "domain/event.h"
-#include "domain/subscription.h"
+#include "days/category.h"
+#include "days/civil_date.h"
+#include "days/day_span.h"
+#include "days/event.h"
+#include "days/subscription.h"
 #include "state/async_value.h"
 #include "state/provider_container.h"
 

@@ -3,7 +3,7 @@
 #include "anniversary_repeat_editor.h"
 #include "category_actions.h"
 #include "data/secure_uuid_source.h"
-#include "domain/errors.h"
+#include "days/errors.h"
 #include "event_actions.h"
 #include "l10n/app_localizations.h"
 #include "providers.h"
@@ -12,7 +12,7 @@
 #include "router.h"
 #include "screens/repeat_editor_rules.h"
 #include "sync/clock.h"
-#include "ui_kit/norva_cover.h"
+#include "covers/norva_cover.h"
 
 #include <QPointer>
 #include <QVariantMap>

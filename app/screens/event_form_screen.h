@@ -1,12 +1,12 @@
 #pragma once
 
-#include "domain/anniversary_freq.h"
-#include "domain/category.h"
-#include "domain/civil_date.h"
-#include "domain/event.h"
-#include "domain/event_type.h"
-#include "domain/json.h"
-#include "domain/subscription.h"
+#include "days/anniversary_freq.h"
+#include "days/category.h"
+#include "days/civil_date.h"
+#include "days/event.h"
+#include "days/event_type.h"
+#include "days/json.h"
+#include "days/subscription.h"
 #include "state/provider_container.h"
 
 #include <QCoroQmlTask>

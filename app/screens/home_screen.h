@@ -1,9 +1,9 @@
 #pragma once
 
 #include "day_tile.h"
-#include "domain/category.h"
-#include "domain/event.h"
-#include "domain/subscription.h"
+#include "days/category.h"
+#include "days/event.h"
+#include "days/subscription.h"
 #include "screens/sync_banner.h"
 #include "state/async_value.h"
 

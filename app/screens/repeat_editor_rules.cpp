@@ -1,8 +1,8 @@
 #include "screens/repeat_editor_rules.h"
 
 #include "anniversary_repeat_editor.h"
-#include "domain/civil_date.h"
-#include "domain/errors.h"
+#include "days/civil_date.h"
+#include "days/errors.h"
 #include "qml/shell.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/anniversary_freq.h"
+#include "days/anniversary_freq.h"
 
 #include <QObject>
 #include <QQmlEngine>

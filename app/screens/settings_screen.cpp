@@ -1,7 +1,7 @@
 #include "screens/settings_screen.h"
 
 #include "appearance.h"
-#include "domain/preferences.h"
+#include "days/preferences.h"
 #include "l10n/app_localizations.h"
 #include "providers.h"
 #include "qml/shell.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/subscription.h"
+#include "days/subscription.h"
 #include "screens/settings_status.h"
 #include "sync/account_controller.h"
 

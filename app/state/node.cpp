@@ -1,6 +1,6 @@
 #include "state/node.h"
 
-#include "domain/errors.h"
+#include "days/errors.h"
 
 #include <algorithm>
 #include <unordered_set>

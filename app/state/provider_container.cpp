@@ -1,6 +1,6 @@
 #include "state/provider_container.h"
 
-#include "domain/errors.h"
+#include "days/errors.h"
 
 namespace norva::state {
 

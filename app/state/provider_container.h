@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/subscription.h"
+#include "days/subscription.h"
 #include "state/override.h"
 #include "state/provider.h"
 #include "state/provider_nodes.h"

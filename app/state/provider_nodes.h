@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/errors.h"
-#include "domain/subscription.h"
+#include "days/errors.h"
+#include "days/subscription.h"
 #include "state/node.h"
 #include "state/provider.h"
 #include "state/ref.h"

@@ -1,6 +1,6 @@
 #include "state/ref.h"
 
-#include "domain/errors.h"
+#include "days/errors.h"
 
 namespace norva::state {
 

@@ -1,9 +1,9 @@
 #include "sync/account_controller.h"
 
-#include "domain/text.h"
-#include "sync/account_rules.h"
+#include "days/text.h"
+#include "wire/account_rules.h"
 #include "sync/coordinator.h"
-#include "sync/errors.h"
+#include "wire/errors.h"
 #include "sync/sync_status.h"
 #include "sync/token_protector.h"
 

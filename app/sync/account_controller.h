@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/observed.h"
-#include "sync/account_rules.h"
-#include "sync/models.h"
+#include "days/observed.h"
+#include "wire/account_rules.h"
+#include "wire/models.h"
 
 #include <QCoroTask>
 #include <exception>

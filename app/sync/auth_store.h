@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/database.h"
-#include "sync/models.h"
+#include "wire/models.h"
 #include "sync/token_protector.h"
 
 #include <optional>

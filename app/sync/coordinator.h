@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/uuid_source.h"
+#include "days/uuid_source.h"
 #include "sync/auth_store.h"
 #include "sync/engine.h"
-#include "sync/errors.h"
+#include "wire/errors.h"
 #include "sync/session_superseded.h"
 #include "sync/store.h"
 #include "sync/transport.h"

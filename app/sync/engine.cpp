@@ -1,6 +1,6 @@
 #include "sync/engine.h"
 
-#include "sync/errors.h"
+#include "wire/errors.h"
 
 #include <algorithm>
 #include <set>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/uuid_source.h"
+#include "days/uuid_source.h"
 #include "sync/clock.h"
-#include "sync/models.h"
+#include "wire/models.h"
 #include "sync/store.h"
 #include "sync/transport.h"
 

@@ -1,8 +1,8 @@
 #include "sync/http_sync_transport.h"
 
-#include "domain/errors.h"
-#include "sync/errors.h"
-#include "sync/wire.h"
+#include "days/errors.h"
+#include "wire/errors.h"
+#include "wire/wire.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkReply>

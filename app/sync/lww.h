@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/event.h"
-#include "domain/instant.h"
+#include "days/event.h"
+#include "days/instant.h"
 
 #include <optional>
 

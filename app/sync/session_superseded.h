@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/errors.h"
+#include "days/errors.h"
 
 namespace norva {
 

@@ -1,6 +1,6 @@
 #include "sync/store.h"
 
-#include "domain/errors.h"
+#include "days/errors.h"
 #include "sync/lww.h"
 #include "sync/session_superseded.h"
 #include "sync/snapshot_reconcile.h"

@@ -2,7 +2,7 @@
 
 #include "data/database.h"
 #include "data/local_store.h"
-#include "sync/models.h"
+#include "wire/models.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 #include "sync/sync_status.h"
 
-#include "domain/local_time.h"
+#include "days/local_time.h"
 #include "l10n/app_localizations.h"
 #include "sync/coordinator.h"
-#include "sync/errors.h"
+#include "wire/errors.h"
 #include "sync/session_superseded.h"
 #include "sync/token_protector.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/instant.h"
-#include "domain/observed.h"
+#include "days/instant.h"
+#include "days/observed.h"
 #include "sync/clock.h"
 #include "sync/serial_runs.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/models.h"
+#include "wire/models.h"
 
 #include <QCoroTask>
 #include <optional>

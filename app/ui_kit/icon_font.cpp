@@ -1,6 +1,6 @@
 #include "ui_kit/icon_font.h"
 
-#include "domain/errors.h"
+#include "days/errors.h"
 
 #include <QFontDatabase>
 #include <QString>

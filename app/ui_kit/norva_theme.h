@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui_kit/argb.h"
+#include "covers/argb.h"
 
 #include <array>
 #include <string_view>

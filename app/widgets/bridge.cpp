@@ -1,7 +1,7 @@
 #include "widgets/bridge.h"
 
-#include "domain/errors.h"
-#include "domain/event_span.h"
+#include "days/errors.h"
+#include "days/event_span.h"
 #include "l10n/app_localizations.h"
 
 #include <QtGlobal>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/repositories.h"
+#include "days/repositories.h"
 #include "widgets/host.h"
-#include "widgets/snapshot.h"
+#include "widget_snapshot/snapshot.h"
 
 #include <QCoroTask>
 

@@ -1,7 +1,7 @@
 #include "widgets/host.h"
 
-#include "domain/errors.h"
-#include "domain/text.h"
+#include "days/errors.h"
+#include "days/text.h"
 #include "widgets/shared_files.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/method_channel.h"
-#include "widgets/snapshot.h"
+#include "widget_snapshot/snapshot.h"
 
 #include <QCoroTask>
 #include <filesystem>

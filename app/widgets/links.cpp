@@ -1,6 +1,6 @@
 #include "widgets/links.h"
 
-#include "domain/text.h"
+#include "days/text.h"
 
 #include <QUrl>
 

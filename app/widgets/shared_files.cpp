@@ -1,6 +1,6 @@
 #include "widgets/shared_files.h"
 
-#include "domain/errors.h"
+#include "days/errors.h"
 
 #include <fstream>
 #include <random>

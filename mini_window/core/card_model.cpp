@@ -1,6 +1,6 @@
 #include "card_model.h"
 
-#include "domain/day_number.h"
+#include "days/day_number.h"
 #include "snapshot_text.h"
 
 #include <array>

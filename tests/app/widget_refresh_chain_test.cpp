@@ -1,4 +1,4 @@
-#include "domain/errors.h"
+#include "days/errors.h"
 #include "support/wait_until.h"
 #include "widget_refresh_chain.h"
 

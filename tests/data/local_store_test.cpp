@@ -1,7 +1,7 @@
 #include "data/local_store.h"
 #include "support/sqlite_file.h"
 #include "support/temp_folder.h"
-#include "sync/wire.h"
+#include "wire/wire.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/anniversary_interval.h"
+#include "days/anniversary_interval.h"
 #include "support/error_matchers.h"
 
 #include <gtest/gtest.h>

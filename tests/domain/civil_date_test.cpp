@@ -1,4 +1,4 @@
-#include "domain/civil_date.h"
+#include "days/civil_date.h"
 #include "support/error_matchers.h"
 
 #include <gtest/gtest.h>

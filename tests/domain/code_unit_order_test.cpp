@@ -1,4 +1,4 @@
-#include "domain/code_unit_order.h"
+#include "days/code_unit_order.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/date_math.h"
+#include "days/date_math.h"
 #include "support/error_matchers.h"
 
 #include <gtest/gtest.h>

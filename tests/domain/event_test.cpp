@@ -1,5 +1,5 @@
-#include "domain/category.h"
-#include "domain/event.h"
+#include "days/category.h"
+#include "days/event.h"
 #include "support/error_matchers.h"
 #include "support/event_builder.h"
 

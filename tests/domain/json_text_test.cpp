@@ -1,5 +1,5 @@
-#include "domain/errors.h"
-#include "domain/json.h"
+#include "days/errors.h"
+#include "days/json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/preferences.h"
+#include "days/preferences.h"
 
 #include <gtest/gtest.h>
 

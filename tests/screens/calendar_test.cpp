@@ -1,4 +1,4 @@
-#include "domain/civil_date.h"
+#include "days/civil_date.h"
 #include "providers.h"
 #include "qml/calendar.h"
 #include "screens/home_services.h"

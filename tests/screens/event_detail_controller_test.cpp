@@ -1,4 +1,4 @@
-#include "domain/category.h"
+#include "days/category.h"
 #include "event_actions.h"
 #include "l10n/app_localizations.h"
 #include "providers.h"

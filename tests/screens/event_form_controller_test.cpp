@@ -1,5 +1,5 @@
 #include "anniversary_repeat_editor.h"
-#include "domain/category.h"
+#include "days/category.h"
 #include "l10n/app_localizations.h"
 #include "providers.h"
 #include "router.h"

@@ -1,4 +1,4 @@
-#include "domain/category.h"
+#include "days/category.h"
 #include "providers.h"
 #include "router.h"
 #include "screens/event_form_day_ids.h"

@@ -1,4 +1,4 @@
-#include "domain/event_span.h"
+#include "days/event_span.h"
 #include "l10n/app_localizations.h"
 #include "providers.h"
 #include "screens/home_screen.h"

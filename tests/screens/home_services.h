@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_services.h"
-#include "domain/category.h"
+#include "days/category.h"
 #include "support/app_start_options.h"
 #include "support/event_builder.h"
 #include "support/temp_folder.h"

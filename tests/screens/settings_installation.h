@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_services.h"
-#include "domain/event.h"
+#include "days/event.h"
 #include "providers.h"
 #include "support/app_start_options.h"
 #include "support/event_builder.h"

@@ -1,4 +1,4 @@
-#include "domain/category.h"
+#include "days/category.h"
 #include "screenshots/scene.h"
 #include "support/event_builder.h"
 

@@ -1,4 +1,4 @@
-#include "domain/category.h"
+#include "days/category.h"
 #include "providers.h"
 #include "screens/home_services.h"
 #include "screenshots/scene.h"

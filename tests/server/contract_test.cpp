@@ -3,7 +3,7 @@
 #include "support/reference_server.h"
 #include "support/server_test_store.h"
 #include "sync/clock.h"
-#include "sync/json_util.h"
+#include "wire/json_util.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "server/raw_connection.h"
 #include "support/reference_server.h"
 #include "support/temp_folder.h"
-#include "sync/wire.h"
+#include "wire/wire.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "data/database.h"
 #include "data/local_store.h"
-#include "domain/errors.h"
+#include "days/errors.h"
 #include "providers.h"
 #include "state/provider_container.h"
 #include "support/event_builder.h"

@@ -1,4 +1,4 @@
-#include "domain/subscription.h"
+#include "days/subscription.h"
 
 #include <gtest/gtest.h>
 

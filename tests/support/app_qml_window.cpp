@@ -1,6 +1,6 @@
 #include "support/app_qml_window.h"
 
-#include "domain/errors.h"
+#include "days/errors.h"
 #include "providers.h"
 #include "support/app_start_options.h"
 #include "support/wait_until.h"

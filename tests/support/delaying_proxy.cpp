@@ -1,6 +1,6 @@
 #include "support/delaying_proxy.h"
 
-#include "domain/text.h"
+#include "days/text.h"
 #include "support/send_all.h"
 
 #include <arpa/inet.h>

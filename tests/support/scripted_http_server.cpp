@@ -1,6 +1,6 @@
 #include "support/scripted_http_server.h"
 
-#include "domain/text.h"
+#include "days/text.h"
 #include "support/send_all.h"
 
 #include <arpa/inet.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/event.h"
+#include "days/event.h"
 #include "support/sync_installation.h"
 #include "support/temp_folder.h"
 

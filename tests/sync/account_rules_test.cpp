@@ -1,4 +1,4 @@
-#include "sync/account_rules.h"
+#include "wire/account_rules.h"
 
 #include <gtest/gtest.h>
 

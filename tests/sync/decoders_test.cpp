@@ -1,7 +1,7 @@
 #include "support/error_matchers.h"
-#include "sync/errors.h"
-#include "sync/json_util.h"
-#include "sync/wire.h"
+#include "wire/errors.h"
+#include "wire/json_util.h"
+#include "wire/wire.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "support/scripted_http_server.h"
 #include "support/temp_folder.h"
 #include "sync/engine.h"
-#include "sync/errors.h"
+#include "wire/errors.h"
 #include "sync/http_sync_transport.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "support/sqlite_file.h"
 #include "support/sync_installation.h"
 #include "support/temp_folder.h"
-#include "sync/errors.h"
+#include "wire/errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "support/error_matchers.h"
 #include "support/run_task.h"
 #include "support/scripted_http_server.h"
-#include "sync/errors.h"
+#include "wire/errors.h"
 #include "sync/http_sync_transport.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "support/sync_device.h"
 #include "support/sync_until_ended.h"
 #include "support/wait_until.h"
-#include "sync/errors.h"
+#include "wire/errors.h"
 
 #include <gtest/gtest.h>
 

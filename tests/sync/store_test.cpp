@@ -4,7 +4,7 @@
 #include "sync/lww.h"
 #include "sync/snapshot_reconcile.h"
 #include "sync/store.h"
-#include "sync/wire.h"
+#include "wire/wire.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "support/run_task.h"
 #include "support/scripted_http_server.h"
 #include "support/wait_until.h"
-#include "sync/errors.h"
+#include "wire/errors.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "support/reference_server.h"
 #include "support/run_task.h"
 #include "support/temp_folder.h"
-#include "sync/errors.h"
+#include "wire/errors.h"
 #include "sync/http_sync_transport.h"
-#include "sync/wire.h"
+#include "wire/wire.h"
 
 #include <gtest/gtest.h>
 

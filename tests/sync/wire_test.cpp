@@ -1,5 +1,5 @@
-#include "sync/json_util.h"
-#include "sync/wire.h"
+#include "wire/json_util.h"
+#include "wire/wire.h"
 
 #include <gtest/gtest.h>
 

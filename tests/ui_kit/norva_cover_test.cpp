@@ -1,4 +1,4 @@
-#include "ui_kit/norva_cover.h"
+#include "covers/norva_cover.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/errors.h"
+#include "days/errors.h"
 #include "support/app_start_options.h"
 #include "support/file_content.h"
 #include "support/run_task.h"

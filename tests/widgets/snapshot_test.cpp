@@ -1,5 +1,5 @@
 #include "support/event_builder.h"
-#include "widgets/snapshot.h"
+#include "widget_snapshot/snapshot.h"
 
 #include <gtest/gtest.h>
 

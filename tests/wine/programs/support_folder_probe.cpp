@@ -2,7 +2,7 @@
 // app's own lookup finds it (the folder is made when missing), and whether
 // the folder is there.
 #include "data/support_folder.h"
-#include "domain/errors.h"
+#include "days/errors.h"
 #include "wide_text.h"
 
 #include <string>

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "days/anniversary_freq.h"
+#include "days/civil_date.h"
+#include "days/day_number.h"
+#include "days/day_span.h"
+
+#include <cstdint>
+
+namespace norva {
+
+// Spans and anniversaries between calendar dates, all counted between UTC
+// midnights so neither the time zone nor a daylight-saving change can move a
+// count.
+class GregorianDateMath {
+public:
+    GregorianDateMath() = delete;
+
+    // The signed span from `from` to `to`. With includeEndDate the later of
+    // the two dates counts as well, so the magnitude grows by one.
+    static DaySpan between(const CivilDate& from, const CivilDate& to, bool includeEndDate);
+
+    // The span from today to the target; the end day counts only while the
+    // target is today or later.
+    static DaySpan daysLeft(const CivilDate& target, const CivilDate& today, bool includeEndDate);
+
+    // The first occurrence on or after today of a date repeating every
+    // `interval` units from `start`; `start` itself up to and including it.
+    // Throws InvalidArgument for a bad interval, or when the occurrence would
+    // fall after 9999-12-31.
+    static CivilDate nextAnniversary(AnniversaryFreq freq, std::int64_t interval,
+                                     const CivilDate& start, const CivilDate& today);
+
+    // The totalDays of between() and daysLeft() alone, without the calendar
+    // split: constant time, for sorting.
+    static int totalDaysBetween(const CivilDate& from, const CivilDate& to, bool includeEndDate) {
+        const int difference = to.dayNumber() - from.dayNumber();
+        const int endDay = includeEndDate ? 1 : 0;
+        return difference < 0 ? difference - endDay : difference + endDay;
+    }
+    static int totalDaysLeft(const CivilDate& target, const CivilDate& today, bool includeEndDate) {
+        return totalDaysBetween(today, target, _includesEndDay(target, today, includeEndDate));
+    }
+
+private:
+    struct Split {
+        int years;
+        int months;
+        int days;
+    };
+
+    static bool _includesEndDay(const CivilDate& target, const CivilDate& today,
+                                bool includeEndDate) {
+        return includeEndDate && !target.isBefore(today);
+    }
+    static CivilDate _shiftDays(const CivilDate& date, std::int64_t n);
+    static CivilDate _shiftMonths(const CivilDate& date, std::int64_t n);
+    static CivilDate _shiftYears(const CivilDate& date, std::int64_t n);
+    static CivilDate _clamped(std::int64_t year, int month, int day);
+    // The same day clamped to the month's length, not checked against the
+    // supported years (a split may run to the day after 9999-12-31).
+    static CivilFields _clampedUtc(std::int64_t year, int month, int day);
+    static std::int64_t _dayNumber(const CivilDate& date);
+    static Split _split(std::int64_t fromDay, std::int64_t toDay);
+    template <typename Ordinal, typename Shift>
+    static CivilDate _nextStepped(Ordinal ordinal, std::int64_t interval, Shift shift,
+                                  const CivilDate& start, const CivilDate& today);
+};
+
+} // namespace norva

@@ -1,0 +1,227 @@
+#include "widget_snapshot/snapshot.h"
+
+#include "days/date_math.h"
+#include "days/event_span.h"
+#include "days/text.h"
+#include "l10n/app_localizations.h"
+#include "covers/norva_cover.h"
+
+#include <array>
+#include <utility>
+
+namespace norva {
+
+namespace {
+
+// A preset's colour at `index` as "#RRGGBB", when it has one.
+std::optional<std::string> coverHex(const std::optional<std::string>& id, std::size_t index) {
+    const NorvaCoverPreset* preset = id ? findNorvaCover(*id) : nullptr;
+    if (!preset || preset->colours.size() <= index) {
+        return std::nullopt;
+    }
+    return "#" + rgbHex(preset->colours[index]);
+}
+
+std::string_view pluralUnit(AnniversaryFreq freq) {
+    switch (freq) {
+    case AnniversaryFreq::day:
+        return "days";
+    case AnniversaryFreq::month:
+        return "months";
+    case AnniversaryFreq::year:
+        break;
+    }
+    return "years";
+}
+
+std::optional<std::string> knownOrNone(std::optional<std::string> value,
+                                       bool (*known)(std::string_view)) {
+    return value && known(*value) ? std::move(value) : std::nullopt;
+}
+
+template <typename T>
+void putIf(Json& object, const char* key, const std::optional<T>& value) {
+    if (value) {
+        object[key] = *value;
+    }
+}
+
+WidgetSnapshot headOnly(const char* state, bool empty, std::optional<std::string> locale,
+                        std::optional<std::string> appearance) {
+    WidgetSnapshot snapshot;
+    snapshot.empty = empty;
+    snapshot.state = state;
+    snapshot.locale = knownOrNone(std::move(locale), &WidgetLanguage::isKnown);
+    snapshot.appearance = knownOrNone(std::move(appearance), &WidgetAppearance::isKnown);
+    return snapshot;
+}
+
+} // namespace
+
+bool WidgetLanguage::isKnown(std::string_view value) {
+    return value == "zh" || value == "en" || value == "system";
+}
+
+bool WidgetAppearance::isKnown(std::string_view value) {
+    return value == "light" || value == "dark" || value == "system";
+}
+
+std::optional<std::string> WidgetCoverColor::hexFor(const std::optional<std::string>& coverId) {
+    return coverHex(coverId, 0);
+}
+
+std::optional<std::string> WidgetCoverColor::endHexFor(const std::optional<std::string>& coverId) {
+    return coverHex(coverId, 1);
+}
+
+std::string linkFor(const std::string& clientId) {
+    return "norva://events/" + clientId;
+}
+std::string routeFor(const std::string& clientId) {
+    return "/events/" + clientId;
+}
+
+std::optional<std::string> coverIdOf(const Json& theme) {
+    const auto found = theme.find("cover");
+    if (found == theme.end() || !found->is_string()) {
+        return std::nullopt;
+    }
+    const std::string id = found->get<std::string>();
+    return findNorvaCover(id) ? std::optional(id) : std::nullopt;
+}
+
+std::optional<std::string> coverImagePathOf(const Json& theme) {
+    for (const char* key : {"coverImagePath", "cover_image_path"}) {
+        const auto found = theme.find(key);
+        if (found != theme.end() && found->is_string()) {
+            std::string path = trimmedText(found->get<std::string>());
+            if (!path.empty()) {
+                return path;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string fallbackCaptionEn(bool countUp, int totalDays) {
+    return countCaption(AppLocalizationsEn{}, countUp, totalDays);
+}
+
+std::string fallbackCaptionZh(bool countUp, int totalDays) {
+    return countCaption(AppLocalizationsZh{}, countUp, totalDays);
+}
+
+WidgetSnapshot WidgetSnapshot::forEvent(const Event& day, const ForEvent& with) {
+    const bool countUp = day.type() == EventType::countUp;
+    const CivilDate counted = countUp ? day.targetDate() : nextOccurrenceFor(day, with.today);
+    const DaySpan span =
+        countUp ? GregorianDateMath::between(day.targetDate(), with.today, day.includeEndDate())
+                : GregorianDateMath::daysLeft(counted, with.today, day.includeEndDate());
+    WidgetSnapshot snapshot;
+    snapshot.empty = false;
+    snapshot.clientId = day.clientId();
+    snapshot.title = day.title();
+    snapshot.type = std::string(wireName(day.type()));
+    snapshot.targetDate = day.targetDate().toIso();
+    snapshot.countedDate = counted.toIso();
+    if (day.type() == EventType::anniversary && day.anniversaryFreq()) {
+        snapshot.anniversaryFreq = std::string(pluralUnit(*day.anniversaryFreq()));
+        snapshot.anniversaryInterval = day.anniversaryInterval();
+    }
+    snapshot.totalDays = span.totalDays;
+    snapshot.spanYears = span.years;
+    snapshot.spanMonths = span.months;
+    snapshot.spanDays = span.days;
+    snapshot.dayCountKind = countUp ? "so_far" : "remaining";
+    snapshot.includeEndDate = day.includeEndDate();
+    snapshot.cover = coverIdOf(day.theme());
+    snapshot.coverImagePath =
+        snapshot.cover == "localPhoto" ? coverImagePathOf(day.theme()) : std::nullopt;
+    snapshot.coverColor = WidgetCoverColor::hexFor(snapshot.cover);
+    snapshot.coverEndColor = WidgetCoverColor::endHexFor(snapshot.cover);
+    snapshot.pinned = day.pinned();
+    snapshot.categoryId = day.categoryClientId();
+    snapshot.categoryName = with.categoryName;
+    snapshot.captionZh =
+        with.captionZh ? *with.captionZh : fallbackCaptionZh(countUp, span.totalDays);
+    snapshot.captionEn =
+        with.captionEn ? *with.captionEn : fallbackCaptionEn(countUp, span.totalDays);
+    snapshot.locale = knownOrNone(with.locale, &WidgetLanguage::isKnown);
+    snapshot.appearance = knownOrNone(with.appearance, &WidgetAppearance::isKnown);
+    snapshot.state = "ready";
+    snapshot.offline = with.offline;
+    snapshot.route = routeFor(day.clientId());
+    snapshot.link = linkFor(day.clientId());
+    return snapshot;
+}
+
+WidgetSnapshot WidgetSnapshot::emptySnapshot(std::optional<std::string> locale,
+                                             std::optional<std::string> appearance) {
+    return headOnly("empty", true, std::move(locale), std::move(appearance));
+}
+
+WidgetSnapshot WidgetSnapshot::errorSnapshot(std::optional<std::string> locale,
+                                             std::optional<std::string> appearance) {
+    return headOnly("error", false, std::move(locale), std::move(appearance));
+}
+
+Json WidgetSnapshot::toJson() const {
+    Json json = Json::object();
+    json["version"] = 1;
+    json["empty"] = empty;
+    json["state"] = state;
+    json["offline"] = offline;
+    if (locale && WidgetLanguage::isKnown(*locale)) {
+        json["locale"] = *locale;
+    }
+    if (appearance && WidgetAppearance::isKnown(*appearance)) {
+        json["appearance"] = *appearance;
+    }
+    json["empty_label_zh"] = "选择日子";
+    json["empty_label_en"] = "Choose a day";
+    json["route"] = route;
+    json["link"] = link;
+    if (empty || state != "ready") {
+        return json;
+    }
+    json["client_id"] = clientId.value_or("");
+    json["title"] = title.value_or("");
+    json["type"] = type.value_or("");
+    json["target_date"] = targetDate.value_or("");
+    json["counted_date"] = countedDate.value_or("");
+    putIf(json, "anniversary_freq", anniversaryFreq);
+    putIf(json, "anniversary_interval", anniversaryInterval);
+    json["include_end_date"] = includeEndDate.value_or(false);
+    json["pinned"] = pinned;
+    json["total_days"] = totalDays.value_or(0);
+    json["day_count_kind"] = dayCountKind.value_or("");
+    json["span_years"] = spanYears.value_or(0);
+    json["span_months"] = spanMonths.value_or(0);
+    json["span_days"] = spanDays.value_or(0);
+    json["unit_zh"] = "天";
+    json["unit_en"] = "days";
+    json["caption_zh"] = captionZh.value_or("");
+    json["caption_en"] = captionEn.value_or("");
+    putIf(json, "cover", cover);
+    putIf(json, "cover_color", coverColor);
+    putIf(json, "cover_end_color", coverEndColor);
+    if (coverImagePath && !coverImagePath->empty()) {
+        json["cover_image_path"] = *coverImagePath;
+    }
+    putIf(json, "category_id", categoryId);
+    putIf(json, "category_name", categoryName);
+    return json;
+}
+
+std::string WidgetSnapshot::encode() const {
+    // Text that is not UTF-8 is replaced, so encoding a snapshot never fails.
+    return toJson().dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+} // namespace norva
+
+std::size_t
+std::hash<norva::WidgetSnapshot>::operator()(const norva::WidgetSnapshot& snapshot) const {
+    // Equal snapshots encode alike; the text holds every field that differs.
+    return std::hash<std::string>{}(snapshot.encode());
+}
