@@ -18,7 +18,7 @@
 #include "widget_refresh_chain.h"
 #include "widgets/bridge.h"
 #include "widgets/host.h"
-#include "widgets/shared_data_folder.h"
+#include "shared_data_folder.h"
 
 #include <filesystem>
 #include <memory>

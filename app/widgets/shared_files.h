@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/shared_data_folder.h"
+#include "shared_data_folder.h"
 
 #include <filesystem>
 #include <string>

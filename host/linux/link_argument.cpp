@@ -1,7 +1,7 @@
 #include "link_argument.h"
 
 #include "shared_file.h"
-#include "widgets/shared_data_folder.h"
+#include "shared_data_folder.h"
 
 #include <QString>
 #include <QUrl>

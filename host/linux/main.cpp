@@ -5,7 +5,7 @@
 #include "host_window.h"
 #include "link_argument.h"
 #include "local_request_channel.h"
-#include "widgets/local_sockets.h"
+#include "local_sockets.h"
 
 #include <QGuiApplication>
 #include <QIcon>

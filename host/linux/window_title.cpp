@@ -2,7 +2,7 @@
 
 #include "card_model.h"
 #include "snapshot_text.h"
-#include "widgets/shared_data_folder.h"
+#include "shared_data_folder.h"
 
 namespace norva::host {
 

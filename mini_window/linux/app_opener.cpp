@@ -3,8 +3,8 @@
 #include "local_request.h"
 #include "shared_file.h"
 #include "snapshot_text.h"
-#include "widgets/local_sockets.h"
-#include "widgets/shared_data_folder.h"
+#include "local_sockets.h"
+#include "shared_data_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>

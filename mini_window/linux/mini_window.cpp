@@ -6,7 +6,7 @@
 #include "snapshot_text.h"
 #include "state_file.h"
 #include "system_facts.h"
-#include "widgets/shared_data_folder.h"
+#include "shared_data_folder.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

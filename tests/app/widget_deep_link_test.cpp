@@ -5,7 +5,7 @@
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
 #include "widget_deep_link.h"
-#include "widgets/shared_data_folder.h"
+#include "shared_data_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
 #include "widget_channel.h"
-#include "widgets/local_sockets.h"
+#include "local_sockets.h"
 #include "window_title.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "support/file_content.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
-#include "widgets/shared_data_folder.h"
+#include "shared_data_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -8,7 +8,7 @@
 #include "support/qml_property.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
-#include "widgets/shared_data_folder.h"
+#include "shared_data_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

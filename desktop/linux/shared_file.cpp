@@ -1,6 +1,6 @@
 #include "shared_file.h"
 
-#include "widgets/shared_data_folder.h"
+#include "shared_data_folder.h"
 
 #include <QDir>
 #include <QFile>

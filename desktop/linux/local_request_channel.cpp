@@ -1,7 +1,7 @@
 #include "local_request_channel.h"
 
 #include "local_request.h"
-#include "widgets/local_sockets.h"
+#include "local_sockets.h"
 
 #include <QLocalSocket>
 
