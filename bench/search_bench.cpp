@@ -4,7 +4,7 @@
 // folded once per list change) is to cost at most 1.5 times as much.
 
 #include "ratio_reporter.h"
-#include "screens/day_search.h"
+#include "screens/search/day_search.h"
 
 #include <QString>
 #include <array>

@@ -12,8 +12,8 @@
 #include "support/sync_installation.h"
 #include "sync/engine.h"
 #include "sync/http_sync_transport.h"
-#include "wire/json_util.h"
 #include "varied_days.h"
+#include "wire/json_util.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "host_window.h"
 
-#include "sqlite_plugin.h"
 #include "shared_data_folder.h"
+#include "sqlite_plugin.h"
 #include "window_title.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "link_argument.h"
 
-#include "shared_file.h"
 #include "shared_data_folder.h"
+#include "shared_file.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,8 +1,8 @@
 #include "window_title.h"
 
 #include "card_model.h"
-#include "snapshot_text.h"
 #include "shared_data_folder.h"
+#include "snapshot_text.h"
 
 namespace norva::host {
 

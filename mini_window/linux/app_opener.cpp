@@ -1,10 +1,10 @@
 #include "app_opener.h"
 
 #include "local_request.h"
-#include "shared_file.h"
-#include "snapshot_text.h"
 #include "local_sockets.h"
 #include "shared_data_folder.h"
+#include "shared_file.h"
+#include "snapshot_text.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,11 +2,11 @@
 
 #include "card_layout.h"
 #include "screen_placement.h"
+#include "shared_data_folder.h"
 #include "shared_file.h"
 #include "snapshot_text.h"
 #include "state_file.h"
 #include "system_facts.h"
-#include "shared_data_folder.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

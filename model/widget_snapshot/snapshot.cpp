@@ -1,10 +1,10 @@
 #include "widget_snapshot/snapshot.h"
 
+#include "covers/norva_cover.h"
 #include "days/date_math.h"
 #include "days/event_span.h"
 #include "days/text.h"
 #include "l10n/app_localizations.h"
-#include "covers/norva_cover.h"
 
 #include <array>
 #include <utility>

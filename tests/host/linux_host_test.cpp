@@ -2,11 +2,11 @@
 #include "link_argument.h"
 #include "local_request.h"
 #include "local_request_channel.h"
+#include "local_sockets.h"
 #include "support/run_task.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
 #include "widget_channel.h"
-#include "local_sockets.h"
 #include "window_title.h"
 
 #include <gtest/gtest.h>

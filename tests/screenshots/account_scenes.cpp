@@ -1,6 +1,6 @@
-#include "app_services.h"
-#include "providers.h"
 #include "screenshots/scene.h"
+#include "services/app_services.h"
+#include "services/providers.h"
 #include "support/app_start_options.h"
 #include "support/run_task.h"
 #include "support/temp_folder.h"

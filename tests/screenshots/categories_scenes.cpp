@@ -1,8 +1,8 @@
 #include "days/category.h"
-#include "screens/home_services.h"
 #include "screenshots/scene.h"
 #include "support/event_builder.h"
 #include "support/type_text.h"
+#include "ui/screens/home/home_services.h"
 
 #include <QQuickItem>
 #include <QTest>

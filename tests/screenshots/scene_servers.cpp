@@ -1,5 +1,5 @@
-#include "providers.h"
 #include "screenshots/scene.h"
+#include "services/providers.h"
 #include "support/reference_server.h"
 #include "support/scripted_http_server.h"
 #include "sync/sync_status.h"

@@ -1,8 +1,8 @@
 #include "days/category.h"
-#include "providers.h"
-#include "screens/home_services.h"
 #include "screenshots/scene.h"
+#include "services/providers.h"
 #include "support/event_builder.h"
+#include "ui/screens/home/home_services.h"
 
 #include <array>
 #include <string>

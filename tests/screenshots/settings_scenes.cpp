@@ -1,5 +1,5 @@
-#include "providers.h"
 #include "screenshots/scene.h"
+#include "services/providers.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
 #include "sync/account_controller.h"

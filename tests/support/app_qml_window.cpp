@@ -1,11 +1,11 @@
 #include "support/app_qml_window.h"
 
 #include "days/errors.h"
-#include "providers.h"
+#include "kit/icon_font.h"
+#include "services/providers.h"
 #include "support/app_start_options.h"
 #include "support/wait_until.h"
 #include "test_paths.h"
-#include "ui_kit/icon_font.h"
 
 #include <QQmlComponent>
 #include <QSet>

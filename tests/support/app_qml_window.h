@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app_services.h"
-#include "qml/router_model.h"
-#include "qml/shell.h"
-#include "qml/theme_model.h"
+#include "services/app_services.h"
+#include "shell/router_model.h"
+#include "shell/shell.h"
+#include "shell/theme_model.h"
 #include "support/temp_folder.h"
 
 #include <QQmlEngine>

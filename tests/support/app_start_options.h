@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_services.h"
+#include "services/app_services.h"
 #include "support/temp_folder.h"
 
 #include <string>

@@ -1,0 +1,153 @@
+#include "services/providers.h"
+
+#include "days/civil_date.h"
+#include "days/errors.h"
+#include "days/event_span.h"
+#include "navigation/router.h"
+#include "settings/device_settings.h"
+#include "state/provider_container.h"
+#include "sync/account_controller.h"
+#include "sync/clock.h"
+#include "sync/sync_status.h"
+#include "widgets/bridge.h"
+
+#include <QCoroTask>
+#include <algorithm>
+
+namespace norva {
+
+namespace {
+
+// A service that exists only once start-up has bound it.
+template <typename Service>
+state::Provider<Service*> requiredService(std::string name, std::string serviceName) {
+    return state::Provider<Service*>(
+        std::move(name), [serviceName = std::move(serviceName)](state::Ref&) -> Service* {
+            throw StateError(serviceName + " is not bound");
+        });
+}
+
+} // namespace
+
+const state::Provider<EventRepository*> eventRepositoryProvider =
+    requiredService<EventRepository>("eventRepositoryProvider", "EventRepository");
+const state::Provider<CategoryRepository*> categoryRepositoryProvider =
+    requiredService<CategoryRepository>("categoryRepositoryProvider", "CategoryRepository");
+const state::Provider<SettingsRepository*> settingsRepositoryProvider =
+    requiredService<SettingsRepository>("settingsRepositoryProvider", "SettingsRepository");
+const state::Provider<WidgetPinStore*> widgetPinStoreProvider =
+    requiredService<WidgetPinStore>("widgetPinStoreProvider", "WidgetPinStore");
+const state::Provider<WidgetHost*> widgetHostProvider =
+    requiredService<WidgetHost>("widgetHostProvider", "WidgetHost");
+
+const state::Provider<SyncCoordinator*>
+    syncCoordinatorProvider("syncCoordinatorProvider",
+                            [](state::Ref&) -> SyncCoordinator* { return nullptr; });
+const state::Provider<std::string>
+    syncServerAddressProvider("syncServerAddressProvider",
+                              [](state::Ref&) { return std::string(); });
+
+const state::FutureProvider<std::vector<Event>>
+    eventsProvider("eventsProvider", [](state::Ref& ref) -> QCoro::Task<std::vector<Event>> {
+        std::vector<Event> days = ref.watch(eventRepositoryProvider)->list();
+        // Read once the list is there: the order holds for that day.
+        const CivilDate today = CivilDate::today();
+        std::sort(days.begin(), days.end(), [&](const Event& a, const Event& b) {
+            return compareEventsBySoonest(a, b, today) < 0;
+        });
+        co_return days;
+    });
+
+const state::FutureProvider<std::vector<Category>> categoriesProvider(
+    "categoriesProvider", [](state::Ref& ref) -> QCoro::Task<std::vector<Category>> {
+        std::vector<Category> categories = ref.watch(categoryRepositoryProvider)->list();
+        std::stable_sort(
+            categories.begin(), categories.end(),
+            [](const Category& a, const Category& b) { return a.sortOrder() < b.sortOrder(); });
+        co_return categories;
+    });
+
+const state::StateProvider<std::optional<std::string>>
+    homeCategoryFilterProvider("homeCategoryFilterProvider", std::nullopt);
+const state::StateProvider<std::string> searchQueryProvider("searchQueryProvider", "");
+
+const state::Provider<std::shared_ptr<SyncController>>
+    syncControllerProvider("syncControllerProvider", [](state::Ref& ref) {
+        static const SystemClock clock;
+        state::ProviderContainer& container = ref.container();
+        return std::make_shared<SyncController>(
+            ref.watch(syncCoordinatorProvider), clock, [&container]() -> QCoro::Task<void> {
+                container.invalidate(eventsProvider);
+                container.invalidate(categoriesProvider);
+                const std::shared_ptr<WidgetBridge> bridge = container.read(widgetBridgeProvider);
+                co_await refreshPublishedWidgets(*container.read(widgetHostProvider), false,
+                                                 container.read(settingsRepositoryProvider),
+                                                 *bridge);
+            });
+    });
+
+QCoro::Task<void> retrySync(state::ProviderContainer& container) {
+    const std::shared_ptr<SyncController> controller = container.read(syncControllerProvider);
+    co_await controller->retry();
+}
+
+const state::Provider<std::shared_ptr<AccountController>>
+    accountControllerProvider("accountControllerProvider", [](state::Ref& ref) {
+        const std::shared_ptr<SyncController> sync = ref.watch(syncControllerProvider);
+        // The controller holds on to the sync controller it was made with.
+        auto accounts = std::shared_ptr<AccountController>(
+            new AccountController(ref.watch(syncCoordinatorProvider), *sync),
+            [sync](AccountController* accounts) { delete accounts; });
+        // Reading the stored session is a quick local read: the view is
+        // there before any screen shows it.
+        accounts->build();
+        return accounts;
+    });
+
+const state::Provider<std::shared_ptr<WidgetBridge>>
+    widgetBridgeProvider("widgetBridgeProvider", [](state::Ref& ref) {
+        SettingsRepository* settings = ref.watch(settingsRepositoryProvider);
+        return std::make_shared<WidgetBridge>(
+            *ref.watch(eventRepositoryProvider), *ref.watch(widgetPinStoreProvider),
+            *ref.watch(widgetHostProvider), ref.watch(categoryRepositoryProvider),
+            [settings](const std::optional<Event>& day, const CivilDate& today) {
+                return widgetSnapshotCopy(day, today, *settings);
+            });
+    });
+
+const state::FutureProvider<std::optional<std::string>>
+    widgetSelectionProvider("widgetSelectionProvider",
+                            [](state::Ref& ref) -> QCoro::Task<std::optional<std::string>> {
+                                co_return ref.watch(widgetPinStoreProvider)->selectedEventId();
+                            });
+
+QCoro::Task<void> republishWidgets(state::ProviderContainer& container) {
+    const std::shared_ptr<WidgetBridge> bridge = container.read(widgetBridgeProvider);
+    WidgetHost* host = container.read(widgetHostProvider);
+    SettingsRepository* settings = container.read(settingsRepositoryProvider);
+    const bool offline =
+        container.read(syncControllerProvider)->view().kind == SyncViewKind::offline;
+    co_await refreshPublishedWidgets(*host, offline, settings, *bridge);
+}
+
+const state::Provider<std::shared_ptr<AppearanceController>>
+    appearanceProvider("appearanceProvider", [](state::Ref& ref) {
+        state::ProviderContainer& container = ref.container();
+        return std::make_shared<AppearanceController>(
+            *ref.watch(settingsRepositoryProvider),
+            [&container] { return republishWidgets(container); });
+    });
+
+const state::Provider<std::shared_ptr<LanguageController>>
+    languageProvider("languageProvider", [](state::Ref& ref) {
+        state::ProviderContainer& container = ref.container();
+        return std::make_shared<LanguageController>(
+            *ref.watch(settingsRepositoryProvider),
+            [&container] { return republishWidgets(container); });
+    });
+
+const state::Provider<std::shared_ptr<Router>> routerProvider("routerProvider", [](state::Ref&) {
+    return std::make_shared<Router>();
+});
+
+} // namespace norva

@@ -1,0 +1,109 @@
+#include "services/app_services.h"
+#include "services/providers.h"
+#include "support/app_start_options.h"
+#include "support/event_builder.h"
+#include "support/published_snapshots.h"
+#include "support/reference_server.h"
+#include "support/run_task.h"
+#include "support/temp_folder.h"
+#include "support/wait_until.h"
+#include "sync/sync_status.h"
+
+#include <gtest/gtest.h>
+
+namespace norva {
+namespace {
+
+class AppServicesTest : public ::testing::Test {
+protected:
+    // A day on the widget, so that each published snapshot tells whether it
+    // was made offline.
+    void pinADay() {
+        NorvaDatabase database(folder / "norva.sqlite");
+        SqliteEventRepository(database).upsert(
+            Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch")));
+        SqliteWidgetPinStore(database).selectEvent(
+            testing::dayFields(EventType::countdown, "2030-01-01").clientId);
+    }
+
+    std::unique_ptr<AppServices> start(const std::string& serverUrl) {
+        return std::make_unique<AppServices>(
+            testing::appStartOptionsIn(folder, messenger.appSide(), serverUrl));
+    }
+
+    testing::TempFolder folder;
+    engine::InProcessMessenger messenger;
+    testing::PublishedSnapshots published{messenger.hostSide()};
+};
+
+TEST_F(AppServicesTest, BindsTheServicesItBuiltOnOneDatabase) {
+    const auto app = start("http://127.0.0.1:9");
+    state::ProviderContainer& container = app->container;
+    EXPECT_EQ(container.read(eventRepositoryProvider), &app->events);
+    EXPECT_EQ(container.read(categoryRepositoryProvider), &app->categories);
+    EXPECT_EQ(container.read(settingsRepositoryProvider), &app->settings);
+    EXPECT_EQ(container.read(syncCoordinatorProvider), &app->coordinator);
+    EXPECT_EQ(container.read(widgetPinStoreProvider), &app->pins);
+    EXPECT_EQ(container.read(widgetHostProvider), &app->widgetHost);
+    EXPECT_EQ(app->syncBaseUrl, "http://127.0.0.1:9");
+
+    // The device id was made and stored before the coordinator took it.
+    EXPECT_FALSE(app->devicePublicId.empty());
+    EXPECT_EQ(app->coordinator.devicePublicId(), app->devicePublicId);
+    EXPECT_EQ(app->settings.devicePublicId(), app->devicePublicId);
+
+    // Everything works on the one database file.
+    app->events.upsert(Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch")));
+    const auto again = start("http://127.0.0.1:9");
+    EXPECT_EQ(again->devicePublicId, app->devicePublicId);
+    EXPECT_EQ(again->events.list().size(), 1u);
+}
+
+TEST_F(AppServicesTest, TheFirstRefreshIsOfflineAndEachSyncStatusQueuesOneMore) {
+    pinADay();
+    testing::ReferenceServer server;
+    const auto app = start(server.baseUrl());
+    app->syncOnColdLaunch();
+    const SyncController& sync = *app->container.read(syncControllerProvider);
+    ASSERT_TRUE(testing::waitUntil([&] { return sync.view().kind == SyncViewKind::idle; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return app->refreshChain.idle(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return published.snapshots.size() >= 4; }));
+
+    // Offline first, whatever the status by then; then syncing and idle
+    // through the chain, and the republication after the sync.
+    EXPECT_EQ(published.offline(), (std::vector{true, false, false, false}));
+    EXPECT_TRUE(app->authStore.read().has_value());
+}
+
+TEST_F(AppServicesTest, AnUnreachableServerEndsTheColdLaunchSyncInError) {
+    pinADay();
+    const auto app = start("http://127.0.0.1:9");
+    app->syncOnColdLaunch();
+    const SyncController& sync = *app->container.read(syncControllerProvider);
+    ASSERT_TRUE(testing::waitUntil([&] { return sync.view().kind == SyncViewKind::error; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return app->refreshChain.idle(); }));
+    EXPECT_EQ(published.offline(), (std::vector{true, false, false}));
+}
+
+TEST_F(AppServicesTest, ASuccessfulSyncReadsBothListsAgain) {
+    testing::ReferenceServer server;
+    const auto app = start(server.baseUrl());
+    state::ProviderContainer& container = app->container;
+    EXPECT_TRUE(testing::runTask(container.future(eventsProvider)).empty());
+    EXPECT_TRUE(testing::runTask(container.future(categoriesProvider)).empty());
+
+    // Stored behind the lists' back: they do not follow the database.
+    app->events.upsert(Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch")));
+    app->categories.upsert(
+        Category(CategoryFields{.clientId = "00000000-0000-4000-8000-0000000000c1",
+                                .name = "Work",
+                                .updatedAt = CivilDate(2024, 1, 1).toUtc()}));
+    EXPECT_TRUE(container.read(eventsProvider).value->empty());
+
+    testing::runTask(container.read(syncControllerProvider)->retry());
+    EXPECT_EQ(testing::runTask(container.future(eventsProvider)).size(), 1u);
+    EXPECT_EQ(testing::runTask(container.future(categoriesProvider)).size(), 1u);
+}
+
+} // namespace
+} // namespace norva

@@ -1,0 +1,471 @@
+#include "days/category.h"
+#include "event_form_day_ids.h"
+#include "l10n/app_localizations.h"
+#include "navigation/router.h"
+#include "screens/event_form/anniversary_repeat_editor.h"
+#include "screens/event_form/event_form_screen.h"
+#include "services/providers.h"
+#include "support/app_qml_window.h"
+#include "support/event_builder.h"
+#include "support/run_task.h"
+#include "support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <algorithm>
+#include <memory>
+
+namespace norva {
+namespace {
+
+using Outcome = EventFormController::SaveOutcome;
+using State = EventFormController::State;
+
+using testing::dayId;
+using testing::workId;
+const std::string homeId = "00000000-0000-4000-8000-0000000000c2";
+
+const AppLocalizationsEn english;
+const AppLocalizationsZhCn chinese;
+
+// The form's controller on the real services of the app, on a fixed today,
+// with the router on the form's own location as the user reaches it.
+class EventFormControllerTest : public ::testing::Test {
+protected:
+    AppServices& app() { return window.services(); }
+
+    void store(EventFields fields) { app().events.upsert(Event(std::move(fields)), false); }
+
+    void storeCategory(const std::string& clientId, const std::string& name,
+                       std::optional<std::string> serverId = std::nullopt) {
+        app().categories.upsert(Category(CategoryFields{.serverId = std::move(serverId),
+                                                        .clientId = clientId,
+                                                        .name = name}),
+                                false);
+        app().container.invalidate(categoriesProvider);
+    }
+
+    std::unique_ptr<EventFormController> openNew() {
+        window.router().go("/");
+        window.router().push("/events/new");
+        return make();
+    }
+
+    std::unique_ptr<EventFormController> openEdit(const std::string& clientId) {
+        window.router().go("/events/" + clientId + "/edit");
+        auto form = make();
+        form->setClientId(QString::fromStdString(clientId));
+        return form;
+    }
+
+    std::unique_ptr<EventFormController> make() {
+        auto form = std::make_unique<EventFormController>(
+            app().container, [this]() -> const AppLocalizations& { return *texts; },
+            [this] { return today; });
+        // The category list is read on the loop.
+        testing::waitUntil([&] { return app().container.read(categoriesProvider).hasData(); });
+        return form;
+    }
+
+    Outcome save(EventFormController& form) { return testing::runTask(form.saveDay()); }
+
+    // The one day stored, after a save of a new one.
+    Event onlyDay() {
+        const std::vector<Event> days = app().events.list();
+        EXPECT_EQ(days.size(), 1u);
+        return days.front();
+    }
+
+    testing::AppQmlWindow window{false, Brightness::light};
+    const AppLocalizations* texts = &english;
+    CivilDate today = CivilDate(2024, 3, 1);
+};
+
+struct SaveCheckCase {
+    const char* name;
+    const char* kind;
+    bool repeatOn;
+    const char* unit;
+    const char* interval;
+    const char* title;
+    Outcome outcome;
+    const char* english;
+    const char* chinese;
+    const char* focus;
+};
+
+// The interval is checked before the title, and each check stops the save.
+const SaveCheckCase saveChecks[] = {
+    {"IntervalZeroBeforeBlankTitle", "anniversary", true, "year", "0", "  ",
+     Outcome::invalidInterval, "Enter a whole number from 1 to 100", "请输入 1 到 100 的整数",
+     "interval"},
+    {"EmptyIntervalInDays", "anniversary", true, "day", "", "Walk", Outcome::invalidInterval,
+     "Enter a whole number from 1 to 9999", "请输入 1 到 9999 的整数", "interval"},
+    {"FiveNinesInDays", "anniversary", true, "day", "99999", "Walk", Outcome::invalidInterval,
+     "Enter a whole number from 1 to 9999", "请输入 1 到 9999 的整数", "interval"},
+    {"AboveTheMonthCap", "anniversary", true, "month", "121", "Rent", Outcome::invalidInterval,
+     "Enter a whole number from 1 to 120", "请输入 1 到 120 的整数", "interval"},
+    {"RepeatOffIgnoresTheInterval", "anniversary", false, "year", "0", " ", Outcome::missingTitle,
+     "Enter a title", "请填写标题", "title"},
+    {"CountdownIgnoresTheInterval", "countdown", true, "year", "abc", "\t \n",
+     Outcome::missingTitle, "Enter a title", "请填写标题", "title"},
+};
+
+class EventFormSaveChecks : public EventFormControllerTest,
+                            public ::testing::WithParamInterface<SaveCheckCase> {};
+
+TEST_P(EventFormSaveChecks, StopTheSaveWithTheirMessageAndFocus) {
+    const SaveCheckCase& check = GetParam();
+    for (const AppLocalizations* language :
+         std::initializer_list<const AppLocalizations*>{&english, &chinese}) {
+        texts = language;
+        const auto form = openNew();
+        form->setKind(QString::fromLatin1(check.kind));
+        form->setRepeatOn(check.repeatOn);
+        form->setRepeatUnit(QString::fromLatin1(check.unit));
+        form->setIntervalText(QString::fromLatin1(check.interval));
+        form->setTitle(QString::fromUtf8(check.title));
+        QSignalSpy focus(form.get(), &EventFormController::focusRequested);
+
+        EXPECT_EQ(save(*form), check.outcome);
+
+        EXPECT_EQ(form->errorMessage().toStdString(),
+                  language == &english ? check.english : check.chinese);
+        ASSERT_EQ(focus.size(), 1);
+        EXPECT_EQ(focus.front().front().toString(), QString::fromLatin1(check.focus));
+        EXPECT_TRUE(app().events.list().empty());
+        EXPECT_TRUE(app().syncStore.pendingMutations().empty());
+        EXPECT_EQ(window.router().current().location, "/events/new");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EventForm, EventFormSaveChecks, ::testing::ValuesIn(saveChecks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EventFormControllerTest, SaveIsShownDisabledOnlyWhileTheRepeatIntervalIsInvalid) {
+    const auto form = openNew();
+    EXPECT_TRUE(form->saveEnabled());
+    form->setIntervalText("0");
+    EXPECT_TRUE(form->saveEnabled()) << "a countdown has no repeat";
+    form->setKind("anniversary");
+    EXPECT_FALSE(form->saveEnabled());
+    form->setRepeatOn(false);
+    EXPECT_TRUE(form->saveEnabled());
+}
+
+TEST_F(EventFormControllerTest, EveryEditOfTheCheckedFieldsClearsTheError) {
+    const auto form = openNew();
+    const std::vector<std::function<void()>> edits = {
+        [&] { form->setTitle(""); },         [&] { form->setKind("countdown"); },
+        [&] { form->setRepeatOn(true); },    [&] { form->setRepeatUnit("year"); },
+        [&] { form->setIntervalText("1"); },
+    };
+    for (const auto& edit : edits) {
+        ASSERT_EQ(save(*form), Outcome::missingTitle);
+        ASSERT_FALSE(form->errorMessage().isEmpty());
+        edit();
+        EXPECT_TRUE(form->errorMessage().isEmpty());
+    }
+}
+
+TEST_F(EventFormControllerTest, ANewDayIsSavedTrimmedQueuedForSyncAndItsDetailShown) {
+    const auto form = openNew();
+    form->setTitle("  Launch  ");
+    form->setNote("\n Pack the night before.  ");
+    form->setDate("2031-07-14");
+    form->setIncludeEndDate(false);
+    form->setPinned(true);
+    form->chooseCover("ocean");
+
+    EXPECT_EQ(save(*form), Outcome::saved);
+
+    const Event day = onlyDay();
+    EXPECT_EQ(day.title(), "Launch");
+    EXPECT_EQ(day.note(), "Pack the night before.");
+    EXPECT_EQ(day.type(), EventType::countdown);
+    EXPECT_EQ(day.targetDate(), CivilDate(2031, 7, 14));
+    EXPECT_FALSE(day.includeEndDate());
+    EXPECT_TRUE(day.pinned());
+    EXPECT_EQ(day.theme(), (Json{{"cover", "ocean"}}));
+    EXPECT_FALSE(day.anniversaryFreq());
+    EXPECT_FALSE(day.categoryClientId());
+    EXPECT_TRUE(day.dirty());
+    EXPECT_EQ(day.clientId().size(), 36u);
+    EXPECT_EQ(day.clientId()[14], '4') << "a version-4 UUID";
+    const auto outbox = app().syncStore.pendingMutations();
+    ASSERT_EQ(outbox.size(), 1u);
+    EXPECT_EQ(outbox.front().clientId, day.clientId());
+    EXPECT_EQ(window.router().current().location, "/events/" + day.clientId());
+}
+
+TEST_F(EventFormControllerTest, ANewDayStartsWithTodayTheDefaultsAndTheHomeFilter) {
+    storeCategory(workId, "Work");
+    app().container.set(homeCategoryFilterProvider, workId);
+
+    const auto form = openNew();
+
+    EXPECT_FALSE(form->editing());
+    EXPECT_EQ(form->state(), State::Ready);
+    EXPECT_EQ(form->date(), "2024-03-01");
+    EXPECT_EQ(form->kind(), "countdown");
+    EXPECT_TRUE(form->repeatOn());
+    EXPECT_EQ(form->repeatUnit(), "year");
+    EXPECT_EQ(form->intervalText(), "1");
+    EXPECT_TRUE(form->includeEndDate());
+    EXPECT_FALSE(form->pinned());
+    EXPECT_EQ(form->coverId(), "dawn");
+    EXPECT_EQ(form->shownCategoryId().toStdString(), workId);
+    EXPECT_FALSE(form->hasUnsavedChanges());
+}
+
+TEST_F(EventFormControllerTest, RepeatOffOrAnotherKindSavesNoRepeat) {
+    const std::vector<std::pair<const char*, bool>> cases = {{"anniversary", false},
+                                                             {"countdown", true}};
+    for (const auto& [kind, repeatOn] : cases) {
+        const auto form = openNew();
+        form->setTitle(kind);
+        form->setKind("anniversary");
+        form->setRepeatUnit("month");
+        form->setIntervalText("3");
+        form->setRepeatOn(repeatOn);
+        form->setKind(kind);
+        ASSERT_EQ(save(*form), Outcome::saved) << kind;
+    }
+    for (const Event& day : app().events.list()) {
+        EXPECT_FALSE(day.anniversaryFreq()) << day.title();
+        EXPECT_FALSE(day.anniversaryInterval()) << day.title();
+    }
+}
+
+TEST_F(EventFormControllerTest, EditingADayThatSyncDeletesShowsItMissingAndDoesNotMakeItAgain) {
+    store(testing::dayFields(EventType::countdown, "2030-01-01", "Launch", dayId));
+    const auto form = openEdit(dayId);
+    ASSERT_EQ(form->state(), State::Ready);
+    form->setTitle("Launch, moved");
+    // As a sync applies a deletion from another device.
+    app().events.softDelete(dayId, CivilDate(2024, 2, 1).toUtc());
+    const auto outboxBefore = app().syncStore.pendingMutations().size();
+
+    EXPECT_EQ(save(*form), Outcome::missingDay);
+
+    EXPECT_EQ(form->state(), State::Missing);
+    EXPECT_TRUE(form->errorMessage().isEmpty());
+    EXPECT_FALSE(app().events.findByClientId(dayId)->isLive());
+    EXPECT_EQ(app().syncStore.pendingMutations().size(), outboxBefore);
+    EXPECT_EQ(window.router().current().location, "/events/" + dayId + "/edit");
+}
+
+TEST_F(EventFormControllerTest, ADayThatArrivesBySyncWhileMissingFillsTheForm) {
+    const auto form = openEdit(dayId);
+    ASSERT_EQ(form->state(), State::Missing);
+
+    store(testing::dayFields(EventType::countUp, "2020-05-01", "Together", dayId));
+    app().container.invalidate(eventsProvider);
+
+    ASSERT_TRUE(testing::waitUntil([&] { return form->state() == State::Ready; }));
+    EXPECT_EQ(form->title(), "Together");
+    EXPECT_EQ(form->kind(), "countup");
+    EXPECT_EQ(form->date(), "2020-05-01");
+    EXPECT_FALSE(form->hasUnsavedChanges());
+}
+
+TEST_F(EventFormControllerTest, EditingKeepsThemeKeysOtherThanTheCoverAndTheReminders) {
+    EventFields fields = testing::dayFields(EventType::countdown, "2030-01-01", "Launch", dayId);
+    fields.theme = Json{{"accent", "#FF112233"}, {"cover", "ocean"}, {"coverImagePath", "/a.png"}};
+    fields.reminder = Json{{"daysBefore", 3}};
+    fields.serverId = "server-day-1";
+    store(fields);
+    const auto form = openEdit(dayId);
+    EXPECT_EQ(form->coverId(), "ocean");
+
+    form->chooseCover("forest");
+    ASSERT_EQ(save(*form), Outcome::saved);
+
+    const Event day = *app().events.findByClientId(dayId);
+    EXPECT_EQ(day.theme().dump(),
+              R"({"accent":"#FF112233","cover":"forest","coverImagePath":"/a.png"})");
+    EXPECT_EQ(day.reminder(), (Json{{"daysBefore", 3}}));
+    EXPECT_EQ(day.serverId(), "server-day-1");
+    EXPECT_EQ(window.router().current().location, "/events/" + dayId);
+}
+
+TEST_F(EventFormControllerTest, AStoredCoverThatIsNoTextOrEmptyShowsDawn) {
+    for (const Json& cover : {Json(""), Json(7), Json(nullptr)}) {
+        EventFields fields = testing::dayFields(EventType::countdown, "2030-01-01", "D", dayId);
+        fields.theme = Json{{"cover", cover}};
+        store(fields);
+        EXPECT_EQ(openEdit(dayId)->coverId(), "dawn") << cover.dump();
+    }
+}
+
+TEST_F(EventFormControllerTest, ACategoryNameInOtherCaseAndBlanksChoosesTheExistingOne) {
+    storeCategory(workId, "Work", "server-work");
+    const auto form = openNew();
+    form->setTitle("Review");
+
+    testing::runTask(form->addCategoryNamed(QStringLiteral("  wORK \t")));
+
+    EXPECT_EQ(form->shownCategoryId().toStdString(), workId);
+    EXPECT_EQ(app().categories.list().size(), 1u);
+    EXPECT_TRUE(app().syncStore.pendingMutations().empty());
+    ASSERT_EQ(save(*form), Outcome::saved);
+    EXPECT_EQ(onlyDay().categoryClientId(), workId);
+    EXPECT_EQ(onlyDay().categoryServerId(), "server-work");
+}
+
+TEST_F(EventFormControllerTest, ABlankCategoryNameDoesNothing) {
+    const auto form = openNew();
+    testing::runTask(form->addCategoryNamed(QStringLiteral(" \u3000 ")));
+    EXPECT_TRUE(app().categories.list().empty());
+    EXPECT_EQ(form->shownCategoryId(), "");
+}
+
+TEST_F(EventFormControllerTest, ANewCategoryIsMadeAfterTheShownOnesAndChosen) {
+    storeCategory(workId, "Work");
+    storeCategory(homeId, "Home");
+    const auto form = openNew();
+    ASSERT_EQ(form->categories().size(), 2);
+
+    testing::runTask(form->addCategoryNamed(QStringLiteral("  Travel ")));
+
+    std::optional<Category> travel;
+    for (const Category& category : app().categories.list()) {
+        if (category.name() == "Travel") {
+            travel = category;
+        }
+    }
+    ASSERT_TRUE(travel);
+    EXPECT_EQ(travel->sortOrder(), 2);
+    EXPECT_TRUE(travel->dirty());
+    EXPECT_EQ(form->shownCategoryId().toStdString(), travel->clientId());
+    ASSERT_TRUE(testing::waitUntil([&] { return form->categories().size() == 3; }));
+    EXPECT_EQ(app().syncStore.pendingMutations().size(), 1u);
+}
+
+TEST_F(EventFormControllerTest, ACategoryGoneBeforeTheSaveIsDropped) {
+    storeCategory(workId, "Work");
+    const auto form = openNew();
+    form->setTitle("Review");
+    form->chooseCategory(QString::fromStdString(workId));
+    app().categories.softDelete(workId, CivilDate(2024, 2, 1).toUtc());
+
+    ASSERT_EQ(save(*form), Outcome::saved);
+
+    EXPECT_FALSE(onlyDay().categoryClientId());
+    EXPECT_FALSE(onlyDay().categoryServerId());
+}
+
+TEST_F(EventFormControllerTest, TheRememberedCategoryServerIdStaysWhileTheListHasNone) {
+    storeCategory(workId, "Work");
+    EventFields fields = testing::dayFields(EventType::countdown, "2030-01-01", "Launch", dayId);
+    fields.categoryClientId = workId;
+    fields.categoryServerId = "server-work";
+    store(fields);
+    const auto form = openEdit(dayId);
+
+    ASSERT_EQ(save(*form), Outcome::saved);
+
+    EXPECT_EQ(app().events.findByClientId(dayId)->categoryServerId(), "server-work");
+}
+
+TEST_F(EventFormControllerTest, AChosenCategoryMissingFromTheLoadedListShowsNoCategory) {
+    storeCategory(workId, "Work");
+    const auto form = openNew();
+    form->chooseCategory("00000000-0000-4000-8000-0000000000ff");
+    EXPECT_EQ(form->shownCategoryId(), "");
+    form->chooseCategory(QString::fromStdString(workId));
+    EXPECT_EQ(form->shownCategoryId().toStdString(), workId);
+}
+
+TEST_F(EventFormControllerTest, ASecondSaveWhileOneRunsMakesNoSecondDay) {
+    const auto form = openNew();
+    form->setTitle("Once");
+    form->save();
+    form->save();
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return window.router().current().screen == Screen::eventDetail; }));
+    EXPECT_EQ(app().events.list().size(), 1u);
+}
+
+TEST_F(EventFormControllerTest, UnsavedChangesFollowTheEditsFromWhatWasLoaded) {
+    EventFields fields = testing::dayFields(EventType::countdown, "2030-01-01", "Launch", dayId);
+    store(fields);
+    const auto form = openEdit(dayId);
+    EXPECT_FALSE(form->hasUnsavedChanges());
+    form->setTitle("Launch!");
+    EXPECT_TRUE(form->hasUnsavedChanges());
+    form->setTitle("Launch");
+    EXPECT_FALSE(form->hasUnsavedChanges());
+    form->chooseCover("mint");
+    EXPECT_TRUE(form->hasUnsavedChanges());
+}
+
+TEST_F(EventFormControllerTest, DeletingSoftDeletesTheDayAndGoesHome) {
+    store(testing::dayFields(EventType::countdown, "2030-01-01", "Launch", dayId));
+    const auto form = openEdit(dayId);
+
+    form->deleteConfirmed();
+
+    ASSERT_TRUE(testing::waitUntil([&] { return window.router().current().location == "/"; }));
+    EXPECT_FALSE(app().events.findByClientId(dayId)->isLive());
+}
+
+struct MonthEndCase {
+    const char* date;
+    const char* unit;
+    const char* interval;
+    const char* today;
+    const char* next;
+};
+
+// Each unit from Feb 29 and from month ends: the save keeps the date and
+// the repeat, and the preview clamps to shorter months.
+const MonthEndCase monthEnds[] = {
+    {"2024-02-29", "year", "1", "2025-03-01", "2026-02-28"},
+    {"2024-02-29", "year", "4", "2024-03-01", "2028-02-29"},
+    {"2024-02-29", "month", "1", "2024-03-30", "2024-04-29"},
+    {"2024-02-29", "day", "365", "2024-03-01", "2025-02-28"},
+    {"2024-01-31", "month", "1", "2024-02-01", "2024-02-29"},
+    {"2023-01-31", "month", "1", "2023-02-01", "2023-02-28"},
+    {"2024-01-31", "month", "2", "2024-04-01", "2024-05-31"},
+    {"2024-01-31", "day", "30", "2024-02-01", "2024-03-01"},
+    {"2023-12-31", "year", "1", "2024-01-01", "2024-12-31"},
+    {"2024-03-31", "month", "1", "2024-04-01", "2024-04-30"},
+};
+
+class EventFormMonthEnds : public EventFormControllerTest,
+                           public ::testing::WithParamInterface<MonthEndCase> {};
+
+TEST_P(EventFormMonthEnds, SaveTheDateAndRepeatAndPreviewTheNextOccurrence) {
+    const MonthEndCase& c = GetParam();
+    const AnniversaryFreq unit = parseAnniversaryFreq(c.unit);
+    EXPECT_EQ(repeatPreviewDate(true, unit, c.interval, CivilDate::parse(c.date),
+                                CivilDate::parse(c.today)),
+              CivilDate::parse(c.next));
+
+    const auto form = openNew();
+    form->setTitle("Month end");
+    form->setKind("anniversary");
+    form->setDate(c.date);
+    form->setRepeatUnit(c.unit);
+    form->setIntervalText(c.interval);
+    ASSERT_EQ(save(*form), Outcome::saved);
+
+    const Event day = onlyDay();
+    EXPECT_EQ(day.targetDate(), CivilDate::parse(c.date));
+    EXPECT_EQ(day.anniversaryFreq(), unit);
+    EXPECT_EQ(day.anniversaryInterval(), std::stoi(c.interval));
+    EXPECT_EQ(nextOccurrenceFor(day, CivilDate::parse(c.today)), CivilDate::parse(c.next));
+}
+
+INSTANTIATE_TEST_SUITE_P(EventForm, EventFormMonthEnds, ::testing::ValuesIn(monthEnds),
+                         [](const auto& info) {
+                             std::string name = std::string(info.param.date) + "_" +
+                                                info.param.unit + "_" + info.param.interval;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+} // namespace
+} // namespace norva

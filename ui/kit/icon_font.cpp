@@ -1,0 +1,21 @@
+#include "kit/icon_font.h"
+
+#include "days/errors.h"
+
+#include <QFontDatabase>
+#include <QString>
+
+namespace norva {
+
+std::filesystem::path iconFontFile(const std::filesystem::path& assetsFolder) {
+    return assetsFolder / "fonts" / "MaterialIcons-Regular.ttf";
+}
+
+void loadIconFont(const std::filesystem::path& assetsFolder) {
+    const std::filesystem::path file = iconFontFile(assetsFolder);
+    if (QFontDatabase::addApplicationFont(QString::fromStdU16String(file.u16string())) < 0) {
+        throw StateError("The icon font does not load: " + file.string());
+    }
+}
+
+} // namespace norva

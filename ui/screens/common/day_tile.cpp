@@ -1,0 +1,121 @@
+#include "screens/common/day_tile.h"
+
+#include "covers/norva_cover.h"
+#include "days/event_span.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <utility>
+
+namespace norva {
+
+DayTileTexts dayTileTexts(const AppLocalizations& texts, const Event& day, const CivilDate& today,
+                          const std::optional<std::string>& categoryName) {
+    const DaySpan span = spanFor(day, today);
+    const std::optional<std::string> schedule = anniversaryScheduleLabel(texts, day, today);
+    QStringList parts{QString::fromStdString(schedule ? *schedule : day.targetDate().toIso()),
+                      QString::fromStdString(countLabel(texts, day, span))};
+    if (categoryName) {
+        parts.append(QString::fromStdString(*categoryName));
+    }
+    DayTileTexts tile{.subtitle = parts.join(QStringLiteral(" \u00B7 ")),
+                      .note = std::nullopt,
+                      .totalDays = span.totalDays};
+    // Unicode white space too: an ideographic blank is as empty as a space.
+    if (day.note()) {
+        QString note = QString::fromStdString(*day.note()).trimmed();
+        if (!note.isEmpty()) {
+            tile.note = std::move(note);
+        }
+    }
+    return tile;
+}
+
+DayTileModel::DayTileModel(QObject* parent)
+    : QAbstractListModel(parent) {}
+
+DayTileModel::~DayTileModel() = default;
+
+void DayTileModel::show(std::vector<Event> days, std::shared_ptr<const CategoryNames> names,
+                        const CivilDate& today, const AppLocalizations& texts) {
+    beginResetModel();
+    m_days = std::move(days);
+    m_names = std::move(names);
+    m_today = today;
+    m_texts = &texts;
+    m_counted.assign(m_days.size(), std::nullopt);
+    endResetModel();
+}
+
+void DayTileModel::setWidgetDay(std::optional<std::string> clientId) {
+    if (clientId == m_widgetDay) {
+        return;
+    }
+    m_widgetDay = std::move(clientId);
+    if (!m_days.empty()) {
+        // Only the delegates that exist read the role again.
+        emit dataChanged(index(0), index(rowCount() - 1), {OnWidgetRole});
+    }
+}
+
+const Event* DayTileModel::find(const std::string& clientId) const {
+    const auto found = std::find_if(m_days.begin(), m_days.end(),
+                                    [&](const Event& day) { return day.clientId() == clientId; });
+    return found == m_days.end() ? nullptr : &*found;
+}
+
+const DayTileTexts& DayTileModel::textsOf(std::size_t row) const {
+    std::optional<DayTileTexts>& counted = m_counted[row];
+    if (!counted) {
+        const Event& day = m_days[row];
+        std::optional<std::string> categoryName;
+        if (day.categoryClientId() && m_names) {
+            const auto found = m_names->find(*day.categoryClientId());
+            if (found != m_names->end()) {
+                categoryName = found->second;
+            }
+        }
+        counted = dayTileTexts(*m_texts, day, m_today, categoryName);
+    }
+    return *counted;
+}
+
+int DayTileModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_days.size());
+}
+
+QVariant DayTileModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) {
+        return {};
+    }
+    const auto row = static_cast<std::size_t>(index.row());
+    const Event& day = m_days[row];
+    switch (role) {
+    case ClientIdRole:
+        return QString::fromStdString(day.clientId());
+    case TitleRole:
+        return QString::fromStdString(day.title());
+    case SubtitleRole:
+        return textsOf(row).subtitle;
+    case NoteRole:
+        return textsOf(row).note.value_or(QString());
+    case PinnedRole:
+        return day.pinned();
+    case OnWidgetRole:
+        return m_widgetDay == day.clientId();
+    case TotalDaysRole:
+        return textsOf(row).totalDays;
+    case CoverIdRole:
+        return QString::fromUtf8(norvaCoverFromTheme(day.theme()).id);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> DayTileModel::roleNames() const {
+    return {{ClientIdRole, "clientId"},   {TitleRole, "title"},    {SubtitleRole, "subtitle"},
+            {NoteRole, "note"},           {PinnedRole, "pinned"},  {OnWidgetRole, "onWidget"},
+            {TotalDaysRole, "totalDays"}, {CoverIdRole, "coverId"}};
+}
+
+} // namespace norva

@@ -1,0 +1,429 @@
+#include "screens/event_form/event_form_screen.h"
+
+#include "actions/category_actions.h"
+#include "actions/event_actions.h"
+#include "covers/norva_cover.h"
+#include "data/secure_uuid_source.h"
+#include "days/errors.h"
+#include "l10n/app_localizations.h"
+#include "navigation/router.h"
+#include "screens/event_form/anniversary_repeat_editor.h"
+#include "screens/event_form/repeat_editor_rules.h"
+#include "services/providers.h"
+#include "shell/calendar.h"
+#include "shell/shell.h"
+#include "sync/clock.h"
+
+#include <QPointer>
+#include <QVariantMap>
+#include <QtGlobal>
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace norva {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    return QString::fromStdString(text).trimmed().toStdString();
+}
+
+std::optional<Event> liveDayIn(const std::optional<std::vector<Event>>& days,
+                               const std::string& clientId) {
+    if (!days) {
+        return std::nullopt;
+    }
+    const auto found = std::find_if(days->begin(), days->end(), [&](const Event& day) {
+        return day.clientId() == clientId && day.isLive();
+    });
+    return found == days->end() ? std::nullopt : std::optional<Event>(*found);
+}
+
+QCoro::Task<void> logged(QCoro::Task<void> action, const char* what) {
+    try {
+        co_await std::move(action);
+    } catch (const std::exception& error) {
+        qWarning("%s failed: %s", what, error.what());
+    }
+}
+
+} // namespace
+
+EventFormController::EventFormController(QObject* parent)
+    : EventFormController(
+          Shell::required().container(),
+          []() -> const AppLocalizations& { return Shell::required().texts(); },
+          &Calendar::currentToday, parent) {
+    // Texts set from the last save (the error line) follow on the next one.
+    connect(&Shell::required(), &Shell::languageChanged, this, &EventFormController::changed);
+    if (Calendar* calendar = Calendar::instance()) {
+        connect(calendar, &Calendar::todayChanged, this, &EventFormController::changed);
+    }
+}
+
+EventFormController::EventFormController(state::ProviderContainer& container, TextsSource texts,
+                                         TodaySource today, QObject* parent)
+    : QObject(parent)
+    , m_container(container)
+    , m_texts(std::move(texts))
+    , m_today(std::move(today)) {
+    m_values.date = m_today();
+    // A new day starts in the category the home screen shows.
+    m_values.categoryId = m_container.read(homeCategoryFilterProvider);
+    m_filled = m_values;
+
+    m_categoriesSubscription =
+        m_container.listen(categoriesProvider, [this](const auto&, const auto& next) {
+            if (next.value) {
+                m_categoryList = *next.value;
+            }
+            emit changed();
+        });
+    m_categoryList = m_container.read(categoriesProvider).value;
+    m_dayListSubscription =
+        m_container.listen(eventsProvider, [this](const auto&, const auto&) { dayListChanged(); });
+}
+
+EventFormController::~EventFormController() = default;
+
+void EventFormController::setClientId(const QString& clientId) {
+    const std::string id = clientId.toStdString();
+    if (id == m_clientId || id.empty()) {
+        return;
+    }
+    m_clientId = id;
+    m_state = State::Loading;
+    emit clientIdChanged();
+    emit changed();
+
+    std::optional<Event> stored;
+    try {
+        stored = m_container.read(eventRepositoryProvider)->findByClientId(m_clientId);
+    } catch (const std::exception& error) {
+        qWarning("Reading the day to edit failed: %s", error.what());
+    }
+    if (stored && stored->isLive()) {
+        fillFrom(*stored);
+    } else {
+        m_state = State::Missing;
+        emit changed();
+    }
+}
+
+void EventFormController::fillFrom(const Event& day) {
+    Values values;
+    values.title = day.title();
+    values.note = day.note().value_or("");
+    values.kind = day.type();
+    values.date = day.targetDate();
+    if (day.type() == EventType::anniversary) {
+        values.repeatOn = day.anniversaryFreq().has_value();
+        values.unit = day.anniversaryFreq().value_or(AnniversaryFreq::year);
+        values.intervalText =
+            day.anniversaryInterval() ? std::to_string(*day.anniversaryInterval()) : "1";
+    }
+    values.includeEndDate = day.includeEndDate();
+    values.pinned = day.pinned();
+    values.categoryId = day.categoryClientId();
+    const Json& cover = day.theme().contains("cover") ? day.theme().at("cover") : Json();
+    values.coverId =
+        cover.is_string() && !cover.get<std::string>().empty() ? cover.get<std::string>() : "dawn";
+    m_values = values;
+    m_filled = values;
+    m_rememberedCategoryServerId = day.categoryServerId();
+    m_rememberedServerId = day.serverId();
+    m_theme = day.theme();
+    m_reminder = day.reminder();
+    m_errorMessage.clear();
+    m_state = State::Ready;
+    emit changed();
+}
+
+void EventFormController::dayListChanged() {
+    // A day that was missing may arrive by sync.
+    if (m_state != State::Missing) {
+        return;
+    }
+    if (const std::optional<Event> day =
+            liveDayIn(m_container.read(eventsProvider).value, m_clientId)) {
+        fillFrom(*day);
+    }
+}
+
+QString EventFormController::kind() const {
+    return QString::fromLatin1(wireName(m_values.kind));
+}
+
+QString EventFormController::repeatUnit() const {
+    return QString::fromLatin1(wireName(m_values.unit));
+}
+
+QVariantList EventFormController::categories() const {
+    QVariantList chips;
+    for (const Category& category : shownCategoryList()) {
+        chips.push_back(QVariantMap{{"clientId", QString::fromStdString(category.clientId())},
+                                    {"name", QString::fromStdString(category.name())}});
+    }
+    return chips;
+}
+
+std::vector<Category> EventFormController::shownCategoryList() const {
+    return m_categoryList.value_or(std::vector<Category>{});
+}
+
+QString EventFormController::shownCategoryId() const {
+    if (!m_values.categoryId) {
+        return {};
+    }
+    if (m_categoryList &&
+        std::none_of(m_categoryList->begin(), m_categoryList->end(),
+                     [&](const Category& c) { return c.clientId() == *m_values.categoryId; })) {
+        return {};
+    }
+    return QString::fromStdString(*m_values.categoryId);
+}
+
+bool EventFormController::intervalBlocksSave() const {
+    return m_values.kind == EventType::anniversary && m_values.repeatOn &&
+           !repeatIntervalOrNull(m_values.intervalText, m_values.unit);
+}
+
+void EventFormController::edit(const std::function<void(Values&)>& change, bool clearsError) {
+    change(m_values);
+    if (clearsError) {
+        m_errorMessage.clear();
+    }
+    emit changed();
+}
+
+void EventFormController::setError(std::string message) {
+    m_errorMessage = std::move(message);
+    emit changed();
+}
+
+void EventFormController::setTitle(const QString& title) {
+    edit([&](Values& values) { values.title = title.toStdString(); }, true);
+}
+
+void EventFormController::setNote(const QString& note) {
+    edit([&](Values& values) { values.note = note.toStdString(); }, false);
+}
+
+void EventFormController::setKind(const QString& kind) {
+    try {
+        const EventType type = parseEventType(kind.toStdString());
+        edit([&](Values& values) { values.kind = type; }, true);
+    } catch (const FormatError& error) {
+        qWarning("The day form was given no kind: %s", error.what());
+    }
+}
+
+void EventFormController::setDate(const QString& date) {
+    try {
+        const CivilDate picked = CivilDate::parse(date.toStdString());
+        edit([&](Values& values) { values.date = picked; }, false);
+    } catch (const std::exception& error) {
+        qWarning("The day form was given no date: %s", error.what());
+    }
+}
+
+void EventFormController::setRepeatOn(bool on) {
+    edit([&](Values& values) { values.repeatOn = on; }, true);
+}
+
+void EventFormController::setRepeatUnit(const QString& unit) {
+    const AnniversaryFreq freq = repeatUnitFrom(unit);
+    edit([&](Values& values) { values.unit = freq; }, true);
+}
+
+void EventFormController::setIntervalText(const QString& text) {
+    edit([&](Values& values) { values.intervalText = text.toStdString(); }, true);
+}
+
+void EventFormController::setIncludeEndDate(bool include) {
+    edit([&](Values& values) { values.includeEndDate = include; }, false);
+}
+
+void EventFormController::setPinned(bool pinned) {
+    edit([&](Values& values) { values.pinned = pinned; }, false);
+}
+
+void EventFormController::chooseCategory(const QString& clientId) {
+    edit(
+        [&](Values& values) {
+            values.categoryId =
+                clientId.isEmpty() ? std::nullopt : std::optional(clientId.toStdString());
+        },
+        false);
+}
+
+void EventFormController::choose(const std::string& clientId, std::optional<std::string> serverId) {
+    m_rememberedCategoryServerId = std::move(serverId);
+    edit([&](Values& values) { values.categoryId = clientId; }, false);
+}
+
+void EventFormController::chooseCover(const QString& coverId) {
+    edit([&](Values& values) { values.coverId = coverId.toStdString(); }, false);
+}
+
+const std::string& EventFormController::newDayId() {
+    // One id per form: saving it again writes the same day, never a second.
+    if (m_newDayId.empty()) {
+        m_newDayId = SecureUuidSource().newUuid();
+    }
+    return m_newDayId;
+}
+
+bool EventFormController::showsThisForm() const {
+    const RoutePage& page = m_container.read(routerProvider)->current();
+    const std::optional<std::string> eventId = editing() ? std::optional(m_clientId) : std::nullopt;
+    return page.screen == Screen::eventForm && page.eventId == eventId;
+}
+
+QCoro::Task<EventFormController::SaveOutcome> EventFormController::saveDay() {
+    const AppLocalizations& texts = m_texts();
+    if (intervalBlocksSave()) {
+        setError(repeatIntervalMessage(texts, m_values.unit));
+        emit focusRequested(QStringLiteral("interval"));
+        co_return SaveOutcome::invalidInterval;
+    }
+    const std::string title = trimmed(m_values.title);
+    if (title.empty()) {
+        setError(texts.pick("Enter a title", "请填写标题"));
+        emit focusRequested(QStringLiteral("title"));
+        co_return SaveOutcome::missingTitle;
+    }
+
+    std::optional<Event> stored;
+    if (editing()) {
+        stored = m_container.read(eventRepositoryProvider)->findByClientId(m_clientId);
+        if (!stored || !stored->isLive()) {
+            // Not made again: the day was deleted while it was edited.
+            m_errorMessage.clear();
+            m_state = State::Missing;
+            emit changed();
+            co_return SaveOutcome::missingDay;
+        }
+    }
+
+    std::optional<std::string> categoryClientId;
+    std::optional<std::string> categoryServerId;
+    if (m_values.categoryId) {
+        const std::vector<Category> categories =
+            m_container.read(categoryRepositoryProvider)->list();
+        const auto category =
+            std::find_if(categories.begin(), categories.end(),
+                         [&](const Category& c) { return c.clientId() == *m_values.categoryId; });
+        if (category != categories.end()) {
+            categoryClientId = category->clientId();
+            categoryServerId = category->serverId();
+            const bool dayHadIt = stored && stored->categoryClientId() == categoryClientId;
+            if (!categoryServerId && dayHadIt) {
+                categoryServerId = m_rememberedCategoryServerId;
+            }
+        }
+    }
+
+    const bool repeats = m_values.kind == EventType::anniversary && m_values.repeatOn;
+    const std::string note = trimmed(m_values.note);
+    EventFields fields{
+        .serverId = stored && stored->serverId() ? stored->serverId() : m_rememberedServerId,
+        .clientId = stored ? stored->clientId() : newDayId(),
+        .categoryServerId = categoryServerId,
+        .categoryClientId = categoryClientId,
+        .title = title,
+        .type = m_values.kind,
+        .targetDate = m_values.date,
+        .includeEndDate = m_values.includeEndDate,
+        .anniversaryFreq = repeats ? std::optional(m_values.unit) : std::nullopt,
+        .anniversaryInterval =
+            repeats ? repeatIntervalOrNull(m_values.intervalText, m_values.unit) : std::nullopt,
+        .pinned = m_values.pinned,
+        .theme = norvaThemeWithCover(stored ? stored->theme() : m_theme, m_values.coverId),
+        .reminder = stored ? stored->reminder() : m_reminder,
+        .note = note.empty() ? std::nullopt : std::optional(note),
+        .updatedAt = SystemClock().now(),
+        .dirty = true,
+    };
+    Event day(std::move(fields));
+    const std::string clientId = day.clientId();
+
+    // The form may close while the day is saved.
+    QPointer<EventFormController> self(this);
+    state::ProviderContainer& container = m_container;
+    co_await upsertEvent(container, std::move(day));
+    if (self && self->showsThisForm()) {
+        container.read(routerProvider)->go("/events/" + clientId);
+    }
+    co_return SaveOutcome::saved;
+}
+
+void EventFormController::save() {
+    // A second press while a save runs would make a new day twice.
+    if (m_saving) {
+        return;
+    }
+    m_saving = true;
+    QPointer<EventFormController> self(this);
+    auto saving = [](QPointer<EventFormController> form) -> QCoro::Task<void> {
+        try {
+            co_await form->saveDay();
+        } catch (const std::exception& error) {
+            qWarning("Saving the day failed: %s", error.what());
+        }
+        if (form) {
+            form->m_saving = false;
+        }
+    };
+    saving(self);
+}
+
+QCoro::Task<void> EventFormController::addCategoryNamed(QString name) {
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty()) {
+        co_return;
+    }
+    const std::string wantedName = wanted.toStdString();
+    const std::vector<Category> shown = shownCategoryList();
+    std::optional<Category> existing =
+        findCategoryByName(m_container.read(categoryRepositoryProvider)->list(), wantedName);
+    if (!existing) {
+        existing = findCategoryByName(shown, wantedName);
+    }
+    if (existing) {
+        choose(existing->clientId(), existing->serverId());
+        co_return;
+    }
+    QPointer<EventFormController> self(this);
+    const Category created =
+        co_await createCategory(m_container, wantedName, static_cast<std::int64_t>(shown.size()));
+    if (self) {
+        self->choose(created.clientId(), std::nullopt);
+    }
+}
+
+void EventFormController::addCategory(const QString& name) {
+    logged(addCategoryNamed(name), "Adding the category");
+}
+
+void EventFormController::deleteConfirmed() {
+    if (!editing()) {
+        return;
+    }
+    QPointer<EventFormController> self(this);
+    auto deleting = [](QPointer<EventFormController> form, state::ProviderContainer& container,
+                       std::string clientId) -> QCoro::Task<void> {
+        co_await deleteDayNow(container, std::move(clientId));
+        if (form && form->showsThisForm()) {
+            container.read(routerProvider)->go("/");
+        }
+    };
+    logged(deleting(self, m_container, m_clientId), "Deleting the day");
+}
+
+QCoro::QmlTask EventFormController::sync() {
+    return retrySync(m_container);
+}
+
+} // namespace norva

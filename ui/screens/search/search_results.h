@@ -1,0 +1,53 @@
+#pragma once
+
+#include "screens/common/day_tile.h"
+
+#include <QIdentityProxyModel>
+#include <QQmlEngine>
+#include <QString>
+#include <memory>
+
+namespace norva {
+
+// The search screen's tiles: the day tiles of the matching days, with the
+// title, subtitle and note also as styled text in which the matched part
+// stands out (empty where nothing matched). In the subtitle only the
+// category name is marked: the date and the count were not searched.
+class SearchResultModel : public QIdentityProxyModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The search screen makes its results")
+
+public:
+    enum Role {
+        MarkedTitleRole = DayTileModel::CoverIdRole + 1,
+        MarkedSubtitleRole,
+        MarkedNoteRole,
+    };
+    Q_ENUM(Role)
+
+    explicit SearchResultModel(QObject* parent = nullptr);
+
+    DayTileModel& tiles() { return m_tiles; }
+    const DayTileModel& tiles() const { return m_tiles; }
+
+    // Shows the days with `needle` (case folded) marked in `colour`;
+    // `names` as for DayTileModel::show.
+    void show(std::vector<Event> days, std::shared_ptr<const CategoryNames> names,
+              const CivilDate& today, const AppLocalizations& texts, QString needle);
+    // Marks in another colour (the theme's accent changed).
+    void setMarkColour(const QString& colour);
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    QString markedSubtitle(const QModelIndex& index) const;
+
+    DayTileModel m_tiles;
+    std::shared_ptr<const CategoryNames> m_names;
+    QString m_needle;
+    QString m_colour = QStringLiteral("#000000");
+};
+
+} // namespace norva

@@ -1,0 +1,172 @@
+#include "screens/settings/settings_screen.h"
+
+#include "days/preferences.h"
+#include "l10n/app_localizations.h"
+#include "services/providers.h"
+#include "settings/device_settings.h"
+#include "shell/shell.h"
+#include "state/provider_container.h"
+#include "sync/coordinator.h"
+#include "sync/sync_status.h"
+
+#include <QCoroTask>
+#include <exception>
+#include <optional>
+#include <utility>
+
+namespace norva {
+
+namespace {
+
+QString textOf(const std::optional<std::string>& text) {
+    return text ? QString::fromStdString(*text) : QString();
+}
+
+// Holds the account controller until the log-out ends, even when the
+// provider makes a new one meanwhile.
+QCoro::Task<void> logoutHeld(std::shared_ptr<AccountController> accounts) {
+    co_await accounts->logout();
+}
+
+} // namespace
+
+SettingsScreenController::SettingsScreenController(QObject* parent)
+    : SettingsScreenController(Shell::required().container(), Shell::required().texts(), parent) {
+    Shell* shell = Shell::instance();
+    connect(shell, &Shell::languageChanged, this, [this, shell] { showLanguage(shell->texts()); });
+}
+
+SettingsScreenController::SettingsScreenController(state::ProviderContainer& container,
+                                                   const AppLocalizations& texts, QObject* parent)
+    : QObject(parent)
+    , m_container(container)
+    , m_texts(&texts) {
+    m_languageSubscription = m_container.read(languageProvider)->onChange([this](const auto&) {
+        emit choicesChanged();
+    });
+    m_appearanceSubscription = m_container.read(appearanceProvider)->onChange([this](const auto&) {
+        emit choicesChanged();
+    });
+    m_syncControllerSubscription = m_container.listen(
+        syncControllerProvider, [this](const auto&, const auto&) { followControllers(); });
+    m_accountControllerSubscription = m_container.listen(
+        accountControllerProvider, [this](const auto&, const auto&) { followControllers(); });
+    followControllers();
+}
+
+SettingsScreenController::~SettingsScreenController() = default;
+
+void SettingsScreenController::followControllers() {
+    m_sync = m_container.read(syncControllerProvider);
+    m_accounts = m_container.read(accountControllerProvider);
+    m_syncViewSubscription = m_sync->onChange([this](const SyncView&) { showSyncView(); });
+    m_accountViewSubscription = m_accounts->onChange([this](const AccountView&) { showAccount(); });
+    showSyncView();
+    showAccount();
+}
+
+void SettingsScreenController::showLanguage(const AppLocalizations& texts) {
+    m_texts = &texts;
+    m_status = settingsSyncStatusFor(*m_texts, m_sync->view());
+    emit syncChanged();
+    emit accountChanged();
+    emit languageChanged();
+}
+
+void SettingsScreenController::showAccount() {
+    m_account = m_accounts->view();
+    emit accountChanged();
+}
+
+void SettingsScreenController::showSyncView() {
+    SettingsSyncStatus status = settingsSyncStatusFor(*m_texts, m_sync->view());
+    if (status != m_status) {
+        m_status = std::move(status);
+        emit syncChanged();
+    }
+    // Whether the sign-in needs renewing follows the sync status as well.
+    emit accountChanged();
+}
+
+QString SettingsScreenController::email() const {
+    return signedIn() ? QString::fromStdString(*m_account.email) : QString();
+}
+
+bool SettingsScreenController::renewing() const {
+    const SyncView& sync = m_sync->view();
+    return m_account.signInNeedsRenewing ||
+           (sync.kind == SyncViewKind::error && sync.signInNeedsRenewing);
+}
+
+QString SettingsScreenController::renewalNotice() const {
+    if (!renewing()) {
+        return {};
+    }
+    const SyncView renewal{.kind = SyncViewKind::error, .signInNeedsRenewing = true};
+    return QString::fromStdString(syncErrorText(*m_texts, renewal));
+}
+
+QString SettingsScreenController::renewalEmail() const {
+    SyncCoordinator* coordinator = m_container.read(syncCoordinatorProvider);
+    if (!renewing() || !coordinator) {
+        return {};
+    }
+    try {
+        const std::optional<AuthUser> user = coordinator->authStore().readUser();
+        return user && user->email && !user->isGuest ? QString::fromStdString(*user->email)
+                                                     : QString();
+    } catch (const std::exception&) {
+        // The log-in starts empty then.
+        return {};
+    }
+}
+
+QString SettingsScreenController::clockWarning() const {
+    return m_status.clockWarning ? QString::fromStdString(m_status.clockWarning->message)
+                                 : QString();
+}
+
+bool SettingsScreenController::clockWarningTappable() const {
+    return m_status.clockWarning && m_status.clockWarning->tappable;
+}
+
+QString SettingsScreenController::offlineLine() const {
+    return textOf(m_status.offlineLine);
+}
+
+QString SettingsScreenController::lastSynced() const {
+    return textOf(m_status.lastSynced);
+}
+
+QString SettingsScreenController::syncButtonText() const {
+    return QString::fromStdString(m_status.syncButtonLabel);
+}
+
+QString SettingsScreenController::language() const {
+    return QString::fromLatin1(wireName(m_container.read(languageProvider)->shown()));
+}
+
+QString SettingsScreenController::appearance() const {
+    return QString::fromLatin1(wireName(m_container.read(appearanceProvider)->shown()));
+}
+
+QString SettingsScreenController::syncServerLine() const {
+    const std::string address = m_container.read(syncServerAddressProvider);
+    return address.empty() ? QString()
+                           : QString::fromStdString(norva::syncServerLine(*m_texts, address));
+}
+
+QString SettingsScreenController::versionLine() const {
+    return QString::fromStdString(appVersionLine(*m_texts));
+}
+
+QCoro::QmlTask SettingsScreenController::retry() {
+    return retrySync(m_container);
+}
+
+void SettingsScreenController::logout() {
+    // Told only while the screen is still there.
+    QCoro::connect(logoutHeld(m_accounts), this, [this] { emit signedOut(); });
+}
+
+} // namespace norva

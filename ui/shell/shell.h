@@ -1,0 +1,85 @@
+#pragma once
+
+#include "days/subscription.h"
+#include "kit/norva_theme.h"
+#include "l10n/app_localizations.h"
+#include "settings/device_settings.h"
+#include "shell/app_singleton.h"
+#include "shell/norva_locale.h"
+#include "shell/platform_brightness.h"
+#include "state/provider_container.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace norva {
+
+// What every screen reaches the app through: the state container of the
+// running app, the language its texts are shown in and the theme variant it
+// shows, both following the user's choices live. One per process, made by
+// the app before its first screen loads.
+//
+// QML reaches it through the Shell singleton of the module, whose tr2 is a
+// QML function: a binding follows the properties a function reads, but not
+// what a C++ method reads.
+class Shell : public QObject, public AppSingleton<Shell> {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ShellState)
+    QML_SINGLETON
+    Q_PROPERTY(bool chinese READ chinese NOTIFY languageChanged)
+    Q_PROPERTY(QString localeName READ localeName NOTIFY languageChanged)
+    Q_PROPERTY(QString applicationTitle READ applicationTitle NOTIFY languageChanged)
+    Q_PROPERTY(QString appearance READ appearance NOTIFY appearanceChanged)
+    Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
+
+public:
+    // The device's locales decide the language while the user chose none.
+    Shell(state::ProviderContainer& container, std::vector<NorvaLocale> deviceLocales);
+    ~Shell() override;
+
+    // The shell of the running app; none before the app made it.
+
+    state::ProviderContainer& container() { return m_container; }
+
+    // The text holder of the shown locale.
+    const AppLocalizations& texts() const { return *m_texts; }
+    bool chinese() const { return m_texts->isChinese(); }
+    QString localeName() const { return QString::fromUtf8(m_texts->localeName()); }
+    // The application's title in the shown language. It is not the
+    // application's display name: Qt appends that to every window title,
+    // and the host titles its window by a rule of its own.
+    QString applicationTitle() const { return norva::applicationTitle(*m_texts); }
+
+    // "system", "light" or "dark", as chosen; `system` until it is read.
+    QString appearance() const;
+    // The variant shown: a choice of light or dark, else the platform's.
+    bool dark() const { return brightness() == Brightness::dark; }
+    Brightness brightness() const;
+
+    // Stores and shows the choice ("system", "light", "dark"; "system",
+    // "zh-CN", "en") without waiting for it; when it cannot be stored, the
+    // old choice stays.
+    Q_INVOKABLE void setAppearance(const QString& mode);
+    Q_INVOKABLE void setLanguage(const QString& language);
+
+signals:
+    void languageChanged();
+    void appearanceChanged();
+
+private:
+    void showLanguage();
+
+    state::ProviderContainer& m_container;
+    std::vector<NorvaLocale> m_deviceLocales;
+    std::shared_ptr<AppearanceController> m_appearance;
+    std::shared_ptr<LanguageController> m_language;
+    std::unique_ptr<AppLocalizations> m_texts;
+    PlatformBrightness m_platform;
+    Subscription m_appearanceChanges;
+    Subscription m_languageChanges;
+};
+
+} // namespace norva
