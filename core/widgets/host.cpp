@@ -2,6 +2,7 @@
 
 #include "days/errors.h"
 #include "days/text.h"
+#include "engine/widgets_channel.h"
 #include "widgets/shared_files.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ PlatformWidgetHost::PlatformWidgetHost(engine::BinaryMessenger& messenger,
                                        std::optional<std::filesystem::path> sharedFolder,
                                        std::optional<std::filesystem::path> pendingRouteFile,
                                        WindowsMiniWindow miniWindow)
-    : m_channel(messenger, channelName)
+    : m_channel(messenger, channels::widgets::name)
     , m_sharedFolder(std::move(sharedFolder))
     , m_pendingRouteFile(std::move(pendingRouteFile))
     , m_miniWindow(std::move(miniWindow)) {}
@@ -86,14 +87,14 @@ QCoro::Task<void> PlatformWidgetHost::publish(WidgetSnapshot snapshot) {
     names.emplace_back(std::string("app_group"), std::string("group.dev.norva.norva"));
     names.emplace_back(std::string("storage_key"), std::string("norva.widget.snapshot"));
     names.emplace_back(std::string("prefs_name"), std::string("norva_widget"));
-    auto publishing = m_channel.invoke("publish", std::move(names));
+    auto publishing = m_channel.invoke(channels::widgets::publish, std::move(names));
     const MethodResult published = co_await std::move(publishing);
     if (published.kind == MethodResult::Kind::error) {
         throw IoError("The host could not take the snapshot: " + published.error.code);
     }
     // The host's title and title bar follow the file; a host that cannot do
     // that is no failure of the publication.
-    auto theming = m_channel.invoke("updateWindowTheme");
+    auto theming = m_channel.invoke(channels::widgets::updateWindowTheme);
     co_await std::move(theming);
 }
 
@@ -117,7 +118,7 @@ QCoro::Task<std::optional<std::string>> PlatformWidgetHost::takePendingRoute() {
             }
         }
     }
-    auto asking = m_channel.invoke("takePendingRoute");
+    auto asking = m_channel.invoke(channels::widgets::takePendingRoute);
     const MethodResult answer = co_await std::move(asking);
     if (answer.kind == MethodResult::Kind::success && answer.value.text() &&
         !answer.value.text()->empty()) {
@@ -142,7 +143,7 @@ void PlatformWidgetHost::_bindRouteChannel() {
         return;
     }
     m_channel.setMethodCallHandler([this](engine::MethodCall call) -> QCoro::Task<MethodResult> {
-        if (call.method == "openRoute") {
+        if (call.method == channels::widgets::openRoute) {
             if (m_routeRequestListener) {
                 m_routeRequestListener();
             }

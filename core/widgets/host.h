@@ -49,14 +49,11 @@ private:
     Start m_start;
 };
 
-// The app's side of the widget channel "app.norva/widgets" and of the shared
-// files.
+// The app's side of the widgets channel and of the shared files.
 class PlatformWidgetHost final : public WidgetHost {
 public:
     using RouteHandler = std::function<QCoro::Task<void>(std::string)>;
     using RouteRequestListener = std::function<void()>;
-
-    static constexpr const char* channelName = "app.norva/widgets";
 
     // `sharedFolder` none: no desktop files. `pendingRouteFile` none: the
     // shared folder's.

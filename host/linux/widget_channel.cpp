@@ -1,18 +1,21 @@
 #include "widget_channel.h"
 
+#include "engine/widgets_channel.h"
+
 namespace norva::host {
 
 using engine::MethodCall;
 using engine::MethodResult;
 
 WidgetChannel::WidgetChannel(engine::BinaryMessenger& messenger, ThemeUpdate updateWindowTheme)
-    : m_channel(messenger, "app.norva/widgets") {
+    : m_channel(messenger, channels::widgets::name) {
     m_channel.setMethodCallHandler([updateWindowTheme = std::move(updateWindowTheme)](
                                        MethodCall call) -> QCoro::Task<MethodResult> {
-        if (call.method == "getPendingRoute" || call.method == "takePendingRoute") {
+        if (call.method == channels::widgets::getPendingRoute ||
+            call.method == channels::widgets::takePendingRoute) {
             co_return MethodResult::success();
         }
-        if (call.method == "updateWindowTheme") {
+        if (call.method == channels::widgets::updateWindowTheme) {
             updateWindowTheme();
             co_return MethodResult::success();
         }
@@ -25,7 +28,7 @@ WidgetChannel::~WidgetChannel() {
 }
 
 void WidgetChannel::requestOpenRoute() {
-    static_cast<void>(m_channel.invoke("openRoute"));
+    static_cast<void>(m_channel.invoke(channels::widgets::openRoute));
 }
 
 } // namespace norva::host

@@ -6,7 +6,7 @@
 
 namespace norva::host {
 
-// The host's side of the widget channel "app.norva/widgets". On the desktop
+// The host's side of the widgets channel. On the desktop
 // routes travel through the pending-route file, so route questions are
 // answered with nothing; "updateWindowTheme" re-reads the snapshot for the
 // window; everything else, "publish" included, is not implemented here.

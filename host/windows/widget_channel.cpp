@@ -1,6 +1,7 @@
 #include "widget_channel.h"
 
 #include "engine/method_codec.h"
+#include "engine/widgets_channel.h"
 
 namespace norva::host {
 
@@ -16,10 +17,11 @@ MethodResult answer(const engine::Bytes& message, const WidgetChannel::ThemeUpda
     } catch (const engine::CodecError&) {
         return MethodResult::notImplemented();
     }
-    if (call.method == "getPendingRoute" || call.method == "takePendingRoute") {
+    if (call.method == channels::widgets::getPendingRoute ||
+        call.method == channels::widgets::takePendingRoute) {
         return MethodResult::success();
     }
-    if (call.method == "updateWindowTheme") {
+    if (call.method == channels::widgets::updateWindowTheme) {
         updateTheme();
         return MethodResult::success();
     }
@@ -31,19 +33,20 @@ MethodResult answer(const engine::Bytes& message, const WidgetChannel::ThemeUpda
 WidgetChannel::WidgetChannel(engine::BinaryMessenger& messenger, ThemeUpdate updateWindowTheme)
     : m_messenger(messenger) {
     m_messenger.setMessageHandler(
-        widgetChannelName, [updateWindowTheme = std::move(updateWindowTheme)](
-                               const engine::Bytes& message, engine::BinaryReply reply) {
+        channels::widgets::name, [updateWindowTheme = std::move(updateWindowTheme)](
+                                     const engine::Bytes& message, engine::BinaryReply reply) {
             reply(StandardMethodCodec::encodeResult(answer(message, updateWindowTheme)));
         });
 }
 
 WidgetChannel::~WidgetChannel() {
-    m_messenger.setMessageHandler(widgetChannelName, {});
+    m_messenger.setMessageHandler(channels::widgets::name, {});
 }
 
 void WidgetChannel::requestOpenRoute() {
-    m_messenger.send(widgetChannelName,
-                     StandardMethodCodec::encodeMethodCall({"openRoute", engine::EncodableValue{}}),
+    m_messenger.send(channels::widgets::name,
+                     StandardMethodCodec::encodeMethodCall(
+                         {channels::widgets::openRoute, engine::EncodableValue{}}),
                      [](const engine::Bytes&) {});
 }
 

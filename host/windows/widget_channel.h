@@ -6,7 +6,7 @@
 
 namespace norva::host {
 
-// The host's side of the widget channel "app.norva/widgets" on Windows.
+// The host's side of the widgets channel on Windows.
 // Routes travel through the pending-route file, so route questions are
 // answered with nothing; "updateWindowTheme" re-reads the snapshot for the
 // window; everything else, "publish" included, is not implemented here. The
@@ -26,7 +26,5 @@ public:
 private:
     engine::BinaryMessenger& m_messenger;
 };
-
-inline constexpr const char* widgetChannelName = "app.norva/widgets";
 
 } // namespace norva::host

@@ -4,6 +4,7 @@
 #include "shared_files_win32.h"
 #include "snapshot_text.h"
 #include "system_facts_win32.h"
+#include "widget_snapshot/snapshot_schema.h"
 
 #include <dwmapi.h>
 #include <optional>
@@ -34,7 +35,8 @@ void applyWindowTheme(HWND window) {
     const bool english = mini::inEnglish(snapshot, mini::win32::userInterfaceIsEnglish());
     SetWindowTextW(window, english ? L"Norva" : L"澜记");
 
-    if (const std::optional<bool> dark = darkTitleBar(snapshot.plainString("appearance"))) {
+    if (const std::optional<bool> dark =
+            darkTitleBar(snapshot.plainString(SnapshotKey::appearance))) {
         const BOOL value = *dark ? TRUE : FALSE;
         DwmSetWindowAttribute(window, immersiveDarkModeAttribute, &value, sizeof(value));
     }

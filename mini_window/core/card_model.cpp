@@ -1,34 +1,16 @@
 #include "card_model.h"
 
+#include "days/day_count.h"
 #include "days/day_number.h"
 #include "snapshot_text.h"
+#include "covers/norva_cover_presets.h"
+#include "widget_snapshot/snapshot_schema.h"
 
-#include <array>
 #include <cstdio>
-#include <string_view>
 
 namespace norva::mini {
 
 namespace {
-
-struct CoverPreset {
-    std::string_view id;
-    Rgb start;
-    std::optional<Rgb> end;
-};
-
-constexpr std::array<CoverPreset, 10> coverPresets = {{
-    {"dawn", {0xF6, 0xD3, 0xC4}, std::nullopt},
-    {"dusk", {0x3E, 0x4C, 0x6B}, std::nullopt},
-    {"mint", {0xD5, 0xED, 0xE3}, std::nullopt},
-    {"lavender", {0xDD, 0xD6, 0xF5}, std::nullopt},
-    {"slate", {0x5E, 0x6A, 0x72}, std::nullopt},
-    {"coral", {0xE9, 0x89, 0x7A}, std::nullopt},
-    {"sunrise", {0xFF, 0xD7, 0xA8}, Rgb{0xE3, 0x6B, 0x4A}},
-    {"ocean", {0x8E, 0xC8, 0xE6}, Rgb{0x1D, 0x4E, 0x89}},
-    {"forest", {0xC6, 0xE5, 0xD4}, Rgb{0x1E, 0x6B, 0x45}},
-    {"duskGlow", {0x6C, 0x5B, 0x95}, Rgb{0xE0, 0x7A, 0x4C}},
-}};
 
 bool validDate(std::int64_t year, int month, int day) {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
@@ -65,83 +47,33 @@ std::string isoOf(const CivilFields& date) {
     return text;
 }
 
-CivilFields clamped(std::int64_t year, int month, int day) {
-    return CivilFields{year, month, std::min(day, lastDayOfMonth(year, month))};
-}
-
-enum class Unit { day, month, year };
-
-std::optional<Unit> unitOf(const std::optional<std::string>& text) {
-    if (!text) {
-        return std::nullopt;
-    }
-    if (*text == "days" || *text == "day") {
-        return Unit::day;
-    }
-    if (*text == "months" || *text == "month" || *text == "monthly") {
-        return Unit::month;
-    }
-    if (*text == "years" || *text == "year" || *text == "yearly") {
-        return Unit::year;
-    }
-    return std::nullopt;
-}
-
-// The next occurrence on or after today of an anniversary stepping every
-// `interval` units from `anchor`; none past 9999.
-std::optional<CivilFields> nextOccurrence(const CivilFields& anchor, Unit unit,
-                                          std::int64_t interval, const CivilFields& today) {
-    if (dayOf(anchor) >= dayOf(today)) {
-        return anchor;
-    }
-    const auto stepped = [&](std::int64_t k) -> CivilFields {
-        if (unit == Unit::month) {
-            const std::int64_t index = anchor.month - 1 + k * interval;
-            return clamped(anchor.year + index / 12, static_cast<int>(index % 12) + 1, anchor.day);
-        }
-        return clamped(anchor.year + k * interval, anchor.month, anchor.day);
-    };
-    CivilFields next{};
-    if (unit == Unit::day) {
-        const std::int64_t distance = dayOf(today) - dayOf(anchor);
-        const std::int64_t steps = (distance + interval - 1) / interval;
-        next = civilFromDays(dayOf(anchor) + steps * interval);
-    } else {
-        const std::int64_t apart = unit == Unit::month ? (today.year * 12 + today.month) -
-                                                             (anchor.year * 12 + anchor.month)
-                                                       : today.year - anchor.year;
-        const std::int64_t k = apart > 0 ? (apart + interval - 1) / interval : 0;
-        next = stepped(k);
-        if (dayOf(next) < dayOf(today)) {
-            next = stepped(k + 1);
-        }
-    }
-    if (next.year < 1 || next.year > 9999) {
-        return std::nullopt;
-    }
-    return next;
-}
-
 void rollAnniversaryForward(SnapshotText& text, const CivilFields& today) {
-    if (text.strictString("day_count_kind") == "so_far") {
+    if (text.strictString(SnapshotKey::dayCountKind) == soFarCount) {
         return;
     }
-    const auto counted = dateOf(text.strictString("counted_date"));
-    const auto unit = unitOf(text.escapedString("anniversary_freq"));
-    const auto interval = text.integer("anniversary_interval");
-    const auto target = dateOf(text.escapedString("target_date"));
-    if (!counted || dayOf(*counted) >= dayOf(today) || !unit || !interval || *interval <= 0 ||
-        *interval > 0x7FFFFFFF || (text.escapedString("type") != "anniversary" && !target)) {
+    const auto counted = dateOf(text.strictString(SnapshotKey::countedDate));
+    const auto freqText = text.escapedString(SnapshotKey::anniversaryFreq);
+    const auto freq = freqText ? snapshotFreqOf(*freqText) : std::nullopt;
+    const auto interval = text.integer(SnapshotKey::anniversaryInterval);
+    const auto target = dateOf(text.escapedString(SnapshotKey::targetDate));
+    if (!counted || dayOf(*counted) >= dayOf(today) || !freq || !interval || *interval <= 0 ||
+        *interval > 0x7FFFFFFF ||
+        (text.escapedString(SnapshotKey::type) != "anniversary" && !target)) {
         return;
     }
-    const auto next = nextOccurrence(target ? *target : *counted, *unit, *interval, today);
-    if (!next) {
+    const CivilFields next = nextAnniversary(*freq, *interval, target ? *target : *counted, today);
+    if (next.year > 9999) {
         return;
     }
-    const std::string iso = isoOf(*next);
-    if (iso != text.strictString("counted_date")) {
-        text.replaceString("counted_date", iso);
+    const std::string iso = isoOf(next);
+    if (iso != text.strictString(SnapshotKey::countedDate)) {
+        text.replaceString(SnapshotKey::countedDate, iso);
     }
+}
+
+Rgb rgbOf(Argb colour) {
+    return Rgb{static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+               static_cast<std::uint8_t>(colour)};
 }
 
 std::string caption(bool english, bool countUp, std::int64_t count) {
@@ -167,8 +99,8 @@ void applyCoverBand(CardModel& card, const SnapshotText& text) {
         }
         return value;
     };
-    const auto start = ascii(text.fullString("cover_color"));
-    const auto end = ascii(text.fullString("cover_end_color"));
+    const auto start = ascii(text.fullString(SnapshotKey::coverColor));
+    const auto end = ascii(text.fullString(SnapshotKey::coverEndColor));
     const auto startColour = start ? parseColourText(*start) : std::nullopt;
     const auto endColour = end ? parseColourText(*end) : std::nullopt;
     if (startColour && endColour) {
@@ -179,18 +111,17 @@ void applyCoverBand(CardModel& card, const SnapshotText& text) {
         card.band = *startColour;
         return;
     }
-    const auto cover = text.strictString("cover");
-    for (const CoverPreset& preset : coverPresets) {
-        if (cover == preset.id) {
-            card.hasBand = true;
-            card.band = preset.start;
-            card.bandStart = preset.start;
-            if (preset.end) {
-                card.gradient = true;
-                card.bandEnd = *preset.end;
-            }
-            return;
+    const auto cover = text.strictString(SnapshotKey::cover);
+    const NorvaCoverPreset* preset = cover ? findNorvaCover(*cover) : nullptr;
+    if (preset && !preset->colours.empty()) {
+        card.hasBand = true;
+        card.band = rgbOf(preset->colours.front());
+        card.bandStart = card.band;
+        if (preset->colours.size() > 1) {
+            card.gradient = true;
+            card.bandEnd = rgbOf(preset->colours[1]);
         }
+        return;
     }
     if (startColour) {
         card.hasBand = true;
@@ -229,8 +160,12 @@ std::optional<Rgb> parseColourText(const std::string& text) {
 }
 
 bool inEnglish(const SnapshotText& snapshot, bool englishUi) {
-    const std::string locale = snapshot.plainString("locale");
+    const std::string locale = snapshot.plainString(SnapshotKey::locale);
     return locale == "en" ? true : locale == "zh" ? false : englishUi;
+}
+
+std::string openLink(const SnapshotText& snapshot) {
+    return snapshot.escapedString(SnapshotKey::link).value_or(std::string());
 }
 
 CardModel reload(const std::string& content, const SystemFacts& facts) {
@@ -239,7 +174,7 @@ CardModel reload(const std::string& content, const SystemFacts& facts) {
     card.dark = facts.prefersDark;
     card.english = facts.englishUi;
     if (!content.empty()) {
-        const std::string appearance = text.plainString("appearance");
+        const std::string appearance = text.plainString(SnapshotKey::appearance);
         card.dark = appearance == "dark" ? true : appearance == "light" ? false : card.dark;
         card.english = inEnglish(text, facts.englishUi);
     }
@@ -253,7 +188,7 @@ CardModel reload(const std::string& content, const SystemFacts& facts) {
     if (today) {
         rollAnniversaryForward(text, *today);
     }
-    const std::string state = text.fullString("state").value_or("");
+    const std::string state = text.fullString(SnapshotKey::state).value_or("");
     if (state == "loading") {
         return card;
     }
@@ -263,32 +198,27 @@ CardModel reload(const std::string& content, const SystemFacts& facts) {
         card.title = card.english ? "Norva" : "澜记";
         return card;
     }
-    const std::string label = text.fullString(card.english ? "empty_label_en" : "empty_label_zh")
-                                  .value_or(card.english ? "Choose a day" : "选择日子");
-    card.empty = text.boolean("empty").value_or(false) || state == "empty";
+    const std::string label =
+        text.fullString(card.english ? SnapshotKey::emptyLabelEn : SnapshotKey::emptyLabelZh)
+            .value_or(card.english ? "Choose a day" : "选择日子");
+    card.empty = text.boolean(SnapshotKey::empty).value_or(false) || state == "empty";
     if (card.empty) {
         card.title = label;
         return card;
     }
-    card.title = text.fullString("title").value_or(label);
-    auto stored = text.integer("total_days");
-    if (!stored) {
-        stored = text.integer("day_count");
-    }
+    card.title = text.fullString(SnapshotKey::title).value_or(label);
+    const auto stored = text.integer(SnapshotKey::totalDays);
     const std::int64_t count = stored.value_or(0);
-    std::string captionZh = text.fullString("caption_zh").value_or("");
-    std::string captionEn = text.fullString("caption_en").value_or("");
+    std::string captionZh = text.fullString(SnapshotKey::captionZh).value_or("");
+    std::string captionEn = text.fullString(SnapshotKey::captionEn).value_or("");
     std::int64_t shown = count;
-    const auto counted = dateOf(text.strictString("counted_date"));
-    const auto kind = text.strictString("day_count_kind");
-    const auto include = text.wholeBoolean("include_end_date");
-    if (counted && include && today && (kind == "remaining" || kind == "so_far")) {
-        const bool countUp = kind == "so_far";
-        std::int64_t n =
-            countUp ? dayOf(*today) - dayOf(*counted) : dayOf(*counted) - dayOf(*today);
-        if (*include) {
-            n = countUp ? (n >= 0 ? n + 1 : n - 1) : (n >= 0 ? n + 1 : n);
-        }
+    const auto counted = dateOf(text.strictString(SnapshotKey::countedDate));
+    const auto kind = text.strictString(SnapshotKey::dayCountKind);
+    const auto include = text.wholeBoolean(SnapshotKey::includeEndDate);
+    if (counted && include && today && (kind == remainingCount || kind == soFarCount)) {
+        const bool countUp = kind == soFarCount;
+        const std::int64_t n = countUp ? totalDaysBetween(dayOf(*counted), dayOf(*today), *include)
+                                       : totalDaysLeft(dayOf(*counted), dayOf(*today), *include);
         if (!(stored && *stored == n && !captionZh.empty() && !captionEn.empty())) {
             shown = n;
             captionEn = caption(true, countUp, n);
@@ -297,14 +227,12 @@ CardModel reload(const std::string& content, const SystemFacts& facts) {
     }
     card.number = std::to_string(shown);
     card.caption = card.english ? captionEn : captionZh;
-    const auto category = text.escapedString("category_name");
-    const std::string categoryName =
-        category && !category->empty() ? *category : text.fullString("category_name").value_or("");
+    const std::string categoryName = text.fullString(SnapshotKey::categoryName).value_or("");
     if (!categoryName.empty()) {
         card.caption = categoryName + " \u00B7 " + card.caption;
     }
-    card.pinned = text.boolean("pinned").value_or(false);
-    card.offline = text.boolean("offline").value_or(false);
+    card.pinned = text.boolean(SnapshotKey::pinned).value_or(false);
+    card.offline = text.boolean(SnapshotKey::offline).value_or(false);
     applyCoverBand(card, text);
     return card;
 }

@@ -52,6 +52,10 @@ class SnapshotText;
 // language.
 bool inEnglish(const SnapshotText& snapshot, bool englishUi);
 
+// The snapshot's "link", which opening the card hands to the app; empty when
+// it has none.
+std::string openLink(const SnapshotText& snapshot);
+
 // The card of a snapshot text (empty text: nothing could be read). Repeating
 // anniversaries roll forward to their next date and counts follow today.
 CardModel reload(const std::string& content, const SystemFacts& facts);

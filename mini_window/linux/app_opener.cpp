@@ -1,5 +1,6 @@
 #include "app_opener.h"
 
+#include "card_model.h"
 #include "local_request.h"
 #include "local_sockets.h"
 #include "shared_data_folder.h"
@@ -41,8 +42,7 @@ void AppOpener::writePendingRoute() const {
         return;
     }
     const SnapshotText snapshot(readSharedFile(localPath(*m_sharedFolder, widgetSnapshotFileName)));
-    const std::string link = snapshot.escapedString("deep_link")
-                                 .value_or(snapshot.escapedString("link").value_or(std::string()));
+    const std::string link = openLink(snapshot);
     if (!link.empty()) {
         replaceSharedFile(*m_sharedFolder, pendingRouteFileName, link);
     }

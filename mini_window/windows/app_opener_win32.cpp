@@ -1,5 +1,6 @@
 #include "app_opener_win32.h"
 
+#include "card_model.h"
 #include "shared_files_win32.h"
 #include "snapshot_text.h"
 
@@ -20,8 +21,7 @@ void writePendingRoute(const std::optional<std::wstring>& folder) {
         return;
     }
     const SnapshotText snapshot(readSnapshot(folder));
-    const std::string link =
-        snapshot.escapedString("deep_link").value_or(snapshot.escapedString("link").value_or(""));
+    const std::string link = openLink(snapshot);
     if (!link.empty() && ensureFolder(*folder)) {
         writeWholeFile(*folder + L"\\" + pendingRouteFileName, link);
     }

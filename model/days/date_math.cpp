@@ -32,41 +32,11 @@ DaySpan GregorianDateMath::daysLeft(const CivilDate& target, const CivilDate& to
 CivilDate GregorianDateMath::nextAnniversary(AnniversaryFreq freq, std::int64_t interval,
                                              const CivilDate& start, const CivilDate& today) {
     checkedAnniversaryInterval(freq, interval);
-    if (!today.isAfter(start)) {
-        return start;
-    }
-    switch (freq) {
-    case AnniversaryFreq::day:
-        return _nextStepped(_dayNumber, interval, _shiftDays, start, today);
-    case AnniversaryFreq::month:
-        return _nextStepped(
-            [](const CivilDate& date) { return std::int64_t{date.year()} * 12 + date.month() - 1; },
-            interval, _shiftMonths, start, today);
-    case AnniversaryFreq::year:
-        return _nextStepped([](const CivilDate& date) { return std::int64_t{date.year()}; },
-                            interval, _shiftYears, start, today);
-    }
-    return start;
-}
-
-CivilDate GregorianDateMath::_shiftDays(const CivilDate& date, std::int64_t n) {
-    return CivilDate::fromDayNumber(_dayNumber(date) + n);
-}
-
-CivilDate GregorianDateMath::_shiftMonths(const CivilDate& date, std::int64_t n) {
-    const std::int64_t monthIndex = (date.month() - 1) + n;
-    return _clamped(date.year() + monthIndex / 12, static_cast<int>(monthIndex % 12) + 1,
-                    date.day());
-}
-
-CivilDate GregorianDateMath::_shiftYears(const CivilDate& date, std::int64_t n) {
-    return _clamped(date.year() + n, date.month(), date.day());
-}
-
-CivilDate GregorianDateMath::_clamped(std::int64_t year, int month, int day) {
-    const CivilFields fields = _clampedUtc(year, month, day);
-    // Shifts stay far inside int; the constructor rejects years past 9999.
-    return CivilDate(static_cast<int>(fields.year), fields.month, fields.day);
+    const CivilFields next = norva::nextAnniversary(
+        freq, interval, CivilFields{start.year(), start.month(), start.day()},
+        CivilFields{today.year(), today.month(), today.day()});
+    // Intervals stay far inside int; the constructor rejects years past 9999.
+    return CivilDate(static_cast<int>(next.year), next.month, next.day);
 }
 
 CivilFields GregorianDateMath::_clampedUtc(std::int64_t year, int month, int day) {
@@ -105,21 +75,6 @@ GregorianDateMath::Split GregorianDateMath::_split(std::int64_t fromDay, std::in
     }
     const auto days = toDay - daysFromCivil(current.year, current.month, current.day);
     return Split{years, months, static_cast<int>(days)};
-}
-
-// Every occurrence is one shift of interval × k units from the start, so
-// clamping never accumulates: a monthly day on the 31st still lands on the
-// 31st after a short month.
-template <typename Ordinal, typename Shift>
-CivilDate GregorianDateMath::_nextStepped(Ordinal ordinal, std::int64_t interval, Shift shift,
-                                          const CivilDate& start, const CivilDate& today) {
-    const std::int64_t delta = ordinal(today) - ordinal(start);
-    const std::int64_t k = delta <= 0 ? 0 : (delta + interval - 1) / interval;
-    const CivilDate candidate = shift(start, interval * k);
-    if (candidate.isBefore(today)) {
-        return shift(start, interval * (k + 1));
-    }
-    return candidate;
 }
 
 } // namespace norva

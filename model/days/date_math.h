@@ -2,6 +2,7 @@
 
 #include "days/anniversary_freq.h"
 #include "days/civil_date.h"
+#include "days/day_count.h"
 #include "days/day_number.h"
 #include "days/day_span.h"
 
@@ -34,12 +35,12 @@ public:
     // The totalDays of between() and daysLeft() alone, without the calendar
     // split: constant time, for sorting.
     static int totalDaysBetween(const CivilDate& from, const CivilDate& to, bool includeEndDate) {
-        const int difference = to.dayNumber() - from.dayNumber();
-        const int endDay = includeEndDate ? 1 : 0;
-        return difference < 0 ? difference - endDay : difference + endDay;
+        return static_cast<int>(
+            norva::totalDaysBetween(from.dayNumber(), to.dayNumber(), includeEndDate));
     }
     static int totalDaysLeft(const CivilDate& target, const CivilDate& today, bool includeEndDate) {
-        return totalDaysBetween(today, target, _includesEndDay(target, today, includeEndDate));
+        return static_cast<int>(
+            norva::totalDaysLeft(target.dayNumber(), today.dayNumber(), includeEndDate));
     }
 
 private:
@@ -53,18 +54,11 @@ private:
                                 bool includeEndDate) {
         return includeEndDate && !target.isBefore(today);
     }
-    static CivilDate _shiftDays(const CivilDate& date, std::int64_t n);
-    static CivilDate _shiftMonths(const CivilDate& date, std::int64_t n);
-    static CivilDate _shiftYears(const CivilDate& date, std::int64_t n);
-    static CivilDate _clamped(std::int64_t year, int month, int day);
     // The same day clamped to the month's length, not checked against the
     // supported years (a split may run to the day after 9999-12-31).
     static CivilFields _clampedUtc(std::int64_t year, int month, int day);
     static std::int64_t _dayNumber(const CivilDate& date);
     static Split _split(std::int64_t fromDay, std::int64_t toDay);
-    template <typename Ordinal, typename Shift>
-    static CivilDate _nextStepped(Ordinal ordinal, std::int64_t interval, Shift shift,
-                                  const CivilDate& start, const CivilDate& today);
 };
 
 } // namespace norva

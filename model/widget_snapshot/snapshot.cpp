@@ -5,6 +5,8 @@
 #include "days/event_span.h"
 #include "days/text.h"
 #include "l10n/app_localizations.h"
+#include "covers/norva_cover.h"
+#include "widget_snapshot/snapshot_schema.h"
 
 #include <array>
 #include <utility>
@@ -20,18 +22,6 @@ std::optional<std::string> coverHex(const std::optional<std::string>& id, std::s
         return std::nullopt;
     }
     return "#" + rgbHex(preset->colours[index]);
-}
-
-std::string_view pluralUnit(AnniversaryFreq freq) {
-    switch (freq) {
-    case AnniversaryFreq::day:
-        return "days";
-    case AnniversaryFreq::month:
-        return "months";
-    case AnniversaryFreq::year:
-        break;
-    }
-    return "years";
 }
 
 std::optional<std::string> knownOrNone(std::optional<std::string> value,
@@ -125,14 +115,14 @@ WidgetSnapshot WidgetSnapshot::forEvent(const Event& day, const ForEvent& with) 
     snapshot.targetDate = day.targetDate().toIso();
     snapshot.countedDate = counted.toIso();
     if (day.type() == EventType::anniversary && day.anniversaryFreq()) {
-        snapshot.anniversaryFreq = std::string(pluralUnit(*day.anniversaryFreq()));
+        snapshot.anniversaryFreq = std::string(snapshotFreqName(*day.anniversaryFreq()));
         snapshot.anniversaryInterval = day.anniversaryInterval();
     }
     snapshot.totalDays = span.totalDays;
     snapshot.spanYears = span.years;
     snapshot.spanMonths = span.months;
     snapshot.spanDays = span.days;
-    snapshot.dayCountKind = countUp ? "so_far" : "remaining";
+    snapshot.dayCountKind = std::string(countUp ? soFarCount : remainingCount);
     snapshot.includeEndDate = day.includeEndDate();
     snapshot.cover = coverIdOf(day.theme());
     snapshot.coverImagePath =
@@ -167,49 +157,49 @@ WidgetSnapshot WidgetSnapshot::errorSnapshot(std::optional<std::string> locale,
 
 Json WidgetSnapshot::toJson() const {
     Json json = Json::object();
-    json["version"] = 1;
-    json["empty"] = empty;
-    json["state"] = state;
-    json["offline"] = offline;
+    json[SnapshotKey::version] = 1;
+    json[SnapshotKey::empty] = empty;
+    json[SnapshotKey::state] = state;
+    json[SnapshotKey::offline] = offline;
     if (locale && WidgetLanguage::isKnown(*locale)) {
-        json["locale"] = *locale;
+        json[SnapshotKey::locale] = *locale;
     }
     if (appearance && WidgetAppearance::isKnown(*appearance)) {
-        json["appearance"] = *appearance;
+        json[SnapshotKey::appearance] = *appearance;
     }
-    json["empty_label_zh"] = "选择日子";
-    json["empty_label_en"] = "Choose a day";
-    json["route"] = route;
-    json["link"] = link;
+    json[SnapshotKey::emptyLabelZh] = "选择日子";
+    json[SnapshotKey::emptyLabelEn] = "Choose a day";
+    json[SnapshotKey::route] = route;
+    json[SnapshotKey::link] = link;
     if (empty || state != "ready") {
         return json;
     }
-    json["client_id"] = clientId.value_or("");
-    json["title"] = title.value_or("");
-    json["type"] = type.value_or("");
-    json["target_date"] = targetDate.value_or("");
-    json["counted_date"] = countedDate.value_or("");
-    putIf(json, "anniversary_freq", anniversaryFreq);
-    putIf(json, "anniversary_interval", anniversaryInterval);
-    json["include_end_date"] = includeEndDate.value_or(false);
-    json["pinned"] = pinned;
-    json["total_days"] = totalDays.value_or(0);
-    json["day_count_kind"] = dayCountKind.value_or("");
-    json["span_years"] = spanYears.value_or(0);
-    json["span_months"] = spanMonths.value_or(0);
-    json["span_days"] = spanDays.value_or(0);
-    json["unit_zh"] = "天";
-    json["unit_en"] = "days";
-    json["caption_zh"] = captionZh.value_or("");
-    json["caption_en"] = captionEn.value_or("");
-    putIf(json, "cover", cover);
-    putIf(json, "cover_color", coverColor);
-    putIf(json, "cover_end_color", coverEndColor);
+    json[SnapshotKey::clientId] = clientId.value_or("");
+    json[SnapshotKey::title] = title.value_or("");
+    json[SnapshotKey::type] = type.value_or("");
+    json[SnapshotKey::targetDate] = targetDate.value_or("");
+    json[SnapshotKey::countedDate] = countedDate.value_or("");
+    putIf(json, SnapshotKey::anniversaryFreq, anniversaryFreq);
+    putIf(json, SnapshotKey::anniversaryInterval, anniversaryInterval);
+    json[SnapshotKey::includeEndDate] = includeEndDate.value_or(false);
+    json[SnapshotKey::pinned] = pinned;
+    json[SnapshotKey::totalDays] = totalDays.value_or(0);
+    json[SnapshotKey::dayCountKind] = dayCountKind.value_or("");
+    json[SnapshotKey::spanYears] = spanYears.value_or(0);
+    json[SnapshotKey::spanMonths] = spanMonths.value_or(0);
+    json[SnapshotKey::spanDays] = spanDays.value_or(0);
+    json[SnapshotKey::unitZh] = "天";
+    json[SnapshotKey::unitEn] = "days";
+    json[SnapshotKey::captionZh] = captionZh.value_or("");
+    json[SnapshotKey::captionEn] = captionEn.value_or("");
+    putIf(json, SnapshotKey::cover, cover);
+    putIf(json, SnapshotKey::coverColor, coverColor);
+    putIf(json, SnapshotKey::coverEndColor, coverEndColor);
     if (coverImagePath && !coverImagePath->empty()) {
-        json["cover_image_path"] = *coverImagePath;
+        json[SnapshotKey::coverImagePath] = *coverImagePath;
     }
-    putIf(json, "category_id", categoryId);
-    putIf(json, "category_name", categoryName);
+    putIf(json, SnapshotKey::categoryId, categoryId);
+    putIf(json, SnapshotKey::categoryName, categoryName);
     return json;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/method_channel.h"
+#include "engine/widgets_channel.h"
 #include "widgets/host.h"
 
 #include <nlohmann/json.hpp>
@@ -13,7 +14,7 @@ namespace norva::testing {
 class PublishedSnapshots {
 public:
     explicit PublishedSnapshots(engine::BinaryMessenger& messenger)
-        : m_channel(messenger, PlatformWidgetHost::channelName) {
+        : m_channel(messenger, channels::widgets::name) {
         m_channel.setMethodCallHandler(
             [this](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
                 if (call.method == "publish") {

@@ -65,7 +65,7 @@ TEST_F(HostWindowUnderWine, ShowsTheEnginesFirstFrameAsItsContentAndAnswersTheCh
 
 TEST_F(HostWindowUnderWine, MiniWindowsDoubleClickReachesTheAppAsOpenRoute) {
     writeSnapshot(R"({"state":"ready","title":"Trip","total_days":3,"locale":"en",)"
-                  R"("deep_link":"norva://day/abc"})");
+                  R"("link":"norva://day/abc"})");
     ASSERT_TRUE(start());
     const std::filesystem::path miniWindow = m_programFolder / "norva_mini_window.exe";
     std::filesystem::copy_file(m_wine.miniWindowProgram(), miniWindow);

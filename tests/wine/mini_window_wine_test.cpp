@@ -25,7 +25,7 @@ std::string hex(QRgb colour) {
 const std::string readyOcean =
     R"({"state":"ready","title":"Mum's birthday & party","total_days":12,"caption_en":"12 days left",)"
     R"("caption_zh":"还有 12 天","pinned":true,"cover":"ocean","category_name":"Family",)"
-    R"("appearance":"light","locale":"en","deep_link":"norva://day/abc?x=1"})";
+    R"("appearance":"light","locale":"en","link":"norva://day/abc?x=1"})";
 
 class MiniWindowUnderWine : public ::testing::Test {
 protected:

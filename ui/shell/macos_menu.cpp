@@ -3,7 +3,7 @@
 namespace norva {
 
 engine::MethodResult handleMacosMenuMethod(const std::string& method, Router& router) {
-    if (method == "openSettings") {
+    if (method == channels::macos_menu::openSettings) {
         router.go("/settings");
     }
     return engine::MethodResult::success();

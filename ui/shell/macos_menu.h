@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/macos_menu_channel.h"
 #include "engine/method_channel.h"
 #include "navigation/router.h"
 
@@ -7,17 +8,15 @@
 
 namespace norva {
 
-// What an application menu asks for: "openSettings" shows the settings
-// alone; everything else is accepted and changes nothing.
+// What an application menu asks for: channels::macos_menu::openSettings
+// shows the settings alone; everything else is accepted and changes nothing.
 engine::MethodResult handleMacosMenuMethod(const std::string& method, Router& router);
 
 // The channel a host's native application menu calls the app on.
 class MacosMenuChannel {
 public:
-    static constexpr const char* channelName = "dev.norva.norva/macos_menu";
-
     MacosMenuChannel(engine::BinaryMessenger& messenger, Router& router)
-        : m_channel(messenger, channelName)
+        : m_channel(messenger, channels::macos_menu::name)
         , m_router(router) {}
     ~MacosMenuChannel() { unbind(); }
 

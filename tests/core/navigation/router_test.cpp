@@ -1,6 +1,7 @@
 #include "engine/binary_messenger.h"
-#include "navigation/router.h"
+#include "engine/macos_menu_channel.h"
 #include "shell/macos_menu.h"
+#include "navigation/router.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ TEST(MacosMenuChannelTest, OpenSettingsReplacesTheStackAndOtherMethodsChangeNoth
     router.push("/events/abc");
     MacosMenuChannel menu(messenger.appSide(), router);
     menu.listen();
-    engine::MethodChannel host(messenger.hostSide(), MacosMenuChannel::channelName);
+    engine::MethodChannel host(messenger.hostSide(), channels::macos_menu::name);
 
     for (const char* method : {"openAbout", "somethingElse"}) {
         const engine::MethodResult answer = testing::runTask(host.invoke(method));

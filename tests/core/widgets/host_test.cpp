@@ -1,4 +1,5 @@
 #include "days/errors.h"
+#include "engine/widgets_channel.h"
 #include "support/app_start_options.h"
 #include "support/file_content.h"
 #include "support/run_task.h"
@@ -26,7 +27,7 @@ using testing::runTask;
 class TestHost {
 public:
     explicit TestHost(engine::BinaryMessenger& messenger)
-        : m_channel(messenger, PlatformWidgetHost::channelName) {
+        : m_channel(messenger, channels::widgets::name) {
         m_channel.setMethodCallHandler([this](MethodCall call) -> QCoro::Task<MethodResult> {
             calls.push_back(call.method);
             const auto answer = answers.find(call.method);

@@ -1,3 +1,4 @@
+#include "engine/widgets_channel.h"
 #include "navigation/router.h"
 #include "shared_data_folder.h"
 #include "support/app_start_options.h"
@@ -36,7 +37,7 @@ protected:
     testing::TempFolder folder;
     std::filesystem::path shared = folder / "Norva";
     engine::InProcessMessenger messenger;
-    engine::MethodChannel nativeSide{messenger.hostSide(), PlatformWidgetHost::channelName};
+    engine::MethodChannel nativeSide{messenger.hostSide(), channels::widgets::name};
     std::vector<std::string> nativeCalls;
     PlatformWidgetHost host{messenger.appSide(), shared, std::nullopt, testing::noMiniWindow()};
     Router router;

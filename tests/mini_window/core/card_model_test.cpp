@@ -46,8 +46,8 @@ TEST(MiniWindowCard, FallsBackWhenThereIsNothingToShow) {
 }
 
 TEST(MiniWindowCard, ShowsTheStoredCountOrRecomputesIt) {
-    const CardModel stored = reload(
-        R"({"state":"ready","total_days":null,"day_count":7,"locale":"en"})", on(2025, 3, 1));
+    const CardModel stored =
+        reload(R"({"state":"ready","total_days":7,"locale":"en"})", on(2025, 3, 1));
     EXPECT_EQ(stored.number, "7");
     EXPECT_FALSE(stored.loading);
 

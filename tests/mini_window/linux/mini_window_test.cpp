@@ -188,8 +188,7 @@ TEST_F(MiniWindowTest, HandsTheShownLinkToTheRunningAppOnADoubleClick) {
     const std::string ready = readySnapshot("en", "light", "Trip", "ocean");
     const Case cases[] = {
         {"link", ready, "norva://events/e1"},
-        {"deep link first",
-         ready.substr(0, ready.size() - 1) + R"(,"deep_link":"norva://events/d\/2"})",
+        {"escaped link", R"({"state":"ready","title":"Trip","link":"norva://events/d\/2"})",
          "norva://events/d/2"},
         {"no link", R"({"state":"empty","empty":true})", std::nullopt},
     };

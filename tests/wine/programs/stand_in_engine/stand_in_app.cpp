@@ -2,6 +2,7 @@
 
 #include "call_record.h"
 #include "engine/method_codec.h"
+#include "engine/widgets_channel.h"
 #include "shared_files_win32.h"
 
 namespace norva::testing::stand_in {
@@ -10,8 +11,6 @@ using engine::MethodResult;
 using engine::StandardMethodCodec;
 
 namespace {
-
-constexpr const char* widgetChannel = "app.norva/widgets";
 
 std::string describe(const engine::EncodableValue& value) {
     if (value.isNull()) {
@@ -50,12 +49,12 @@ StandInApp::StandInApp(engine::BinaryMessenger& messenger)
     : m_messenger(messenger) {}
 
 StandInApp::~StandInApp() {
-    m_messenger.setMessageHandler(widgetChannel, {});
+    m_messenger.setMessageHandler(channels::widgets::name, {});
 }
 
 void StandInApp::start(const std::vector<std::string>& arguments) {
     m_messenger.setMessageHandler(
-        widgetChannel, [](const engine::Bytes& message, engine::BinaryReply reply) {
+        channels::widgets::name, [](const engine::Bytes& message, engine::BinaryReply reply) {
             const engine::MethodCall call = StandardMethodCodec::decodeMethodCall(message);
             record("host called " + call.method + " with " + describe(call.arguments) +
                    ", pending route " + pendingRoute());
@@ -68,7 +67,7 @@ void StandInApp::start(const std::vector<std::string>& arguments) {
             continue;
         }
         const std::string method = argument.substr(5);
-        m_messenger.send(widgetChannel,
+        m_messenger.send(channels::widgets::name,
                          StandardMethodCodec::encodeMethodCall({method, engine::EncodableValue{}}),
                          [method](const engine::Bytes& answer) {
                              record("app called " + method + ": " +
