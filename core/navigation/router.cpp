@@ -1,5 +1,8 @@
 #include "navigation/router.h"
 
+#include "days/errors.h"
+
+#include <algorithm>
 #include <string_view>
 
 namespace norva {
@@ -31,50 +34,80 @@ std::optional<std::vector<std::string>> segmentsOf(std::string_view location) {
     }
 }
 
-RoutePage page(Screen screen, std::string location, std::optional<std::string> eventId = {}) {
-    return {screen, std::move(location), std::move(eventId)};
+constexpr std::string_view dayParameter = ":id";
+
+// The day a path names when it matches the route's path; the id is empty
+// for a route without one. None when it does not match.
+std::optional<std::optional<std::string>> match(std::string_view routePath,
+                                                const std::vector<std::string>& path) {
+    const std::vector<std::string> pattern = *segmentsOf(routePath);
+    if (pattern.size() != path.size()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> eventId;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == dayParameter) {
+            eventId = path[i];
+        } else if (pattern[i] != path[i]) {
+            return std::nullopt;
+        }
+    }
+    return eventId;
+}
+
+// The route's path with its day filled in.
+std::string locationOf(std::string_view routePath, const std::optional<std::string>& eventId) {
+    const std::vector<std::string> segments = *segmentsOf(routePath);
+    std::string location;
+    for (const std::string& segment : segments) {
+        location += '/';
+        location += segment == dayParameter && eventId ? *eventId : segment;
+    }
+    return location.empty() ? "/" : location;
+}
+
+const Route& routeOf(std::string_view path) {
+    const auto found =
+        std::find_if(routes.begin(), routes.end(), [&](const Route& r) { return r.path == path; });
+    if (found == routes.end()) {
+        throw StateError("No route has the path " + std::string(path));
+    }
+    return *found;
 }
 
 } // namespace
+
+const ScreenPage& screenPage(Screen screen) {
+    const auto found =
+        std::find_if(screenPages.begin(), screenPages.end(),
+                     [screen](const ScreenPage& page) { return page.screen == screen; });
+    if (found == screenPages.end()) {
+        throw StateError("A screen has no page");
+    }
+    return *found;
+}
 
 Router::Router()
     : m_stack(pagesFor("/")) {}
 
 std::vector<RoutePage> Router::pagesFor(const std::string& location) {
     const auto segments = segmentsOf(location);
-    if (!segments) {
-        return {page(Screen::notFound, location)};
-    }
-    const std::vector<std::string>& path = *segments;
-    if (path.empty()) {
-        return {page(Screen::home, location)};
-    }
-    if (path.size() == 1) {
-        if (path[0] == "categories") {
-            return {page(Screen::categories, location)};
-        }
-        if (path[0] == "search") {
-            return {page(Screen::search, location)};
-        }
-        if (path[0] == "settings") {
-            return {page(Screen::settings, location)};
+    if (segments) {
+        for (const Route& route : routes) {
+            std::optional<std::optional<std::string>> eventId = match(route.path, *segments);
+            if (!eventId) {
+                continue;
+            }
+            std::vector<RoutePage> pages;
+            if (!route.below.empty()) {
+                pages.push_back(
+                    {routeOf(route.below).screen, locationOf(route.below, *eventId), *eventId});
+            }
+            pages.push_back({route.screen, location, *eventId});
+            return pages;
         }
     }
-    if (path[0] == "events") {
-        // "new" is matched before ":id", so it never names a day.
-        if (path.size() == 2 && path[1] == "new") {
-            return {page(Screen::eventForm, location)};
-        }
-        if (path.size() == 2) {
-            return {page(Screen::eventDetail, location, path[1])};
-        }
-        if (path.size() == 3 && path[2] == "edit") {
-            const std::string detail = "/events/" + path[1];
-            return {page(Screen::eventDetail, detail, path[1]),
-                    page(Screen::eventForm, location, path[1])};
-        }
-    }
-    return {page(Screen::notFound, location)};
+    return {{Screen::notFound, location, std::nullopt}};
 }
 
 void Router::go(const std::string& location) {
@@ -88,18 +121,7 @@ void Router::push(const std::string& location) {
 }
 
 bool Router::canGoBack() const {
-    switch (current().screen) {
-    case Screen::home:
-    case Screen::categories:
-    case Screen::search:
-    case Screen::settings:
-        return canPop();
-    case Screen::eventForm:
-    case Screen::eventDetail:
-    case Screen::notFound:
-        break;
-    }
-    return true;
+    return canPop() || !screenPage(current().screen).mainNavigation;
 }
 
 bool Router::back() {

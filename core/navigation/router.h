@@ -2,14 +2,59 @@
 
 #include "days/subscription.h"
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace norva {
 
 // The screens a location can show.
 enum class Screen { home, eventForm, eventDetail, categories, search, settings, notFound };
+
+// What the app knows of a screen: the QML page that shows it, and whether
+// it belongs to the main navigation, where a page alone on the stack has
+// nowhere to go back to.
+struct ScreenPage {
+    Screen screen;
+    std::string_view url;
+    bool mainNavigation;
+};
+
+// Every screen once; adding a screen is a line here, a route below and its
+// QML file in the module.
+inline constexpr std::array<ScreenPage, 7> screenPages{{
+    {Screen::home, "qrc:/Norva/screens/HomeScreen.qml", true},
+    {Screen::eventForm, "qrc:/Norva/screens/EventFormScreen.qml", false},
+    {Screen::eventDetail, "qrc:/Norva/screens/EventDetailScreen.qml", false},
+    {Screen::categories, "qrc:/Norva/screens/CategoriesScreen.qml", true},
+    {Screen::search, "qrc:/Norva/screens/SearchScreen.qml", true},
+    {Screen::settings, "qrc:/Norva/screens/SettingsScreen.qml", true},
+    {Screen::notFound, "qrc:/Norva/qml/RouteErrorPage.qml", false},
+}};
+
+const ScreenPage& screenPage(Screen screen);
+
+// A location the router knows: its path, whose ":id" segment names a day,
+// the screen it shows, and the path of the page that sits below it when
+// the location is gone to directly (empty for none).
+struct Route {
+    std::string_view path;
+    Screen screen;
+    std::string_view below;
+};
+
+// Matched in order: "new" comes before ":id", so it never names a day.
+inline constexpr std::array<Route, 7> routes{{
+    {"/", Screen::home, {}},
+    {"/categories", Screen::categories, {}},
+    {"/search", Screen::search, {}},
+    {"/settings", Screen::settings, {}},
+    {"/events/new", Screen::eventForm, {}},
+    {"/events/:id", Screen::eventDetail, {}},
+    {"/events/:id/edit", Screen::eventForm, "/events/:id"},
+}};
 
 // One page of the stack: the screen, the location it was entered by, and
 // the client id of the day it is about (the detail, and the form when it
@@ -30,9 +75,9 @@ class Router {
 public:
     Router();
 
-    // The pages a location stands for, outermost first: the edit form of a
-    // day sits above that day's detail, and a location the table does not
-    // know is the one error page.
+    // The pages a location stands for, outermost first: a route's page
+    // below, then its own; a location no route matches is the one error
+    // page.
     static std::vector<RoutePage> pagesFor(const std::string& location);
 
     // Replaces the stack by the location's pages.

@@ -1,3 +1,4 @@
+#include "screens/settings/settings_screen.h"
 #include "screenshots/scene.h"
 #include "services/app_services.h"
 #include "services/providers.h"
@@ -52,9 +53,10 @@ struct Typed {
 
 std::function<void(AppQmlWindow&)> fill(Typed typed) {
     return [typed](AppQmlWindow& window) {
-        QMetaObject::invokeMethod(window.find("settings-screen"), "presentAccountSheets",
-                                  Q_ARG(int, typed.mode),
-                                  Q_ARG(QString, QString::fromUtf8(typed.carriedEmail)));
+        // As the screen's controller asks for a sheet, carrying an e-mail.
+        auto* settings = window.find("settings-screen")->findChild<SettingsScreenController*>();
+        emit settings->accountSheetRequested(AccountSheetController::Mode(typed.mode),
+                                             QString::fromUtf8(typed.carriedEmail));
         waitUntil([&] {
             QObject* sheet = openSheet(window);
             return sheet && QQmlProperty::read(sheet, QStringLiteral("opened")).toBool();

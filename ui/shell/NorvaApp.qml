@@ -10,25 +10,6 @@ Item {
 
     objectName: "norva-app"
 
-    // The component each screen of the route table is shown by.
-    function componentFor(screen: string): Component {
-        switch (screen) {
-        case "home":
-            return homeScreen
-        case "eventDetail":
-            return eventDetailScreen
-        case "eventForm":
-            return eventFormScreen
-        case "categories":
-            return categoriesScreen
-        case "search":
-            return searchScreen
-        case "settings":
-            return settingsScreen
-        }
-        return routeErrorPage
-    }
-
     // Back from the shown page, through its guard when it has one; false
     // where there is nowhere to go back to.
     function goBack(): bool {
@@ -47,42 +28,14 @@ Item {
     // Set once the shown page agreed to close the window.
     property bool closeAgreed: false
 
+    // Each page is shown by the QML its route names.
     function pageItems(pages: var): var {
         let items = []
         for (const page of pages) {
-            items.push(componentFor(page.screen))
+            items.push(page.page)
             items.push({ route: page })
         }
         return items
-    }
-
-    Component {
-        id: homeScreen
-        HomeScreen {}
-    }
-    Component {
-        id: eventDetailScreen
-        EventDetailScreen {}
-    }
-    Component {
-        id: categoriesScreen
-        CategoriesScreen {}
-    }
-    Component {
-        id: searchScreen
-        SearchScreen {}
-    }
-    Component {
-        id: settingsScreen
-        SettingsScreen {}
-    }
-    Component {
-        id: eventFormScreen
-        EventFormScreen {}
-    }
-    Component {
-        id: routeErrorPage
-        RouteErrorPage {}
     }
 
     Rectangle {
@@ -131,7 +84,7 @@ Item {
             stack.push(root.pageItems(pages), StackView.Immediate)
         }
         function onPushed(page: var) {
-            stack.push(root.componentFor(page.screen), { route: page })
+            stack.push(page.page, { route: page })
         }
         function onPopped() {
             stack.pop()

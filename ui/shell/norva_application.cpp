@@ -33,17 +33,6 @@ AppLifecycleState lifecycleOf(Qt::ApplicationState state) {
     return AppLifecycleState::hidden;
 }
 
-// The pages of the route table that this build has.
-constexpr const char* screenPages[] = {
-    "qrc:/Norva/screens/CategoriesScreen.qml",
-    "qrc:/Norva/screens/EventDetailScreen.qml",
-    "qrc:/Norva/screens/EventFormScreen.qml",
-    "qrc:/Norva/screens/HomeScreen.qml",
-    "qrc:/Norva/qml/RouteErrorPage.qml",
-    "qrc:/Norva/screens/SearchScreen.qml",
-    "qrc:/Norva/screens/SettingsScreen.qml",
-};
-
 constexpr const char* rootView = "qrc:/Norva/qml/NorvaApp.qml";
 
 } // namespace
@@ -132,12 +121,13 @@ QQuickItem* NorvaApplication::loadRootView() {
 bool NorvaApplication::loadEveryScreen() {
     QQmlEngine& qml = m_engine.qmlEngine();
     bool loaded = true;
-    for (const char* page : screenPages) {
-        QQmlComponent component(&qml, QUrl(QString::fromLatin1(page)));
+    for (const ScreenPage& screen : screenPages) {
+        const QString page = QString::fromUtf8(screen.url.data(), qsizetype(screen.url.size()));
+        QQmlComponent component(&qml, QUrl(page));
         const QVariantMap route = RouterModel::pageMap(Router::pagesFor("/").front());
         std::unique_ptr<QObject> made(component.createWithInitialProperties({{"route", route}}));
         if (!made) {
-            std::fprintf(stderr, "self-test: %s does not load: %s\n", page,
+            std::fprintf(stderr, "self-test: %s does not load: %s\n", qPrintable(page),
                          qPrintable(component.errorString()));
             loaded = false;
         }

@@ -2,30 +2,6 @@
 
 namespace norva {
 
-namespace {
-
-QString screenName(Screen screen) {
-    switch (screen) {
-    case Screen::home:
-        return QStringLiteral("home");
-    case Screen::eventForm:
-        return QStringLiteral("eventForm");
-    case Screen::eventDetail:
-        return QStringLiteral("eventDetail");
-    case Screen::categories:
-        return QStringLiteral("categories");
-    case Screen::search:
-        return QStringLiteral("search");
-    case Screen::settings:
-        return QStringLiteral("settings");
-    case Screen::notFound:
-        break;
-    }
-    return QStringLiteral("notFound");
-}
-
-} // namespace
-
 RouterModel::RouterModel(Router& router)
     : m_router(router) {
     m_changes = m_router.onChange([this](RouteChange change) {
@@ -47,7 +23,8 @@ RouterModel::RouterModel(Router& router)
 RouterModel::~RouterModel() = default;
 
 QVariantMap RouterModel::pageMap(const RoutePage& page) {
-    return {{QStringLiteral("screen"), screenName(page.screen)},
+    const std::string_view url = screenPage(page.screen).url;
+    return {{QStringLiteral("page"), QString::fromUtf8(url.data(), qsizetype(url.size()))},
             {QStringLiteral("location"), QString::fromStdString(page.location)},
             {QStringLiteral("eventId"),
              page.eventId ? QString::fromStdString(*page.eventId) : QString()}};

@@ -11,8 +11,9 @@
 
 namespace norva {
 
-// The router as the page stack in QML sees it: each page a map of "screen"
-// (its name), "location" and "eventId"; signals for each change.
+// The router as the page stack in QML sees it: each page a map of "page"
+// (the URL of the QML that shows it), "location" and "eventId"; signals for
+// each change.
 class RouterModel : public QObject, public AppSingleton<RouterModel> {
     Q_OBJECT
     QML_NAMED_ELEMENT(AppRouter)

@@ -36,27 +36,21 @@ protected:
     testing::PublishedSnapshots published{messenger.hostSide()};
 };
 
-TEST_F(AppServicesTest, BindsTheServicesItBuiltOnOneDatabase) {
+TEST_F(AppServicesTest, KeepsTheDeviceIdAndTheSavedDaysForTheNextStart) {
     const auto app = start("http://127.0.0.1:9");
-    state::ProviderContainer& container = app->container;
-    EXPECT_EQ(container.read(eventRepositoryProvider), &app->events);
-    EXPECT_EQ(container.read(categoryRepositoryProvider), &app->categories);
-    EXPECT_EQ(container.read(settingsRepositoryProvider), &app->settings);
-    EXPECT_EQ(container.read(syncCoordinatorProvider), &app->coordinator);
-    EXPECT_EQ(container.read(widgetPinStoreProvider), &app->pins);
-    EXPECT_EQ(container.read(widgetHostProvider), &app->widgetHost);
-    EXPECT_EQ(app->syncBaseUrl, "http://127.0.0.1:9");
-
     // The device id was made and stored before the coordinator took it.
-    EXPECT_FALSE(app->devicePublicId.empty());
+    ASSERT_FALSE(app->devicePublicId.empty());
     EXPECT_EQ(app->coordinator.devicePublicId(), app->devicePublicId);
-    EXPECT_EQ(app->settings.devicePublicId(), app->devicePublicId);
 
-    // Everything works on the one database file.
-    app->events.upsert(Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch")));
+    // A day saved the way the screens save it is on the database the next
+    // start opens, with the same device.
+    app->container.read(eventRepositoryProvider)
+        ->upsert(Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch")));
     const auto again = start("http://127.0.0.1:9");
     EXPECT_EQ(again->devicePublicId, app->devicePublicId);
-    EXPECT_EQ(again->events.list().size(), 1u);
+    EXPECT_EQ(again->container.read(settingsRepositoryProvider)->devicePublicId(),
+              app->devicePublicId);
+    EXPECT_EQ(again->container.read(eventRepositoryProvider)->list().size(), 1u);
 }
 
 TEST_F(AppServicesTest, TheFirstRefreshIsOfflineAndEachSyncStatusQueuesOneMore) {

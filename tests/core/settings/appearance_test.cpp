@@ -13,6 +13,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace norva {
 namespace {
@@ -26,6 +27,8 @@ struct SettingCase {
     std::function<std::string(state::ProviderContainer&)> shown;
     // The value stored in the database, by its stored name.
     std::function<std::string(SettingsRepository&)> stored;
+    // Tells `told` the stored name of each value the controller takes.
+    std::function<Subscription(state::ProviderContainer&, std::vector<std::string>& told)> listen;
     // SQL that stores a value (?) behind the app's back.
     const char* storeSql;
     // A trigger that makes every write of the setting fail.
@@ -41,6 +44,12 @@ std::string shownName(const Controller& controller) {
     return std::string(wireName(controller.shown()));
 }
 
+template <typename Controller>
+Subscription listenTo(Controller& controller, std::vector<std::string>& told) {
+    return controller.onChange(
+        [&told](const auto& value) { told.push_back(std::string(wireName(*value.value))); });
+}
+
 const SettingCase appearance{
     .name = "Appearance",
     .change = [](state::ProviderContainer& container,
@@ -49,6 +58,10 @@ const SettingCase appearance{
     },
     .shown = [](state::ProviderContainer& c) { return shownName(*c.read(appearanceProvider)); },
     .stored = [](SettingsRepository& s) { return std::string(wireName(s.appearance())); },
+    .listen =
+        [](state::ProviderContainer& c, std::vector<std::string>& told) {
+            return listenTo(*c.read(appearanceProvider), told);
+        },
     .storeSql = "CREATE TABLE IF NOT EXISTS device_appearance (id INTEGER NOT NULL PRIMARY KEY, "
                 "appearance TEXT NOT NULL); "
                 "INSERT OR REPLACE INTO device_appearance (id, appearance) VALUES (1, 'dark')",
@@ -68,6 +81,10 @@ const SettingCase language{
     },
     .shown = [](state::ProviderContainer& c) { return shownName(*c.read(languageProvider)); },
     .stored = [](SettingsRepository& s) { return std::string(wireName(s.language())); },
+    .listen =
+        [](state::ProviderContainer& c, std::vector<std::string>& told) {
+            return listenTo(*c.read(languageProvider), told);
+        },
     .storeSql = "UPDATE device_settings SET language = 'zh_CN' WHERE id = 1",
     .failWrites = "CREATE TRIGGER no_language BEFORE UPDATE ON device_settings "
                   "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END",
@@ -150,16 +167,7 @@ TEST_P(DeviceSettingTest, AFailedWriteKeepsTheOldChoiceAndRepublishesNothing) {
 TEST_P(DeviceSettingTest, TellsItsListenersOfEachChangeOnly) {
     const auto app = start();
     std::vector<std::string> told;
-    const auto listening = [&]() -> Subscription {
-        if (std::string(GetParam().name) == "Appearance") {
-            return app->container.read(appearanceProvider)->onChange([&](const auto& value) {
-                told.push_back(std::string(wireName(*value.value)));
-            });
-        }
-        return app->container.read(languageProvider)->onChange([&](const auto& value) {
-            told.push_back(std::string(wireName(*value.value)));
-        });
-    }();
+    const Subscription listening = GetParam().listen(app->container, told);
     testing::runTask(GetParam().change(app->container, GetParam().first));
     runSql(GetParam().failWrites);
     EXPECT_THROW(testing::runTask(GetParam().change(app->container, GetParam().second)),

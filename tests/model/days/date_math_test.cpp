@@ -46,13 +46,34 @@ TEST(Between, MeasuresSignedSpansWithTheirCalendarSplit) {
     }
 }
 
-TEST(DaySpan, PrintsAndHashesItsFourNumbers) {
-    const DaySpan span{59, 0, 2, 3};
-    EXPECT_EQ(span.toString(), "DaySpan(totalDays: 59, years: 0, months: 2, days: 3)");
+TEST(DaySpan, PrintsItsFourNumbers) {
+    EXPECT_EQ((DaySpan{59, 0, 2, 3}).toString(),
+              "DaySpan(totalDays: 59, years: 0, months: 2, days: 3)");
     EXPECT_EQ((DaySpan{-1, 0, 0, -1}).toString(),
               "DaySpan(totalDays: -1, years: 0, months: 0, days: -1)");
-    EXPECT_EQ(std::hash<DaySpan>{}(span), std::hash<DaySpan>{}(DaySpan{59, 0, 2, 3}));
-    EXPECT_NE(span, (DaySpan{59, 0, 3, 2}));
+}
+
+TEST(DaySpan, EqualSpansHashAlikeAndSpansDifferingInOneNumberDoNot) {
+    struct Case {
+        DaySpan left;
+        DaySpan right;
+        bool equal;
+    };
+    const Case cases[] = {
+        {{59, 0, 2, 3}, {59, 0, 2, 3}, true},
+        {{-9125, -24, -11, -24}, {-9125, -24, -11, -24}, true},
+        // Each number counts, and so does its place.
+        {{59, 0, 2, 3}, {60, 0, 2, 3}, false},
+        {{365, 1, 0, 0}, {365, 0, 12, 0}, false},
+        {{59, 0, 2, 3}, {59, 0, 3, 2}, false},
+        {{30, 0, 1, 1}, {30, 0, 1, 0}, false},
+        {{30, 0, 1, 1}, {-30, 0, -1, -1}, false},
+    };
+    const std::hash<DaySpan> hash;
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.left == c.right, c.equal) << c.left << " vs " << c.right;
+        EXPECT_EQ(hash(c.left) == hash(c.right), c.equal) << c.left << " vs " << c.right;
+    }
 }
 
 TEST(DaysLeft, AddsTheEndDayOnlyWhileTheTargetIsNotPast) {

@@ -2,24 +2,48 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace norva {
 namespace {
 
-TEST(NorvaThemeTest, HasTheColoursAndStylesOfEachVariant) {
-    const NorvaTheme& light = NorvaTheme::light();
-    const NorvaTheme& dark = NorvaTheme::dark();
-    EXPECT_EQ(light.brightness, Brightness::light);
-    EXPECT_EQ(light.background, 0xFFF7F5F2u);
-    EXPECT_EQ(dark.background, 0xFF12110Fu);
-    EXPECT_EQ(dark.surfaceRaised, 0xFF2A2826u);
-    EXPECT_EQ(light.accent, dark.accent);
-    EXPECT_EQ(light.bodyStyle, (NorvaTextStyle{16, 400, 1.45, 0xFF1A1A1A}));
-    EXPECT_EQ(dark.displayStyle, (NorvaTextStyle{64, 600, 1.0, 0xFFF5F3F0}));
-    // The caption is the one style in the muted colour.
-    EXPECT_EQ(light.captionStyle.colour, light.textMuted);
-    EXPECT_EQ(dark.captionStyle.colour, dark.textMuted);
+// The contrast ratio of two opaque colours as the web's accessibility
+// guidelines define it, from 1 (the same) to 21 (black on white).
+double contrast(Argb first, Argb second) {
+    const auto luminance = [](Argb colour) {
+        const auto linear = [colour](int shift) {
+            const double channel = ((colour >> shift) & 0xFFu) / 255.0;
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(16) + 0.7152 * linear(8) + 0.0722 * linear(0);
+    };
+    const double one = luminance(first);
+    const double other = luminance(second);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+
+// Body text reads at 4.5:1 and muted text at the 3:1 of large text; the
+// three text levels keep their order of emphasis on every surface.
+TEST(NorvaThemeTest, TextReadsAtEachLevelOnEverySurfaceOfEachVariant) {
+    for (const NorvaTheme* theme : {&NorvaTheme::light(), &NorvaTheme::dark()}) {
+        const char* variant = theme->brightness == Brightness::light ? "light" : "dark";
+        for (const Argb surface : {theme->background, theme->surface, theme->surfaceRaised}) {
+            const double primary = contrast(theme->textPrimary, surface);
+            const double secondary = contrast(theme->textSecondary, surface);
+            const double muted = contrast(theme->textMuted, surface);
+            EXPECT_GE(secondary, 4.5) << variant << " on " << rgbHex(surface);
+            EXPECT_GE(muted, 3.0) << variant << " on " << rgbHex(surface);
+            EXPECT_GT(primary, secondary) << variant << " on " << rgbHex(surface);
+            EXPECT_GT(secondary, muted) << variant << " on " << rgbHex(surface);
+        }
+        EXPECT_GE(contrast(theme->chipText, theme->chipBackground), 4.5) << variant;
+        EXPECT_GE(contrast(theme->onAccent, theme->accent), 4.5) << variant;
+        EXPECT_EQ(theme->captionStyle.colour, theme->textMuted) << variant;
+        EXPECT_EQ(theme->bodyStyle.colour, theme->textPrimary) << variant;
+    }
+    EXPECT_NE(NorvaTheme::light().brightness, NorvaTheme::dark().brightness);
 }
 
 TEST(NorvaThemeTest, BlendsColoursAndFlipsTheBrightnessHalfWay) {

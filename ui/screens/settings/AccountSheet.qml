@@ -6,9 +6,9 @@ import QtQuick.Layouts
 import Norva
 
 // Linking the guest to an e-mail, or logging in, in a sheet from the bottom
-// edge. It ends once, through `ended`: with a result of
-// AccountSheetController, or -1 when cancelled or dismissed. The typed
-// passwords are emptied when it closes.
+// edge. A sheet that finished ends once, through `ended`, with a result of
+// AccountSheetController; a cancelled or dismissed one only closes. The
+// typed passwords are emptied when it closes.
 NorvaBottomSheet {
     id: sheet
 
@@ -16,8 +16,6 @@ NorvaBottomSheet {
     property string initialEmail: ""
 
     readonly property bool linking: logic.mode === AccountSheetController.Link
-    property int result: -1
-    property string carriedEmail: ""
 
     signal ended(int result, string email)
 
@@ -44,20 +42,15 @@ NorvaBottomSheet {
     onClosed: {
         passwordField.clear()
         confirmField.clear()
-        if (result < 0)
-            logic.dismiss()
-        sheet.ended(result, carriedEmail)
+        logic.closed()
     }
 
     AccountSheetController {
         id: logic
 
         onFocusRequested: field => sheet.focusField(field)
-        onFinished: (result, email) => {
-            sheet.result = result
-            sheet.carriedEmail = email
-            sheet.close()
-        }
+        onFinished: sheet.close()
+        onEnded: (result, email) => sheet.ended(result, email)
     }
 
     ColumnLayout {

@@ -14,31 +14,6 @@ NorvaScaffold {
 
     readonly property bool renewing: controller.renewalNotice !== ""
 
-    // One sheet after another: a sheet may hand over to one of the other
-    // mode, carrying the typed e-mail; the sequence ends with a notice, a
-    // cancel or the screen going.
-    function presentAccountSheets(mode: int, email: string) {
-        const sheet = accountSheet.createObject(screen, { mode: mode, initialEmail: email })
-        sheet.ended.connect((result, carried) => {
-            sheet.destroy()
-            switch (result) {
-            case AccountSheetController.Linked:
-                snackBar.show(Shell.tr2("Email linked", "绑定成功"))
-                break
-            case AccountSheetController.LoggedIn:
-                snackBar.show(Shell.tr2("Signed in", "已登录"))
-                break
-            case AccountSheetController.OpenLogin:
-                screen.presentAccountSheets(AccountSheetController.Login, carried)
-                break
-            case AccountSheetController.OpenLink:
-                screen.presentAccountSheets(AccountSheetController.Link, carried)
-                break
-            }
-        })
-        sheet.open()
-    }
-
     objectName: "settings-screen"
     title: Shell.tr2("Settings", "设置")
     navigationIndex: 3
@@ -47,12 +22,21 @@ NorvaScaffold {
         id: controller
 
         onSignedOut: snackBar.show(Shell.tr2("Signed out", "已退出"))
+        onNotice: text => snackBar.show(text)
+        onAccountSheetRequested: (mode, email) => {
+            accountSheet.createObject(screen, { mode: mode, initialEmail: email }).open()
+        }
     }
 
     Component {
         id: accountSheet
 
-        AccountSheet {}
+        AccountSheet {
+            id: sheet
+
+            onClosed: sheet.destroy()
+            onEnded: (result, email) => controller.accountSheetEnded(result, email)
+        }
     }
 
     // A line of the list that leads somewhere else.
@@ -170,15 +154,14 @@ NorvaScaffold {
                         objectName: "settings-link-email"
                         visible: !controller.signedIn && !screen.renewing
                         text: Shell.tr2("Link email", "绑定邮箱")
-                        onClicked: screen.presentAccountSheets(AccountSheetController.Link, "")
+                        onClicked: controller.openLinkSheet()
                     }
                     NorvaButton {
                         objectName: "settings-log-in"
                         visible: !controller.signedIn || screen.renewing
                         variant: screen.renewing ? NorvaButton.Filled : NorvaButton.Outlined
                         text: Shell.tr2("Log in", "登录已有账号")
-                        onClicked: screen.presentAccountSheets(AccountSheetController.Login,
-                                                               controller.renewalEmail)
+                        onClicked: controller.openLoginSheet()
                     }
                     NorvaButton {
                         objectName: "settings-logout"

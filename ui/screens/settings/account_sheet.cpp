@@ -172,8 +172,7 @@ void AccountSheetController::submit(const QString& email, const QString& passwor
                        m_submitting = false;
                        if (!failure) {
                            emit changed();
-                           emit finished(m_mode == Mode::Link ? Result::Linked : Result::LoggedIn,
-                                         QString());
+                           finish(m_mode == Mode::Link ? Result::Linked : Result::LoggedIn, {});
                            return;
                        }
                        applyFailure(*failure, typedEmail);
@@ -219,7 +218,7 @@ void AccountSheetController::goLogin(const QString& email) {
         return;
     }
     const std::string carried = m_conflictEmail ? *m_conflictEmail : normalizedText(email);
-    emit finished(Result::OpenLogin, QString::fromStdString(carried));
+    finish(Result::OpenLogin, QString::fromStdString(carried));
 }
 
 void AccountSheetController::useAnotherEmail() {
@@ -237,11 +236,20 @@ void AccountSheetController::openLink(const QString& email) {
     if (m_submitting) {
         return;
     }
-    emit finished(Result::OpenLink, QString::fromStdString(normalizedText(email)));
+    finish(Result::OpenLink, QString::fromStdString(normalizedText(email)));
 }
 
-void AccountSheetController::dismiss() {
-    m_dismissed = true;
+void AccountSheetController::finish(Result result, const QString& email) {
+    m_outcome = Outcome{result, email};
+    emit finished(result, email);
+}
+
+void AccountSheetController::closed() {
+    if (!m_outcome) {
+        m_dismissed = true;
+        return;
+    }
+    emit ended(m_outcome->result, m_outcome->email);
 }
 
 } // namespace norva

@@ -76,17 +76,27 @@ public:
     Q_INVOKABLE void useAnotherEmail();
     // From a log-in sheet: on to a link sheet with the typed e-mail.
     Q_INVOKABLE void openLink(const QString& email);
-    // The sheet closed without a result: an answer still to come is dropped.
-    Q_INVOKABLE void dismiss();
+    // The sheet has closed: `ended` follows when it had finished; else it
+    // was dismissed, and an answer still to come is dropped.
+    Q_INVOKABLE void closed();
 
 signals:
     void modeChanged();
     void changed();
     void focusRequested(Field field);
-    // `email` is the one the next sheet starts with.
+    // The sheet is done and closes; `email` is the one the next sheet
+    // starts with.
     void finished(Result result, const QString& email);
+    // The finished sheet has closed: what the screen goes on with.
+    void ended(Result result, const QString& email);
 
 private:
+    struct Outcome {
+        Result result;
+        QString email;
+    };
+
+    void finish(Result result, const QString& email);
     void applyFailure(AccountFailureKind failure, const std::string& email);
     void clearTransientBanner();
 
@@ -100,6 +110,7 @@ private:
     std::optional<std::string> m_conflictEmail;
     bool m_submitting = false;
     bool m_dismissed = false;
+    std::optional<Outcome> m_outcome;
 };
 
 } // namespace norva

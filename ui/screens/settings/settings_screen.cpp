@@ -169,4 +169,32 @@ void SettingsScreenController::logout() {
     QCoro::connect(logoutHeld(m_accounts), this, [this] { emit signedOut(); });
 }
 
+void SettingsScreenController::openLinkSheet() {
+    emit accountSheetRequested(AccountSheetController::Mode::Link, {});
+}
+
+void SettingsScreenController::openLoginSheet() {
+    emit accountSheetRequested(AccountSheetController::Mode::Login, renewalEmail());
+}
+
+void SettingsScreenController::accountSheetEnded(AccountSheetController::Result result,
+                                                 const QString& email) {
+    using Mode = AccountSheetController::Mode;
+    using Result = AccountSheetController::Result;
+    switch (result) {
+    case Result::Linked:
+        emit notice(QString::fromStdString(m_texts->pick("Email linked", "绑定成功")));
+        break;
+    case Result::LoggedIn:
+        emit notice(QString::fromStdString(m_texts->pick("Signed in", "已登录")));
+        break;
+    case Result::OpenLogin:
+        emit accountSheetRequested(Mode::Login, email);
+        break;
+    case Result::OpenLink:
+        emit accountSheetRequested(Mode::Link, email);
+        break;
+    }
+}
+
 } // namespace norva

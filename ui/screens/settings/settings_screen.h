@@ -1,6 +1,7 @@
 #pragma once
 
 #include "days/subscription.h"
+#include "screens/settings/account_sheet.h"
 #include "screens/settings/settings_status.h"
 #include "sync/account_controller.h"
 
@@ -76,12 +77,24 @@ public:
     // Signs out; `signedOut` follows while the screen is still there.
     Q_INVOKABLE void logout();
 
+    // The account sheets come one after another, each asked for by
+    // `accountSheetRequested`: a link sheet, or a log-in sheet that starts
+    // with the e-mail of a sign-in to renew.
+    Q_INVOKABLE void openLinkSheet();
+    Q_INVOKABLE void openLoginSheet();
+    // A sheet ended with `result`: the notice of a success, or the sheet of
+    // the other mode with the e-mail it carried over.
+    Q_INVOKABLE void accountSheetEnded(AccountSheetController::Result result, const QString& email);
+
 signals:
     void accountChanged();
     void syncChanged();
     void choicesChanged();
     void languageChanged();
     void signedOut();
+    void accountSheetRequested(AccountSheetController::Mode mode, const QString& email);
+    // A short message for the screen to show.
+    void notice(const QString& text);
 
 private:
     void followControllers();

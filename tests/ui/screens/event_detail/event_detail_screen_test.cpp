@@ -206,33 +206,62 @@ TEST_F(EventDetailScreenTest, TheCategoryChipShowsTheHomeScreenFilteredToIt) {
     EXPECT_FALSE(isShown(("day-tile-" + partyId).c_str()));
 }
 
-TEST_F(EventDetailScreenTest, ADayWithoutCategoryNoteOrScheduleShowsNoneOfThem) {
-    EventFields fields = testing::dayFields(EventType::anniversary, "2030-01-01", "Once", launchId);
-    fields.categoryClientId = "00000000-0000-4000-8000-0000000000ff";
-    fields.note = "   ";
-    store(fields);
-    openApp("/events/" + launchId);
-    ASSERT_NE(shown("detail-kind"), nullptr);
-
-    EXPECT_EQ(textOf("detail-kind"), "Anniversary");
-    EXPECT_EQ(textOf("detail-date"), "2030-01-01");
-    EXPECT_FALSE(isShown("detail-category-chip"));
-    EXPECT_FALSE(isShown("detail-note"));
-    EXPECT_FALSE(isShown("detail-schedule"));
-}
-
-TEST_F(EventDetailScreenTest, ADayWithAllOfThemShowsEach) {
+// Each line shows what the day has and stays hidden for what it lacks.
+TEST_F(EventDetailScreenTest, ShowsTheLinesOfWhatTheDayHasOnly) {
     app().categories.upsert(Category(CategoryFields{.clientId = workId, .name = "Work"}), false);
-    Event repeating = testing::repeating(AnniversaryFreq::year, 1, "2020-06-01");
-    EventFields fields = repeating.fields();
-    fields.categoryClientId = workId;
-    fields.note = "\n  Bring cake  ";
-    store(fields);
-    openApp("/events/" + fields.clientId);
+    EventFields once = testing::dayFields(EventType::anniversary, "2030-01-01", "Once", launchId);
+    once.categoryClientId = "00000000-0000-4000-8000-0000000000ff";
+    once.note = "   ";
+    EventFields yearly = testing::repeating(AnniversaryFreq::year, 1, "2020-06-01").fields();
+    yearly.categoryClientId = workId;
+    yearly.note = "\n  Bring cake  ";
 
-    EXPECT_EQ(textOf("detail-note"), "Bring cake");
-    EXPECT_TRUE(textOf("detail-schedule").startsWith("Every 1 year · Next "));
-    EXPECT_TRUE(isShown("detail-category-chip"));
+    struct Case {
+        const char* name;
+        EventFields fields;
+        const char* date;
+        // Null for a line that is hidden.
+        const char* category;
+        const char* note;
+        const char* scheduleStart;
+    };
+    const Case cases[] = {
+        {"an unknown category, a blank note, no repeat", once, "2030-01-01", nullptr, nullptr,
+         nullptr},
+        {"a category, a note and a repeat", yearly, "2020-06-01", "Work", "Bring cake",
+         "Every 1 year \u00b7 Next "},
+    };
+    for (const Case& c : cases) {
+        store(c.fields);
+    }
+    openApp("/events/" + cases[0].fields.clientId);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.router().go("/events/" + c.fields.clientId);
+        ASSERT_TRUE(testing::waitUntil([&] { return textOf("detail-date") == c.date; }));
+        EXPECT_EQ(textOf("detail-kind"), "Anniversary");
+        struct Line {
+            const char* objectName;
+            const char* text;
+            // The schedule goes on with the next date, which moves.
+            bool whole;
+        };
+        const Line lines[] = {
+            {"detail-category-chip", c.category, true},
+            {"detail-note", c.note, true},
+            {"detail-schedule", c.scheduleStart, false},
+        };
+        for (const Line& line : lines) {
+            EXPECT_EQ(isShown(line.objectName), line.text != nullptr) << line.objectName;
+            if (!line.text) {
+                continue;
+            }
+            const QString shownText = textOf(line.objectName);
+            EXPECT_TRUE(line.whole ? shownText == QString::fromUtf8(line.text)
+                                   : shownText.startsWith(QString::fromUtf8(line.text)))
+                << line.objectName << ": " << shownText.toStdString();
+        }
+    }
 }
 
 TEST_F(EventDetailScreenTest, AMissingDaySaysSoAndLeadsHome) {

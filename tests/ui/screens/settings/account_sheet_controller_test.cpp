@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ struct Sheet {
                              ended = result;
                              carried = email;
                          });
+        QObject::connect(&controller, &AccountSheetController::ended,
+                         [this](Result result, const QString& email) {
+                             endedAfterClosing = result;
+                             carriedAfterClosing = email;
+                         });
     }
 
     // Submits and waits until the answer is shown.
@@ -50,6 +56,8 @@ struct Sheet {
     std::optional<Field> focus;
     std::optional<Result> ended;
     QString carried;
+    std::optional<Result> endedAfterClosing;
+    QString carriedAfterClosing;
 };
 
 class AccountSheetControllerTest : public ::testing::Test {
@@ -212,6 +220,36 @@ TEST_F(AccountSheetControllerTest, NoAccountOpensALinkSheetWithTheTypedEmail) {
     EXPECT_EQ(login.carried, "new@example.com");
 }
 
+// A sheet tells the screen how it ended only once it has closed, and a
+// sheet that closed without finishing tells nothing.
+TEST(AccountSheetClosingTest, EndsAfterClosingWithWhatItFinishedWith) {
+    struct Case {
+        const char* name;
+        Mode mode;
+        std::function<void(AccountSheetController&)> act;
+        std::optional<Result> ended;
+        const char* carried;
+    };
+    const Case cases[] = {
+        {"no account", Mode::Login, [](auto& sheet) { sheet.openLink(" New@Example.com "); },
+         Result::OpenLink, "new@example.com"},
+        {"to log-in", Mode::Link, [](auto& sheet) { sheet.goLogin("Sam@Example.com"); },
+         Result::OpenLogin, "sam@example.com"},
+        {"cancelled", Mode::Link, [](auto&) {}, std::nullopt, ""},
+        {"refused input", Mode::Link, [](auto& sheet) { sheet.submit("", "", ""); }, std::nullopt,
+         ""},
+    };
+    SettingsInstallation offline(testing::unreachableSyncServer);
+    for (const Case& c : cases) {
+        Sheet sheet(offline, c.mode);
+        c.act(sheet.controller);
+        EXPECT_EQ(sheet.endedAfterClosing, std::nullopt) << c.name;
+        sheet.controller.closed();
+        EXPECT_EQ(sheet.endedAfterClosing, c.ended) << c.name;
+        EXPECT_EQ(sheet.carriedAfterClosing, c.carried) << c.name;
+    }
+}
+
 // The server goes before the sheet is submitted: each action says so and
 // changes nothing.
 TEST_F(AccountSheetControllerTest, WithTheServerDownEachActionShowsANetworkError) {
@@ -334,10 +372,11 @@ TEST_F(AccountSheetControllerTest, ASheetClosedWhileSubmittingEndsWithNothing) {
     Sheet link(phone, Mode::Link);
     link.controller.submit("late@example.com", "long password", "long password");
     ASSERT_TRUE(link.controller.submitting());
-    link.controller.dismiss();
+    link.controller.closed();
     // The link itself still goes through.
     ASSERT_TRUE(waitUntil([&] { return phone.accounts()->view().isSignedIn(); }));
     EXPECT_EQ(link.ended, std::nullopt);
+    EXPECT_EQ(link.endedAfterClosing, std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return phone.syncSettled(); }));
 }
 

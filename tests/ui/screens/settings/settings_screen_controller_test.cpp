@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <functional>
+#include <optional>
 
 namespace norva {
 namespace {
@@ -134,6 +136,54 @@ TEST_F(SettingsScreenControllerTest, ShowsTheChosenLanguageAndAppearance) {
     EXPECT_EQ(settings.appearance(), "dark");
 }
 
+// The account sheets one after another: what each button opens, and what
+// follows each way a sheet ends.
+TEST(SettingsAccountSheetsTest, EachSheetLeadsToItsNoticeOrTheNextSheet) {
+    using Mode = AccountSheetController::Mode;
+    using Result = AccountSheetController::Result;
+    struct Step {
+        const char* name;
+        std::function<void(SettingsScreenController&)> act;
+        const char* notice;
+        std::optional<Mode> nextSheet;
+        const char* nextEmail;
+    };
+    const auto ended = [](Result result, const char* email) {
+        return [=](SettingsScreenController& settings) {
+            settings.accountSheetEnded(result, email);
+        };
+    };
+    const Step steps[] = {
+        {"link button", [](auto& settings) { settings.openLinkSheet(); }, nullptr, Mode::Link, ""},
+        // Without a sign-in to renew, the log-in starts empty.
+        {"log-in button", [](auto& settings) { settings.openLoginSheet(); }, nullptr, Mode::Login,
+         ""},
+        {"linked", ended(Result::Linked, ""), "Email linked", std::nullopt, nullptr},
+        {"logged in", ended(Result::LoggedIn, ""), "Signed in", std::nullopt, nullptr},
+        {"to log-in", ended(Result::OpenLogin, "taken@example.com"), nullptr, Mode::Login,
+         "taken@example.com"},
+        {"to link", ended(Result::OpenLink, "new@example.com"), nullptr, Mode::Link,
+         "new@example.com"},
+    };
+    AppLocalizationsEn texts;
+    SettingsInstallation phone(testing::unreachableSyncServer);
+    for (const Step& step : steps) {
+        SettingsScreenController settings(phone.container(), texts);
+        QSignalSpy notices(&settings, &SettingsScreenController::notice);
+        QSignalSpy sheets(&settings, &SettingsScreenController::accountSheetRequested);
+        step.act(settings);
+        ASSERT_EQ(notices.count(), step.notice ? 1 : 0) << step.name;
+        ASSERT_EQ(sheets.count(), step.nextSheet ? 1 : 0) << step.name;
+        if (step.notice) {
+            EXPECT_EQ(notices.at(0).at(0).toString(), step.notice) << step.name;
+        }
+        if (step.nextSheet) {
+            EXPECT_EQ(sheets.at(0).at(0).value<Mode>(), *step.nextSheet) << step.name;
+            EXPECT_EQ(sheets.at(0).at(1).toString(), step.nextEmail) << step.name;
+        }
+    }
+}
+
 TEST_F(SettingsScreenControllerTest, AnUnreadableSessionAsksForALogInThatMendsIt) {
     SettingsInstallation phone(server.baseUrl());
     signUp(phone, "renew@example.com");
@@ -153,6 +203,12 @@ TEST_F(SettingsScreenControllerTest, AnUnreadableSessionAsksForALogInThatMendsIt
     EXPECT_EQ(afterRestart.renewalNotice(), "Sign-in needs renewing \u2014 log in again");
     EXPECT_FALSE(afterRestart.signedIn());
     EXPECT_EQ(afterRestart.renewalEmail(), "renew@example.com");
+    QSignalSpy sheets(&afterRestart, &SettingsScreenController::accountSheetRequested);
+    afterRestart.openLoginSheet();
+    ASSERT_EQ(sheets.count(), 1);
+    EXPECT_EQ(sheets.at(0).at(0).value<AccountSheetController::Mode>(),
+              AccountSheetController::Mode::Login);
+    EXPECT_EQ(sheets.at(0).at(1).toString(), "renew@example.com");
 
     AccountSheetController login(restarted.container, texts);
     login.setMode(AccountSheetController::Mode::Login);

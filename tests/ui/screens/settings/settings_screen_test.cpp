@@ -185,32 +185,74 @@ TEST_F(SettingsScreenServerTest, ARegisteredEmailCarriesOverIntoALogIn) {
     ASSERT_TRUE(waitUntil([&] { return syncIdle(); }));
 }
 
-TEST_F(SettingsScreenServerTest, AWrongPasswordFocusesThePasswordUntilItChanges) {
-    registerElsewhere("owner@example.com");
+// A submission the sheet cannot complete, with what the user typed.
+struct RefusalCase {
+    const char* name;
+    // The e-mail is registered with another password first.
+    bool registered;
+    bool serverDown;
+    const char* openButton;
+    const char* banner;
+    // Where the keys go once the banner shows.
+    const char* focusedField;
+};
+
+void PrintTo(const RefusalCase& refusal, std::ostream* out) {
+    *out << refusal.name;
+}
+
+class SettingsScreenRefusalTest : public SettingsScreenServerTest,
+                                  public ::testing::WithParamInterface<RefusalCase> {};
+
+// The sheet stays with what was typed and says why; typing again clears
+// the banner, and cancelling ends the sheet with no notice and the typed
+// password gone with it.
+TEST_P(SettingsScreenRefusalTest, KeepsTheSheetAndSaysWhyUntilTheInputChanges) {
+    const RefusalCase& refusal = GetParam();
+    if (refusal.registered) {
+        registerElsewhere("owner@example.com");
+    }
+    if (refusal.serverDown) {
+        server.stop();
+    }
+    const bool linking = std::string(refusal.openButton) == "settings-link-email";
     showSettings();
-    click("settings-log-in");
+    click(refusal.openButton);
     waitForSheet("account-email-field");
-    EXPECT_TRUE(shown("account-login-note"));
-    type("owner@example.com");
-    press(Qt::Key_Return);
-    type("not it at all");
-    press(Qt::Key_Return);
+    EXPECT_EQ(shown("account-login-note"), !linking);
+    if (linking) {
+        typeLinkForm("owner@example.com", "not it at all");
+    } else {
+        type("owner@example.com");
+        press(Qt::Key_Return);
+        type("not it at all");
+        press(Qt::Key_Return);
+    }
 
     ASSERT_TRUE(waitUntil([&] { return shown("account-auth-banner"); }));
-    EXPECT_EQ(property(find("account-auth-banner"), "message"), "Incorrect email or password");
-    EXPECT_TRUE(focused("account-password-field"));
+    EXPECT_EQ(property(find("account-auth-banner"), "message"), refusal.banner);
+    EXPECT_TRUE(sheetOpen());
     EXPECT_TRUE(shown("account-submit"));
+    EXPECT_EQ(text("account-email-field"), "owner@example.com");
+    EXPECT_EQ(text("account-password-field"), "not it at all");
+    EXPECT_TRUE(focused(refusal.focusedField));
     type("x");
     EXPECT_FALSE(shown("account-auth-banner"));
 
-    // Cancel ends the sheet with no notice, and the typed password goes
-    // with it.
     click("account-cancel");
     ASSERT_TRUE(waitUntil([&] { return sheet() == nullptr; }));
     EXPECT_FALSE(
         property(screen->findChild<QObject*>(QStringLiteral("settings-snack-bar")), "opened")
             .toBool());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, SettingsScreenRefusalTest,
+    ::testing::Values(RefusalCase{"WrongPassword", true, false, "settings-log-in",
+                                  "Incorrect email or password", "account-password-field"},
+                      RefusalCase{"ServerDown", false, true, "settings-link-email",
+                                  "Network error \u2014 try again", "account-confirm-field"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsScreenServerTest, NoAccountSwitchesToALinkSheetWithTheEmail) {
     showSettings();
@@ -238,19 +280,6 @@ TEST_F(SettingsScreenTest, AnEmptyLinkFormShowsEveryIssue) {
     EXPECT_EQ(property(find("account-password-field"), "errorText"), "Enter a password");
     EXPECT_EQ(property(find("account-confirm-field"), "errorText"), "Confirm your password");
     EXPECT_TRUE(focused("account-email-field"));
-}
-
-TEST_F(SettingsScreenTest, WithTheServerDownALinkShowsANetworkError) {
-    start(testing::unreachableSyncServer);
-    showSettings();
-    click("settings-link-email");
-    waitForSheet("account-email-field");
-    typeLinkForm("sam@example.com", "long password");
-    ASSERT_TRUE(waitUntil([&] { return shown("account-auth-banner"); }));
-    EXPECT_EQ(property(find("account-auth-banner"), "message"), "Network error \u2014 try again");
-    EXPECT_TRUE(sheetOpen());
-    EXPECT_EQ(text("account-email-field"), "sam@example.com");
-    EXPECT_EQ(text("account-password-field"), "long password");
 }
 
 TEST_F(SettingsScreenTest, WhileSubmittingTheSheetShowsProgressAndTakesNoOtherPress) {
