@@ -5,6 +5,7 @@
 #include "data/secure_uuid_source.h"
 #include "data/settings_repository.h"
 #include "data/widget_pin_store.h"
+#include "domain/civil_date.h"
 #include "domain/subscription.h"
 #include "engine/binary_messenger.h"
 #include "state/provider_container.h"
@@ -21,6 +22,7 @@
 #include "widgets/shared_data_folder.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +41,9 @@ struct AppStartOptions {
     // Where the widget files go; none: no desktop files.
     std::optional<std::filesystem::path> sharedFolder = sharedDataFolder();
     WindowsMiniWindow miniWindow = WindowsMiniWindow();
+    // Today's date at start-up, the device's unless a test fixes it; the
+    // app's calendar keeps it current from then on.
+    std::function<CivilDate()> today = &CivilDate::today;
 };
 
 // Every long-lived service of the app, built once, in this order, on one

@@ -1,5 +1,6 @@
 #include "norva_application.h"
 
+#include "domain/civil_date.h"
 #include "engine/view_controller.h"
 #include "providers.h"
 #include "sync/sync_status.h"
@@ -35,12 +36,9 @@ AppLifecycleState lifecycleOf(Qt::ApplicationState state) {
 
 // The pages of the route table that this build has.
 constexpr const char* screenPages[] = {
-    "qrc:/Norva/screens/CategoriesScreen.qml",
-    "qrc:/Norva/screens/EventDetailScreen.qml",
-    "qrc:/Norva/screens/EventFormScreen.qml",
-    "qrc:/Norva/screens/HomeScreen.qml",
-    "qrc:/Norva/qml/RouteErrorPage.qml",
-    "qrc:/Norva/screens/SearchScreen.qml",
+    "qrc:/Norva/screens/CategoriesScreen.qml", "qrc:/Norva/screens/EventDetailScreen.qml",
+    "qrc:/Norva/screens/EventFormScreen.qml",  "qrc:/Norva/screens/HomeScreen.qml",
+    "qrc:/Norva/qml/RouteErrorPage.qml",       "qrc:/Norva/screens/SearchScreen.qml",
     "qrc:/Norva/screens/SettingsScreen.qml",
 };
 
@@ -63,8 +61,15 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
     connect(m_shell.get(), &Shell::languageChanged, this, &NorvaApplication::followLanguage);
     connect(m_shell.get(), &Shell::appearanceChanged, this,
             [this] { m_theme->setBrightness(m_shell->brightness()); });
-    m_calendar = std::make_unique<Calendar>(m_services->container);
+    m_calendar = std::make_unique<Calendar>(m_services->container, &CivilDate::today);
     m_routerModel = std::make_unique<RouterModel>(*m_router);
+    m_screenContext = std::make_unique<ScreenContext>(
+        ScreenContext{m_services->container, m_shell->shownLanguage(), *m_calendar});
+    QQmlEngine& qml = engine.qmlEngine();
+    m_shell->lendTo(qml);
+    m_theme->lendTo(qml);
+    m_routerModel->lendTo(qml);
+    m_screenContext->lendTo(qml);
     m_menuChannel = std::make_unique<MacosMenuChannel>(messenger, *m_router);
     m_menuChannel->listen();
 

@@ -5,6 +5,7 @@
 #include "macos_menu.h"
 #include "qml/calendar.h"
 #include "qml/router_model.h"
+#include "qml/screen_context.h"
 #include "qml/shell.h"
 #include "qml/theme_model.h"
 #include "toolkit_translations.h"
@@ -49,6 +50,7 @@ private:
     ToolkitTranslations m_toolkitTranslations;
     std::unique_ptr<Calendar> m_calendar;
     std::unique_ptr<RouterModel> m_routerModel;
+    std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<MacosMenuChannel> m_menuChannel;
     std::unique_ptr<WidgetDeepLink> m_deepLink;
     qsizetype m_selfTestWarnings = 0;
