@@ -29,10 +29,11 @@ AppServices::AppServices(AppStartOptions options)
                  options.sharedFolder ? std::optional(*options.sharedFolder / pendingRouteFileName)
                                       : std::nullopt,
                  std::move(options.miniWindow))
-    , bridge(events, pins, widgetHost, &categories,
-             [this](const std::optional<Event>& day, const CivilDate& today) {
-                 return widgetSnapshotCopy(day, today, settings);
-             })
+    , bridge(
+          events, pins, widgetHost, &categories, [this] { return container.read(todayProvider); },
+          [this](const std::optional<Event>& day, const CivilDate& today) {
+              return widgetSnapshotCopy(day, today, settings);
+          })
     , syncBaseUrl(NorvaApi::staging(options.arguments))
     , transport(QUrl(QString::fromStdString(syncBaseUrl)))
     , syncStore(*database, categories, events)
@@ -54,6 +55,7 @@ AppServices::AppServices(AppStartOptions options)
       })
     , refreshChain(
           [this](bool offline) -> QCoro::Task<void> { co_await bridge.refreshWidgets(offline); }) {
+    container.set(todayProvider, options.today());
     m_syncStatusRefreshes =
         container.read(syncControllerProvider)->onChange([this](const SyncView& view) {
             enqueueWidgetRefresh(view.kind == SyncViewKind::offline);

@@ -5,6 +5,7 @@
 #include "data/secure_uuid_source.h"
 #include "data/settings_repository.h"
 #include "data/widget_pin_store.h"
+#include "days/civil_date.h"
 #include "days/subscription.h"
 #include "engine/binary_messenger.h"
 #include "shared_data_folder.h"
@@ -21,6 +22,7 @@
 #include "widgets/widget_refresh_chain.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +41,9 @@ struct AppStartOptions {
     // Where the widget files go; none: no desktop files.
     std::optional<std::filesystem::path> sharedFolder = sharedDataFolder();
     WindowsMiniWindow miniWindow = WindowsMiniWindow();
+    // Today's date at start-up, the device's unless a test fixes it; the
+    // app's calendar keeps it current from then on.
+    std::function<CivilDate()> today = &CivilDate::today;
 };
 
 // Every long-lived service of the app, built once, in this order, on one

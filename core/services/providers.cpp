@@ -43,15 +43,18 @@ const state::Provider<WidgetHost*> widgetHostProvider =
 const state::Provider<SyncCoordinator*>
     syncCoordinatorProvider("syncCoordinatorProvider",
                             [](state::Ref&) -> SyncCoordinator* { return nullptr; });
-const state::Provider<std::string>
-    syncServerAddressProvider("syncServerAddressProvider",
-                              [](state::Ref&) { return std::string(); });
+const state::Provider<std::string> syncServerAddressProvider("syncServerAddressProvider",
+                                                             [](state::Ref&) {
+                                                                 return std::string();
+                                                             });
+
+// Start-up sets the device's date before anything reads it.
+const state::StateProvider<CivilDate> todayProvider("todayProvider", CivilDate::fromDayNumber(0));
 
 const state::FutureProvider<std::vector<Event>>
     eventsProvider("eventsProvider", [](state::Ref& ref) -> QCoro::Task<std::vector<Event>> {
         std::vector<Event> days = ref.watch(eventRepositoryProvider)->list();
-        // Read once the list is there: the order holds for that day.
-        const CivilDate today = CivilDate::today();
+        const CivilDate today = ref.watch(todayProvider);
         std::sort(days.begin(), days.end(), [&](const Event& a, const Event& b) {
             return compareEventsBySoonest(a, b, today) < 0;
         });
@@ -107,9 +110,11 @@ const state::Provider<std::shared_ptr<AccountController>>
 const state::Provider<std::shared_ptr<WidgetBridge>>
     widgetBridgeProvider("widgetBridgeProvider", [](state::Ref& ref) {
         SettingsRepository* settings = ref.watch(settingsRepositoryProvider);
+        state::ProviderContainer& container = ref.container();
         return std::make_shared<WidgetBridge>(
             *ref.watch(eventRepositoryProvider), *ref.watch(widgetPinStoreProvider),
             *ref.watch(widgetHostProvider), ref.watch(categoryRepositoryProvider),
+            [&container] { return container.read(todayProvider); },
             [settings](const std::optional<Event>& day, const CivilDate& today) {
                 return widgetSnapshotCopy(day, today, *settings);
             });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "days/category.h"
+#include "days/civil_date.h"
 #include "days/event.h"
 #include "days/repositories.h"
 #include "state/provider.h"
@@ -39,7 +40,12 @@ extern const state::Provider<SyncCoordinator*> syncCoordinatorProvider;
 // when start-up bound none.
 extern const state::Provider<std::string> syncServerAddressProvider;
 
-// The live days, soonest first as of the day they were listed.
+// Today's date, as the app's calendar last saw it: the one date the day
+// list's order, the screens' counts and the widget's snapshot are taken as
+// of. Start-up sets it from the device; the calendar moves it on.
+extern const state::StateProvider<CivilDate> todayProvider;
+
+// The live days, soonest first as of today.
 extern const state::FutureProvider<std::vector<Event>> eventsProvider;
 // The live categories in the user's order.
 extern const state::FutureProvider<std::vector<Category>> categoriesProvider;

@@ -55,7 +55,7 @@ QCoro::Task<WidgetSnapshot> WidgetBridge::refreshWidgets(bool offline) {
     if (const auto id = m_pins.selectedEventId()) {
         day = m_events.findByClientId(*id);
     }
-    const CivilDate today = CivilDate::today();
+    const CivilDate today = m_today();
     if (day && !day->isLive()) {
         day.reset();
     }

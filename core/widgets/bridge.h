@@ -21,14 +21,18 @@ using WidgetSnapshotCopier =
 
 // Publishes the one day the user chose for the widget, or the empty snapshot
 // when there is none or it is gone.
+// Its counts are as of the app's today, read on each publication.
 class WidgetBridge {
 public:
+    using TodaySource = std::function<CivilDate()>;
+
     WidgetBridge(EventRepository& events, WidgetPinStore& pins, WidgetHost& host,
-                 CategoryRepository* categories, WidgetSnapshotCopier copy)
+                 CategoryRepository* categories, TodaySource today, WidgetSnapshotCopier copy)
         : m_events(events)
         , m_pins(pins)
         , m_host(host)
         , m_categories(categories)
+        , m_today(std::move(today))
         , m_copy(std::move(copy)) {}
 
     QCoro::Task<WidgetSnapshot> refreshWidgets(bool offline);
@@ -43,6 +47,7 @@ private:
     WidgetPinStore& m_pins;
     WidgetHost& m_host;
     CategoryRepository* m_categories;
+    TodaySource m_today;
     WidgetSnapshotCopier m_copy;
 };
 

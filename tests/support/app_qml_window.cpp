@@ -1,5 +1,6 @@
 #include "support/app_qml_window.h"
 
+#include "days/civil_date.h"
 #include "days/errors.h"
 #include "kit/icon_font.h"
 #include "services/providers.h"
@@ -59,9 +60,15 @@ AppQmlWindow::AppQmlWindow(bool chinese, Brightness brightness, const std::strin
     , m_shell(m_services->container,
               {NorvaLocale::parse(chinese ? QStringLiteral("zh_CN") : QStringLiteral("en_US"))})
     , m_theme(brightness)
-    , m_routerModel(*m_router) {
+    , m_routerModel(*m_router)
+    , m_calendar(m_services->container, &CivilDate::today)
+    , m_screenContext{m_services->container, m_shell.shownLanguage(), m_calendar} {
     loadIconFont(NORVA_ASSETS_DIR);
     m_qml.addImportPath(QStringLiteral("qrc:/"));
+    m_shell.lendTo(m_qml);
+    m_theme.lendTo(m_qml);
+    m_routerModel.lendTo(m_qml);
+    m_screenContext.lendTo(m_qml);
     m_window.setColor(m_theme.background());
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "services/app_services.h"
+#include "shell/calendar.h"
 #include "shell/router_model.h"
+#include "shell/screen_context.h"
 #include "shell/shell.h"
 #include "shell/theme_model.h"
 #include "support/temp_folder.h"
@@ -18,8 +20,8 @@ namespace norva::testing {
 
 // The app's QML on a window of its own, as the app shows it: real services
 // on a temporary database, the shell in the chosen language, the theme in
-// the chosen variant, the router, the icon font, and one QML item loaded
-// into a shown window.
+// the chosen variant, the router, the calendar, the icon font, and one QML
+// item loaded into a shown window.
 class AppQmlWindow {
 public:
     // The sync server is one that nothing answers at unless given.
@@ -63,6 +65,8 @@ private:
     Shell m_shell;
     ThemeModel m_theme;
     RouterModel m_routerModel;
+    Calendar m_calendar;
+    ScreenContext m_screenContext;
     QQmlEngine m_qml;
     QQuickWindow m_window;
     std::unique_ptr<QQuickItem> m_content;

@@ -14,13 +14,10 @@ constexpr int minute = 60 * 1000;
 
 } // namespace
 
-Calendar::Calendar(state::ProviderContainer& container)
-    : Calendar(container, &CivilDate::today) {}
-
 Calendar::Calendar(state::ProviderContainer& container, TodaySource todaySource)
     : m_container(container)
-    , m_todaySource(std::move(todaySource))
-    , m_today(m_todaySource().dayNumber()) {
+    , m_todaySource(std::move(todaySource)) {
+    check();
     // A timer sleeps with the machine: the first tick after waking notices
     // the new day, and activation usually notices it sooner.
     m_minutes.setInterval(minute);
@@ -38,13 +35,8 @@ Calendar::Calendar(state::ProviderContainer& container, TodaySource todaySource)
 
 Calendar::~Calendar() = default;
 
-CivilDate Calendar::currentToday() {
-    const Calendar* calendar = instance();
-    return calendar ? calendar->today() : CivilDate::today();
-}
-
 CivilDate Calendar::today() const {
-    return CivilDate::fromDayNumber(m_today);
+    return m_container.read(todayProvider);
 }
 
 QString Calendar::todayText() const {
@@ -52,13 +44,12 @@ QString Calendar::todayText() const {
 }
 
 void Calendar::check() {
-    const int now = m_todaySource().dayNumber();
-    if (now == m_today) {
+    const CivilDate now = m_todaySource();
+    if (now == today()) {
         return;
     }
     // Also when the clock was set back: every count is as of the new date.
-    m_today = now;
-    m_container.invalidate(eventsProvider);
+    m_container.set(todayProvider, now);
     emit todayChanged();
 }
 

@@ -4,7 +4,6 @@
 #include "state/provider_container.h"
 
 #include <QObject>
-#include <QQmlEngine>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -14,30 +13,25 @@ namespace norva {
 // Declared only: moc cannot read <compare>, which civil_date.h opens with.
 class CivilDate;
 
-// Today's date for the screens, kept current while the app runs: it looks at
-// the clock every minute and whenever the app becomes active (a machine that
-// wakes on a later day), and on a new date has the day list read and counted
-// again. One per process, made by the app before its first screen loads.
-class Calendar : public QObject, public AppSingleton<Calendar> {
+// The app's one clock of today's date, kept current while the app runs: it
+// looks at its source every minute and whenever the app becomes active (a
+// machine that wakes on a later day), and moves the container's today on a
+// new date, which has the day list read and counted again. The screens and
+// the widget's snapshot all take today from it.
+class Calendar : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // YYYY-MM-DD.
     Q_PROPERTY(QString today READ todayText NOTIFY todayChanged)
 
 public:
+    // The device's date in the app; a fixed one in tests.
     using TodaySource = std::function<CivilDate()>;
 
-    // Reads the device's date.
-    explicit Calendar(state::ProviderContainer& container);
     Calendar(state::ProviderContainer& container, TodaySource todaySource);
     ~Calendar() override;
 
     CivilDate today() const;
     QString todayText() const;
-
-    // Today from the app's calendar, or the device's date where none is made.
-    static CivilDate currentToday();
 
     // Looks at the clock now.
     Q_INVOKABLE void check();
@@ -48,8 +42,6 @@ signals:
 private:
     state::ProviderContainer& m_container;
     TodaySource m_todaySource;
-    // Days since 1970-01-01.
-    int m_today;
     QTimer m_minutes;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/norva_application.h"
 
+#include "days/civil_date.h"
 #include "engine/view_controller.h"
 #include "kit/icon_font.h"
 #include "services/providers.h"
@@ -52,8 +53,15 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
     connect(m_shell.get(), &Shell::languageChanged, this, &NorvaApplication::followLanguage);
     connect(m_shell.get(), &Shell::appearanceChanged, this,
             [this] { m_theme->setBrightness(m_shell->brightness()); });
-    m_calendar = std::make_unique<Calendar>(m_services->container);
+    m_calendar = std::make_unique<Calendar>(m_services->container, &CivilDate::today);
     m_routerModel = std::make_unique<RouterModel>(*m_router);
+    m_screenContext = std::make_unique<ScreenContext>(
+        ScreenContext{m_services->container, m_shell->shownLanguage(), *m_calendar});
+    QQmlEngine& qml = engine.qmlEngine();
+    m_shell->lendTo(qml);
+    m_theme->lendTo(qml);
+    m_routerModel->lendTo(qml);
+    m_screenContext->lendTo(qml);
     m_menuChannel = std::make_unique<MacosMenuChannel>(messenger, *m_router);
     m_menuChannel->listen();
 

@@ -5,6 +5,7 @@
 #include "shell/calendar.h"
 #include "shell/macos_menu.h"
 #include "shell/router_model.h"
+#include "shell/screen_context.h"
 #include "shell/shell.h"
 #include "shell/theme_model.h"
 #include "shell/toolkit_translations.h"
@@ -49,6 +50,7 @@ private:
     ToolkitTranslations m_toolkitTranslations;
     std::unique_ptr<Calendar> m_calendar;
     std::unique_ptr<RouterModel> m_routerModel;
+    std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<MacosMenuChannel> m_menuChannel;
     std::unique_ptr<WidgetDeepLink> m_deepLink;
     qsizetype m_selfTestWarnings = 0;

@@ -34,13 +34,12 @@ QCoro::Task<void> settle(QCoro::Task<void> change) {
 } // namespace
 
 Shell::Shell(state::ProviderContainer& container, std::vector<NorvaLocale> deviceLocales)
-    : m_container(container)
-    , m_deviceLocales(std::move(deviceLocales))
+    : m_deviceLocales(std::move(deviceLocales))
     , m_appearance(container.read(appearanceProvider))
-    , m_language(container.read(languageProvider)) {
-    showLanguage();
+    , m_language(container.read(languageProvider))
+    , m_shownLanguage(textsToShow()) {
     m_languageChanges = m_language->onChange([this](const auto&) {
-        showLanguage();
+        m_shownLanguage.show(textsToShow());
         emit languageChanged();
     });
     m_appearanceChanges = m_appearance->onChange([this](const auto&) { emit appearanceChanged(); });
@@ -90,8 +89,8 @@ void Shell::setLanguage(const QString& language) {
     static_cast<void>(settle(m_language->setOverride(*chosen)));
 }
 
-void Shell::showLanguage() {
-    m_texts = AppLocalizationsLoader::load(shownNorvaLocale(m_language->shown(), m_deviceLocales));
+std::unique_ptr<AppLocalizations> Shell::textsToShow() const {
+    return AppLocalizationsLoader::load(shownNorvaLocale(m_language->shown(), m_deviceLocales));
 }
 
 } // namespace norva

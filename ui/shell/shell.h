@@ -7,6 +7,7 @@
 #include "shell/app_singleton.h"
 #include "shell/norva_locale.h"
 #include "shell/platform_brightness.h"
+#include "shell/shown_language.h"
 #include "state/provider_container.h"
 
 #include <QObject>
@@ -17,10 +18,9 @@
 
 namespace norva {
 
-// What every screen reaches the app through: the state container of the
-// running app, the language its texts are shown in and the theme variant it
-// shows, both following the user's choices live. One per process, made by
-// the app before its first screen loads.
+// The language the app's texts are shown in and the theme variant it shows,
+// both following the user's choices live. The app makes one and lends it to
+// its QML engine before the first screen loads.
 //
 // QML reaches it through the Shell singleton of the module, whose tr2 is a
 // QML function: a binding follows the properties a function reads, but not
@@ -40,18 +40,16 @@ public:
     Shell(state::ProviderContainer& container, std::vector<NorvaLocale> deviceLocales);
     ~Shell() override;
 
-    // The shell of the running app; none before the app made it.
-
-    state::ProviderContainer& container() { return m_container; }
-
     // The text holder of the shown locale.
-    const AppLocalizations& texts() const { return *m_texts; }
-    bool chinese() const { return m_texts->isChinese(); }
-    QString localeName() const { return QString::fromUtf8(m_texts->localeName()); }
+    const AppLocalizations& texts() const { return m_shownLanguage.texts(); }
+    // The same, for the screens to follow.
+    ShownLanguage& shownLanguage() { return m_shownLanguage; }
+    bool chinese() const { return texts().isChinese(); }
+    QString localeName() const { return QString::fromUtf8(texts().localeName()); }
     // The application's title in the shown language. It is not the
     // application's display name: Qt appends that to every window title,
     // and the host titles its window by a rule of its own.
-    QString applicationTitle() const { return norva::applicationTitle(*m_texts); }
+    QString applicationTitle() const { return norva::applicationTitle(texts()); }
 
     // "system", "light" or "dark", as chosen; `system` until it is read.
     QString appearance() const;
@@ -70,13 +68,12 @@ signals:
     void appearanceChanged();
 
 private:
-    void showLanguage();
+    std::unique_ptr<AppLocalizations> textsToShow() const;
 
-    state::ProviderContainer& m_container;
     std::vector<NorvaLocale> m_deviceLocales;
     std::shared_ptr<AppearanceController> m_appearance;
     std::shared_ptr<LanguageController> m_language;
-    std::unique_ptr<AppLocalizations> m_texts;
+    ShownLanguage m_shownLanguage;
     PlatformBrightness m_platform;
     Subscription m_appearanceChanges;
     Subscription m_languageChanges;

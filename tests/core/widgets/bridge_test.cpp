@@ -47,12 +47,14 @@ public:
     std::string devicePublicId() override { return "pub"; }
 };
 
+const CivilDate bridgeToday(2024, 3, 1);
+
 Event day(const std::string& clientId, std::optional<std::string> category = std::nullopt) {
     return Event(EventFields{.clientId = clientId,
                              .categoryClientId = std::move(category),
                              .title = "Day " + clientId,
                              .type = EventType::countdown,
-                             .targetDate = CivilDate::today(),
+                             .targetDate = bridgeToday,
                              .updatedAt = CivilDate(2024, 1, 1).toUtc()});
 }
 
@@ -72,7 +74,11 @@ protected:
     SqliteSettingsRepository settings{database, uuids};
     SqliteWidgetPinStore pins{database};
     RecordingHost host;
-    WidgetBridge bridge{events, pins, host, &categories,
+    WidgetBridge bridge{events,
+                        pins,
+                        host,
+                        &categories,
+                        [] { return bridgeToday; },
                         [this](const std::optional<Event>& shown, const CivilDate& today) {
                             return widgetSnapshotCopy(shown, today, settings);
                         }};
@@ -145,10 +151,11 @@ TEST_F(WidgetBridgeTest, FailuresBecomeTheErrorSnapshot) {
     EXPECT_EQ(buildWidgetErrorSnapshot(&settings),
               WidgetSnapshot::errorSnapshot("system", "light"));
 
-    WidgetBridge failing(events, pins, host, &categories,
-                         [&](const std::optional<Event>& shown, const CivilDate& today) {
-                             return widgetSnapshotCopy(shown, today, broken);
-                         });
+    WidgetBridge failing(
+        events, pins, host, &categories, [] { return bridgeToday; },
+        [&](const std::optional<Event>& shown, const CivilDate& today) {
+            return widgetSnapshotCopy(shown, today, broken);
+        });
     runTask(refreshPublishedWidgets(host, false, &settings, failing));
     ASSERT_EQ(host.published.size(), 1u);
     EXPECT_EQ(host.published.back().state, "error");

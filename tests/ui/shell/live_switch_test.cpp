@@ -65,6 +65,8 @@ protected:
     }
 
     QQuickItem* root() const { return view->rootItem(); }
+    // The shell the app lent to the engine its screens are shown on.
+    Shell* shownShell() const { return Shell::create(&view->engine()->qmlEngine(), nullptr); }
 
     bool launchSyncRunning() const {
         QQuickItem* notice = findItem(root(), "home-sync-notice");
@@ -80,8 +82,7 @@ protected:
 
 TEST_F(LiveSwitchTest, ALanguageChangeRewordsTheShownScreen) {
     ASSERT_NE(findItem(root(), "home-screen"), nullptr);
-    Shell* shell = Shell::instance();
-    ASSERT_NE(shell, nullptr);
+    Shell* shell = shownShell();
 
     shell->setLanguage("en");
     ASSERT_TRUE(testing::waitUntil([&] { return textOf(root(), "scaffold-title") == "Home"; }));
@@ -99,8 +100,7 @@ TEST_F(LiveSwitchTest, ALanguageChangeRewordsTheShownScreen) {
 }
 
 TEST_F(LiveSwitchTest, AnAppearanceChangeRepaintsTheShownScreen) {
-    Shell* shell = Shell::instance();
-    ASSERT_NE(shell, nullptr);
+    Shell* shell = shownShell();
     const QPoint empty(210, 400);
     const auto shownColour = [&] {
         return view->view()->grabWindow().pixelColor(empty);

@@ -4,6 +4,7 @@
 #include "navigation/router.h"
 #include "services/providers.h"
 #include "shell/shell.h"
+#include "text/folded_text.h"
 #include "state/provider_container.h"
 #include "text/folded_text.h"
 
@@ -33,24 +34,24 @@ QCoro::Task<void> logged(const char* what, Action action) {
 
 } // namespace
 
-CategoriesScreenController::CategoriesScreenController(QObject* parent)
-    : CategoriesScreenController(Shell::required().container(), parent) {}
-
-CategoriesScreenController::CategoriesScreenController(state::ProviderContainer& container,
+CategoriesScreenController::CategoriesScreenController(const ScreenContext* context,
                                                        QObject* parent)
-    : QObject(parent)
-    , m_container(container) {
-    m_daysSubscription = m_container.listen(eventsProvider, [this](const auto&, const auto& next) {
+    : ScreenController(context, parent) {
+    startWhenGiven();
+}
+
+void CategoriesScreenController::start() {
+    m_daysSubscription = container().listen(eventsProvider, [this](const auto&, const auto& next) {
         m_days = next.value.value_or(std::vector<Event>{});
         rebuild();
     });
-    m_days = m_container.read(eventsProvider).value.value_or(std::vector<Event>{});
+    m_days = container().read(eventsProvider).value.value_or(std::vector<Event>{});
     m_categoriesSubscription =
-        m_container.listen(categoriesProvider, [this](const auto&, const auto& next) {
+        container().listen(categoriesProvider, [this](const auto&, const auto& next) {
             m_categories = next;
             rebuild();
         });
-    m_categories = m_container.read(categoriesProvider);
+    m_categories = container().read(categoriesProvider);
     rebuild();
 }
 
@@ -87,7 +88,7 @@ QCoro::Task<bool> CategoriesScreenController::addCategory(QString text) {
     if (name.empty()) {
         co_return false;
     }
-    state::ProviderContainer& container = m_container;
+    state::ProviderContainer& container = ScreenController::container();
     const std::vector<Category> listed = container.read(categoryRepositoryProvider)->list();
     if (!findCategoryByName(listed, name)) {
         co_await createCategory(container, name, static_cast<std::int64_t>(listed.size()));
@@ -111,7 +112,7 @@ QCoro::Task<void> CategoriesScreenController::renameCategory(QString clientId, Q
     if (name.empty()) {
         co_return;
     }
-    state::ProviderContainer& container = m_container;
+    state::ProviderContainer& container = ScreenController::container();
     const std::string id = clientId.toStdString();
     const std::vector<Category> listed = container.read(categoryRepositoryProvider)->list();
     const auto own = std::find_if(listed.begin(), listed.end(),
@@ -133,7 +134,7 @@ void CategoriesScreenController::rename(const QString& clientId, const QString& 
 }
 
 QCoro::Task<void> CategoriesScreenController::deleteCategory(QString clientId) {
-    co_await deleteCategoryNow(m_container, clientId.toStdString());
+    co_await deleteCategoryNow(container(), clientId.toStdString());
 }
 
 void CategoriesScreenController::remove(const QString& clientId) {
@@ -145,7 +146,7 @@ void CategoriesScreenController::move(int from, int to) {
         return;
     }
     try {
-        moveCategory(m_container, *m_categories.value, static_cast<std::size_t>(from),
+        moveCategory(container(), *m_categories.value, static_cast<std::size_t>(from),
                      static_cast<std::size_t>(to));
     } catch (const std::exception& error) {
         qWarning("Moving the category failed: %s", error.what());
@@ -153,16 +154,16 @@ void CategoriesScreenController::move(int from, int to) {
 }
 
 void CategoriesScreenController::open(const QString& clientId) {
-    m_container.set(homeCategoryFilterProvider, clientId.toStdString());
-    m_container.read(routerProvider)->go("/");
+    container().set(homeCategoryFilterProvider, clientId.toStdString());
+    container().read(routerProvider)->go("/");
 }
 
 void CategoriesScreenController::reload() {
-    m_container.invalidate(categoriesProvider);
+    container().invalidate(categoriesProvider);
 }
 
 QCoro::QmlTask CategoriesScreenController::retry() {
-    return retrySync(m_container);
+    return retrySync(container());
 }
 
 } // namespace norva

@@ -3,6 +3,7 @@
 #include "days/category.h"
 #include "days/event.h"
 #include "days/subscription.h"
+#include "screens/common/screen_controller.h"
 #include "state/async_value.h"
 
 #include <QCoroQmlTask>
@@ -22,7 +23,7 @@ class ProviderContainer;
 // What the categories screen shows, from the category list and the day
 // list: one row per category with its number of live days; and what its
 // add, rename, delete, reorder and open do.
-class CategoriesScreenController : public QObject {
+class CategoriesScreenController : public ScreenController {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ListState listState READ listState NOTIFY changed)
@@ -34,9 +35,8 @@ public:
     enum class ListState { Loading, Failed, Empty, Rows };
     Q_ENUM(ListState)
 
-    // Reaches the app through the shell, which must exist.
-    explicit CategoriesScreenController(QObject* parent = nullptr);
-    explicit CategoriesScreenController(state::ProviderContainer& container,
+    // Made by QML without a context, it takes its engine's.
+    explicit CategoriesScreenController(const ScreenContext* context = nullptr,
                                         QObject* parent = nullptr);
     ~CategoriesScreenController() override;
 
@@ -68,9 +68,9 @@ signals:
     void changed();
 
 private:
+    void start() override;
     void rebuild();
 
-    state::ProviderContainer& m_container;
     state::AsyncValue<std::vector<Category>> m_categories;
     std::vector<Event> m_days;
     ListState m_listState = ListState::Loading;

@@ -7,6 +7,7 @@
 #include "services/providers.h"
 #include "shell/calendar.h"
 #include "shell/shell.h"
+#include "shell/shown_language.h"
 #include "sync/sync_status.h"
 #include "widgets/widget_services.h"
 
@@ -38,41 +39,32 @@ QString trimmedNote(const std::optional<std::string>& note) {
 
 } // namespace
 
-EventDetailController::EventDetailController(QObject* parent)
-    : EventDetailController(
-          Shell::required().container(),
-          []() -> const AppLocalizations& { return Shell::required().texts(); },
-          &Calendar::currentToday, parent) {
-    connect(&Shell::required(), &Shell::languageChanged, this, &EventDetailController::rebuild);
-    if (Calendar* calendar = Calendar::instance()) {
-        connect(calendar, &Calendar::todayChanged, this, &EventDetailController::rebuild);
-    }
+EventDetailController::EventDetailController(const ScreenContext* context, QObject* parent)
+    : ScreenController(context, parent) {
+    startWhenGiven();
 }
 
-EventDetailController::EventDetailController(state::ProviderContainer& container, TextsSource texts,
-                                             TodaySource today, QObject* parent)
-    : QObject(parent)
-    , m_container(container)
-    , m_texts(std::move(texts))
-    , m_today(std::move(today)) {
+void EventDetailController::start() {
+    connect(&context().language, &ShownLanguage::changed, this, &EventDetailController::rebuild);
+    connect(&context().calendar, &Calendar::todayChanged, this, &EventDetailController::rebuild);
     m_categoriesSubscription =
-        m_container.listen(categoriesProvider, [this](const auto&, const auto& next) {
+        container().listen(categoriesProvider, [this](const auto&, const auto& next) {
             m_categories = next.value.value_or(std::vector<Category>{});
             rebuild();
         });
-    m_categories = m_container.read(categoriesProvider).value.value_or(std::vector<Category>{});
+    m_categories = container().read(categoriesProvider).value.value_or(std::vector<Category>{});
     m_selectionSubscription =
-        m_container.listen(widgetSelectionProvider, [this](const auto&, const auto& next) {
+        container().listen(widgetSelectionProvider, [this](const auto&, const auto& next) {
             // While it is read again, the day shown stays marked.
             if (next.value) {
                 m_widgetDay = *next.value;
             }
             rebuild();
         });
-    m_widgetDay = m_container.read(widgetSelectionProvider).value.value_or(std::nullopt);
-    m_dayListSubscription = m_container.listen(
+    m_widgetDay = container().read(widgetSelectionProvider).value.value_or(std::nullopt);
+    m_dayListSubscription = container().listen(
         eventsProvider, [this](const auto&, const auto& next) { dayListChanged(next); });
-    m_dayList = m_container.read(eventsProvider);
+    m_dayList = container().read(eventsProvider);
     rebuild();
 }
 
@@ -99,7 +91,7 @@ void EventDetailController::publishForWidget() {
     if (m_clientId.empty()) {
         return;
     }
-    publishWidgetDetailSnapshot(widgetServicesFrom(m_container), m_clientId,
+    publishWidgetDetailSnapshot(widgetServicesFrom(container()), m_clientId,
                                 dayListStateOf(m_dayList),
                                 m_dayList.value.value_or(std::vector<Event>{}));
 }
@@ -129,8 +121,8 @@ void EventDetailController::rebuild() {
     m_scheduleLabel.clear();
     m_note.clear();
     if (m_day) {
-        const AppLocalizations& texts = m_texts();
-        const CivilDate today = m_today();
+        const AppLocalizations& texts = ScreenController::texts();
+        const CivilDate today = ScreenController::today();
         m_span = spanFor(*m_day, today);
         m_countLabel = QString::fromStdString(norva::countLabel(texts, *m_day, m_span));
         if (const auto schedule = anniversaryScheduleLabel(texts, *m_day, today)) {
@@ -161,7 +153,7 @@ QString EventDetailController::kindText() const {
     if (!m_day) {
         return {};
     }
-    const AppLocalizations& texts = m_texts();
+    const AppLocalizations& texts = ScreenController::texts();
     switch (m_day->type()) {
     case EventType::countdown:
         return QString::fromStdString(texts.pick("Countdown", "倒数日"));
@@ -186,16 +178,16 @@ QString EventDetailController::categoryName() const {
 }
 
 void EventDetailController::reload() {
-    m_container.invalidate(eventsProvider);
+    container().invalidate(eventsProvider);
 }
 
 QCoro::QmlTask EventDetailController::sync() {
-    return retrySync(m_container);
+    return retrySync(container());
 }
 
 void EventDetailController::togglePin() {
     if (m_day) {
-        succeeded(togglePinned(m_container, *m_day), "Pinning the day");
+        succeeded(togglePinned(container(), *m_day), "Pinning the day");
     }
 }
 
@@ -203,7 +195,7 @@ void EventDetailController::showOnWidget() {
     if (!m_day) {
         return;
     }
-    QCoro::connect(showOnWidgetAction(m_container, *m_day, m_texts().isChinese()), this,
+    QCoro::connect(showOnWidgetAction(container(), *m_day, texts().isChinese()), this,
                    [this](const std::string& message) {
                        emit widgetMessage(QString::fromStdString(message));
                    });
@@ -213,12 +205,12 @@ void EventDetailController::openCategory() {
     if (!m_category) {
         return;
     }
-    m_container.set(homeCategoryFilterProvider, m_category->clientId());
-    m_container.read(routerProvider)->go("/");
+    container().set(homeCategoryFilterProvider, m_category->clientId());
+    container().read(routerProvider)->go("/");
 }
 
 bool EventDetailController::showsThisDay() const {
-    const RoutePage& page = m_container.read(routerProvider)->current();
+    const RoutePage& page = container().read(routerProvider)->current();
     return page.screen == Screen::eventDetail && page.eventId == m_clientId;
 }
 
@@ -226,10 +218,10 @@ void EventDetailController::deleteConfirmed() {
     if (m_clientId.empty()) {
         return;
     }
-    QCoro::connect(succeeded(deleteDayNow(m_container, m_clientId), "Deleting the day"), this,
+    QCoro::connect(succeeded(deleteDayNow(container(), m_clientId), "Deleting the day"), this,
                    [this](bool deleted) {
                        if (deleted && showsThisDay()) {
-                           m_container.read(routerProvider)->go("/");
+                           container().read(routerProvider)->go("/");
                        }
                    });
 }

@@ -5,6 +5,7 @@
 #include "days/day_span.h"
 #include "days/event.h"
 #include "days/subscription.h"
+#include "screens/common/screen_controller.h"
 #include "state/async_value.h"
 #include "state/provider_container.h"
 
@@ -25,7 +26,7 @@ class AppLocalizations;
 // given client id, its count as of today, its category when the category
 // list has it, and whether the widget shows it. It republishes the widget
 // whenever the day list changes, and follows the lists while it lives.
-class EventDetailController : public QObject {
+class EventDetailController : public ScreenController {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString clientId READ clientId WRITE setClientId NOTIFY clientIdChanged)
@@ -53,13 +54,10 @@ public:
     enum class State { Loading, Failed, Missing, Found };
     Q_ENUM(State)
 
-    using TextsSource = std::function<const AppLocalizations&()>;
-    using TodaySource = std::function<CivilDate()>;
-
-    // On the app's shell: its language and its calendar, followed live.
-    explicit EventDetailController(QObject* parent = nullptr);
-    EventDetailController(state::ProviderContainer& container, TextsSource texts, TodaySource today,
-                          QObject* parent = nullptr);
+    // It follows the context's language and calendar live. Made by QML
+    // without a context, it takes its engine's.
+    explicit EventDetailController(const ScreenContext* context = nullptr,
+                                   QObject* parent = nullptr);
     ~EventDetailController() override;
 
     QString clientId() const { return QString::fromStdString(m_clientId); }
@@ -104,13 +102,11 @@ signals:
     void widgetMessage(const QString& message);
 
 private:
+    void start() override;
     void dayListChanged(const state::AsyncValue<std::vector<Event>>& list);
     void publishForWidget();
     bool showsThisDay() const;
 
-    state::ProviderContainer& m_container;
-    TextsSource m_texts;
-    TodaySource m_today;
     std::string m_clientId;
 
     state::AsyncValue<std::vector<Event>> m_dayList;

@@ -12,6 +12,7 @@
 #include "services/providers.h"
 #include "shell/calendar.h"
 #include "shell/shell.h"
+#include "shell/shown_language.h"
 #include "sync/clock.h"
 
 #include <QPointer>
@@ -50,39 +51,30 @@ QCoro::Task<void> logged(QCoro::Task<void> action, const char* what) {
 
 } // namespace
 
-EventFormController::EventFormController(QObject* parent)
-    : EventFormController(
-          Shell::required().container(),
-          []() -> const AppLocalizations& { return Shell::required().texts(); },
-          &Calendar::currentToday, parent) {
-    // Texts set from the last save (the error line) follow on the next one.
-    connect(&Shell::required(), &Shell::languageChanged, this, &EventFormController::changed);
-    if (Calendar* calendar = Calendar::instance()) {
-        connect(calendar, &Calendar::todayChanged, this, &EventFormController::changed);
-    }
+EventFormController::EventFormController(const ScreenContext* context, QObject* parent)
+    : ScreenController(context, parent) {
+    startWhenGiven();
 }
 
-EventFormController::EventFormController(state::ProviderContainer& container, TextsSource texts,
-                                         TodaySource today, QObject* parent)
-    : QObject(parent)
-    , m_container(container)
-    , m_texts(std::move(texts))
-    , m_today(std::move(today)) {
-    m_values.date = m_today();
+void EventFormController::start() {
+    // Texts set from the last save (the error line) follow on the next one.
+    connect(&context().language, &ShownLanguage::changed, this, &EventFormController::changed);
+    connect(&context().calendar, &Calendar::todayChanged, this, &EventFormController::changed);
+    m_values.date = ScreenController::today();
     // A new day starts in the category the home screen shows.
-    m_values.categoryId = m_container.read(homeCategoryFilterProvider);
+    m_values.categoryId = container().read(homeCategoryFilterProvider);
     m_filled = m_values;
 
     m_categoriesSubscription =
-        m_container.listen(categoriesProvider, [this](const auto&, const auto& next) {
+        container().listen(categoriesProvider, [this](const auto&, const auto& next) {
             if (next.value) {
                 m_categoryList = *next.value;
             }
             emit changed();
         });
-    m_categoryList = m_container.read(categoriesProvider).value;
+    m_categoryList = container().read(categoriesProvider).value;
     m_dayListSubscription =
-        m_container.listen(eventsProvider, [this](const auto&, const auto&) { dayListChanged(); });
+        container().listen(eventsProvider, [this](const auto&, const auto&) { dayListChanged(); });
 }
 
 EventFormController::~EventFormController() = default;
@@ -99,7 +91,7 @@ void EventFormController::setClientId(const QString& clientId) {
 
     std::optional<Event> stored;
     try {
-        stored = m_container.read(eventRepositoryProvider)->findByClientId(m_clientId);
+        stored = container().read(eventRepositoryProvider)->findByClientId(m_clientId);
     } catch (const std::exception& error) {
         qWarning("Reading the day to edit failed: %s", error.what());
     }
@@ -146,7 +138,7 @@ void EventFormController::dayListChanged() {
         return;
     }
     if (const std::optional<Event> day =
-            liveDayIn(m_container.read(eventsProvider).value, m_clientId)) {
+            liveDayIn(container().read(eventsProvider).value, m_clientId)) {
         fillFrom(*day);
     }
 }
@@ -276,13 +268,13 @@ const std::string& EventFormController::newDayId() {
 }
 
 bool EventFormController::showsThisForm() const {
-    const RoutePage& page = m_container.read(routerProvider)->current();
+    const RoutePage& page = container().read(routerProvider)->current();
     const std::optional<std::string> eventId = editing() ? std::optional(m_clientId) : std::nullopt;
     return page.screen == Screen::eventForm && page.eventId == eventId;
 }
 
 QCoro::Task<EventFormController::SaveOutcome> EventFormController::saveDay() {
-    const AppLocalizations& texts = m_texts();
+    const AppLocalizations& texts = ScreenController::texts();
     if (intervalBlocksSave()) {
         setError(repeatIntervalMessage(texts, m_values.unit));
         emit focusRequested(QStringLiteral("interval"));
@@ -297,7 +289,7 @@ QCoro::Task<EventFormController::SaveOutcome> EventFormController::saveDay() {
 
     std::optional<Event> stored;
     if (editing()) {
-        stored = m_container.read(eventRepositoryProvider)->findByClientId(m_clientId);
+        stored = container().read(eventRepositoryProvider)->findByClientId(m_clientId);
         if (!stored || !stored->isLive()) {
             // Not made again: the day was deleted while it was edited.
             m_errorMessage.clear();
@@ -311,7 +303,7 @@ QCoro::Task<EventFormController::SaveOutcome> EventFormController::saveDay() {
     std::optional<std::string> categoryServerId;
     if (m_values.categoryId) {
         const std::vector<Category> categories =
-            m_container.read(categoryRepositoryProvider)->list();
+            container().read(categoryRepositoryProvider)->list();
         const auto category =
             std::find_if(categories.begin(), categories.end(),
                          [&](const Category& c) { return c.clientId() == *m_values.categoryId; });
@@ -351,7 +343,7 @@ QCoro::Task<EventFormController::SaveOutcome> EventFormController::saveDay() {
 
     // The form may close while the day is saved.
     QPointer<EventFormController> self(this);
-    state::ProviderContainer& container = m_container;
+    state::ProviderContainer& container = ScreenController::container();
     co_await upsertEvent(container, std::move(day));
     if (self && self->showsThisForm()) {
         container.read(routerProvider)->go("/events/" + clientId);
@@ -387,7 +379,7 @@ QCoro::Task<void> EventFormController::addCategoryNamed(QString name) {
     const std::string wantedName = wanted.toStdString();
     const std::vector<Category> shown = shownCategoryList();
     std::optional<Category> existing =
-        findCategoryByName(m_container.read(categoryRepositoryProvider)->list(), wantedName);
+        findCategoryByName(container().read(categoryRepositoryProvider)->list(), wantedName);
     if (!existing) {
         existing = findCategoryByName(shown, wantedName);
     }
@@ -397,7 +389,7 @@ QCoro::Task<void> EventFormController::addCategoryNamed(QString name) {
     }
     QPointer<EventFormController> self(this);
     const Category created =
-        co_await createCategory(m_container, wantedName, static_cast<std::int64_t>(shown.size()));
+        co_await createCategory(container(), wantedName, static_cast<std::int64_t>(shown.size()));
     if (self) {
         self->choose(created.clientId(), std::nullopt);
     }
@@ -419,11 +411,11 @@ void EventFormController::deleteConfirmed() {
             container.read(routerProvider)->go("/");
         }
     };
-    logged(deleting(self, m_container, m_clientId), "Deleting the day");
+    logged(deleting(self, container(), m_clientId), "Deleting the day");
 }
 
 QCoro::QmlTask EventFormController::sync() {
-    return retrySync(m_container);
+    return retrySync(container());
 }
 
 } // namespace norva

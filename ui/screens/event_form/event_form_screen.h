@@ -7,6 +7,7 @@
 #include "days/event_type.h"
 #include "days/json.h"
 #include "days/subscription.h"
+#include "screens/common/screen_controller.h"
 #include "state/provider_container.h"
 
 #include <QCoroQmlTask>
@@ -30,7 +31,7 @@ class AppLocalizations;
 // then shows its detail; it also makes categories on the spot and deletes
 // the day it edits. A day that is missing (or deleted while it is edited)
 // shows as missing until the day list holds it again.
-class EventFormController : public QObject {
+class EventFormController : public ScreenController {
     Q_OBJECT
     QML_ELEMENT
     // Empty for a new day; set once, when the form opens.
@@ -70,13 +71,9 @@ public:
     // How a save ended: which check stopped it, or saved.
     enum class SaveOutcome { invalidInterval, missingTitle, missingDay, saved };
 
-    using TextsSource = std::function<const AppLocalizations&()>;
-    using TodaySource = std::function<CivilDate()>;
-
-    // On the app's shell: its language and its calendar.
-    explicit EventFormController(QObject* parent = nullptr);
-    EventFormController(state::ProviderContainer& container, TextsSource texts, TodaySource today,
-                        QObject* parent = nullptr);
+    // It follows the context's language and calendar. Made by QML without
+    // a context, it takes its engine's.
+    explicit EventFormController(const ScreenContext* context = nullptr, QObject* parent = nullptr);
     ~EventFormController() override;
 
     QString clientId() const { return QString::fromStdString(m_clientId); }
@@ -99,7 +96,7 @@ public:
     QString coverId() const { return QString::fromStdString(m_values.coverId); }
     QString errorMessage() const { return QString::fromStdString(m_errorMessage); }
     bool saveEnabled() const { return !intervalBlocksSave(); }
-    QString today() const { return QString::fromStdString(m_today().toIso()); }
+    QString today() const { return QString::fromStdString(ScreenController::today().toIso()); }
     bool hasUnsavedChanges() const { return m_state == State::Ready && m_values != m_filled; }
 
     Q_INVOKABLE void setTitle(const QString& title);
@@ -140,6 +137,7 @@ signals:
     void focusRequested(const QString& field);
 
 private:
+    void start() override;
     // What the user edits, compared to tell unsaved changes.
     struct Values {
         std::string title;
@@ -167,9 +165,6 @@ private:
     const std::string& newDayId();
     std::vector<Category> shownCategoryList() const;
 
-    state::ProviderContainer& m_container;
-    TextsSource m_texts;
-    TodaySource m_today;
     std::string m_clientId;
     State m_state = State::Ready;
     Values m_values;

@@ -4,6 +4,7 @@
 #include "days/errors.h"
 #include "screens/event_form/anniversary_repeat_editor.h"
 #include "shell/shell.h"
+#include "shell/shown_language.h"
 
 #include <optional>
 
@@ -31,11 +32,13 @@ AnniversaryFreq repeatUnitFrom(const QString& unit) {
     }
 }
 
-RepeatEditorRules::RepeatEditorRules(QObject* parent)
-    : QObject(parent) {
-    if (Shell* shell = Shell::instance()) {
-        connect(shell, &Shell::languageChanged, this, &RepeatEditorRules::changed);
-    }
+RepeatEditorRules::RepeatEditorRules(const ScreenContext* context, QObject* parent)
+    : ScreenController(context, parent) {
+    startWhenGiven();
+}
+
+void RepeatEditorRules::start() {
+    connect(&context().language, &ShownLanguage::changed, this, &RepeatEditorRules::changed);
 }
 
 void RepeatEditorRules::setRepeatOn(bool on) {
@@ -87,11 +90,10 @@ int RepeatEditorRules::intervalOf(const QString& text) const {
 }
 
 QString RepeatEditorRules::errorText() const {
-    const Shell* shell = Shell::instance();
-    if (valid() || !shell) {
+    if (valid()) {
         return {};
     }
-    return QString::fromStdString(repeatIntervalMessage(shell->texts(), m_unit));
+    return QString::fromStdString(repeatIntervalMessage(texts(), m_unit));
 }
 
 int RepeatEditorRules::stepped(int step) const {
@@ -101,8 +103,7 @@ int RepeatEditorRules::stepped(int step) const {
 QString RepeatEditorRules::nextText() const {
     const std::optional<CivilDate> anchor = dateFrom(m_anchorDate);
     const std::optional<CivilDate> today = dateFrom(m_today);
-    const Shell* shell = Shell::instance();
-    if (!anchor || !today || !shell) {
+    if (!anchor || !today) {
         return {};
     }
     const std::optional<CivilDate> next =
@@ -110,7 +111,7 @@ QString RepeatEditorRules::nextText() const {
     if (!next) {
         return {};
     }
-    return QString::fromStdString(shell->texts().pick("Next: ", "下一次：") + next->toIso());
+    return QString::fromStdString(texts().pick("Next: ", "下一次：") + next->toIso());
 }
 
 } // namespace norva

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "days/anniversary_freq.h"
+#include "screens/common/screen_controller.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -10,8 +11,8 @@ namespace norva {
 
 // What the repeat editor shows for the values the form passes in: whether
 // the interval text is valid for the unit, its cap and error line, which
-// step buttons work and the next-date line, in the shell's language.
-class RepeatEditorRules : public QObject {
+// step buttons work and the next-date line, in the shown language.
+class RepeatEditorRules : public ScreenController {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool repeatOn READ repeatOn WRITE setRepeatOn NOTIFY changed)
@@ -34,7 +35,8 @@ class RepeatEditorRules : public QObject {
     Q_PROPERTY(QString nextText READ nextText NOTIFY changed)
 
 public:
-    explicit RepeatEditorRules(QObject* parent = nullptr);
+    // Made by QML without a context, it takes its engine's.
+    explicit RepeatEditorRules(const ScreenContext* context = nullptr, QObject* parent = nullptr);
 
     bool repeatOn() const { return m_repeatOn; }
     void setRepeatOn(bool on);
@@ -64,6 +66,8 @@ signals:
     void changed();
 
 private:
+    void start() override;
+
     bool m_repeatOn = true;
     AnniversaryFreq m_unit = AnniversaryFreq::year;
     QString m_intervalText = QStringLiteral("1");

@@ -4,6 +4,7 @@
 #include "screens/common/day_tile_actions.h"
 #include "services/providers.h"
 #include "shell/shell.h"
+#include "shell/shown_language.h"
 #include "state/provider_container.h"
 #include "sync/sync_status.h"
 #include "widgets/bridge.h"
@@ -26,55 +27,51 @@ QString textOf(const std::optional<SyncNotice>& notice) {
 
 } // namespace
 
-HomeScreenController::HomeScreenController(QObject* parent)
-    : HomeScreenController(Shell::required().container(), Shell::required().texts(), parent) {
-    Shell* shell = Shell::instance();
-    connect(shell, &Shell::languageChanged, this, [this, shell] { showLanguage(shell->texts()); });
+HomeScreenController::HomeScreenController(const ScreenContext* context, QObject* parent)
+    : ScreenController(context, parent) {
+    startWhenGiven();
 }
 
-HomeScreenController::HomeScreenController(state::ProviderContainer& container,
-                                           const AppLocalizations& texts, QObject* parent)
-    : QObject(parent)
-    , m_container(container)
-    , m_texts(&texts) {
-    m_storedFilter = m_container.read(homeCategoryFilterProvider);
-    m_filterSubscription = m_container.listen(
+void HomeScreenController::start() {
+    connect(&context().language, &ShownLanguage::changed, this,
+            &HomeScreenController::showLanguage);
+    m_storedFilter = container().read(homeCategoryFilterProvider);
+    m_filterSubscription = container().listen(
         homeCategoryFilterProvider,
         [this](const std::optional<std::string>&, const std::optional<std::string>& next) {
             m_storedFilter = next;
             rebuild();
         });
-    m_categoriesSubscription = m_container.listen(
+    m_categoriesSubscription = container().listen(
         categoriesProvider, [this](const auto&, const auto& next) { categoriesChanged(next); });
-    categoriesChanged(m_container.read(categoriesProvider));
+    categoriesChanged(container().read(categoriesProvider));
     m_selectionSubscription =
-        m_container.listen(widgetSelectionProvider, [this](const auto&, const auto& next) {
+        container().listen(widgetSelectionProvider, [this](const auto&, const auto& next) {
             if (next.hasData()) {
                 m_tiles.setWidgetDay(*next.value);
             }
         });
-    if (const auto selection = m_container.read(widgetSelectionProvider); selection.hasData()) {
+    if (const auto selection = container().read(widgetSelectionProvider); selection.hasData()) {
         m_tiles.setWidgetDay(*selection.value);
     }
-    m_dayListSubscription = m_container.listen(
+    m_dayListSubscription = container().listen(
         eventsProvider, [this](const auto&, const auto& next) { dayListChanged(next); });
-    dayListChanged(m_container.read(eventsProvider));
+    dayListChanged(container().read(eventsProvider));
 
-    m_syncControllerSubscription = m_container.listen(
+    m_syncControllerSubscription = container().listen(
         syncControllerProvider, [this](const auto&, const auto&) { followSyncController(); });
     followSyncController();
 }
 
 HomeScreenController::~HomeScreenController() = default;
 
-void HomeScreenController::showLanguage(const AppLocalizations& texts) {
-    m_texts = &texts;
+void HomeScreenController::showLanguage() {
     rebuild();
     showSyncView();
 }
 
 void HomeScreenController::dayListChanged(const state::AsyncValue<std::vector<Event>>& list) {
-    publishWidgetListSnapshot(widgetServicesFrom(m_container), dayListStateOf(list));
+    publishWidgetListSnapshot(widgetServicesFrom(container()), dayListStateOf(list));
     // While the list reloads, the one before stays on screen.
     if (list.isLoading() && m_dayList.value) {
         return;
@@ -111,8 +108,8 @@ void HomeScreenController::rebuild() {
         // was changed in the meantime.
         m_effectiveFilter.reset();
         QTimer::singleShot(0, this, [this, stale = *m_storedFilter] {
-            if (m_container.read(homeCategoryFilterProvider) == stale) {
-                m_container.set(homeCategoryFilterProvider, std::nullopt);
+            if (container().read(homeCategoryFilterProvider) == stale) {
+                container().set(homeCategoryFilterProvider, std::nullopt);
             }
         });
     }
@@ -138,19 +135,19 @@ void HomeScreenController::rebuild() {
     } else {
         m_listState = ListState::Tiles;
     }
-    m_tiles.show(std::move(shown), m_categoryNames, CivilDate::today(), *m_texts);
+    m_tiles.show(std::move(shown), m_categoryNames, today(), texts());
     emit listChanged();
 }
 
 void HomeScreenController::followSyncController() {
-    m_syncController = m_container.read(syncControllerProvider);
+    m_syncController = container().read(syncControllerProvider);
     m_syncViewSubscription =
         m_syncController->onChange([this](const SyncView&) { showSyncView(); });
     showSyncView();
 }
 
 void HomeScreenController::showSyncView() {
-    SyncBanner banner = syncBannerFor(*m_texts, m_syncController->view());
+    SyncBanner banner = syncBannerFor(texts(), m_syncController->view());
     if (banner == m_banner) {
         return;
     }
@@ -187,25 +184,25 @@ QString HomeScreenController::lastSynced() const {
 }
 
 void HomeScreenController::chooseCategory(const QString& clientId) {
-    m_container.set(homeCategoryFilterProvider,
+    container().set(homeCategoryFilterProvider,
                     clientId.isEmpty() ? std::nullopt
                                        : std::optional<std::string>(clientId.toStdString()));
 }
 
 void HomeScreenController::reload() {
-    m_container.invalidate(eventsProvider);
+    container().invalidate(eventsProvider);
 }
 
 QCoro::QmlTask HomeScreenController::retry() {
-    return retrySync(m_container);
+    return retrySync(container());
 }
 
 void HomeScreenController::togglePin(const QString& clientId) {
-    togglePinOfTile(m_container, m_tiles, clientId);
+    togglePinOfTile(container(), m_tiles, clientId);
 }
 
 void HomeScreenController::showOnWidget(const QString& clientId) {
-    showTileOnWidget(m_container, m_tiles, clientId, m_texts->isChinese(), this,
+    showTileOnWidget(container(), m_tiles, clientId, texts().isChinese(), this,
                      [this](const QString& message) { emit widgetMessage(message); });
 }
 

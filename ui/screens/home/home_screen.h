@@ -4,6 +4,7 @@
 #include "days/event.h"
 #include "days/subscription.h"
 #include "screens/common/day_tile.h"
+#include "screens/common/screen_controller.h"
 #include "screens/common/sync_banner.h"
 #include "state/async_value.h"
 
@@ -19,18 +20,14 @@
 
 namespace norva {
 
-class AppLocalizations;
 class SyncController;
-namespace state {
-class ProviderContainer;
-}
 
 // What the home screen shows, from the day list, the categories, the home
 // category filter, the widget's day and the sync status: the tiles, the
 // list's state, the filter chips and the sync banner; and what its buttons
 // do. From the moment it is made, every change of the day list is handed to
 // the widget's list publishing.
-class HomeScreenController : public QObject {
+class HomeScreenController : public ScreenController {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(DayTileModel* tiles READ tiles CONSTANT)
@@ -51,12 +48,9 @@ public:
     enum class ListState { Loading, Failed, Empty, EmptyCategory, Tiles };
     Q_ENUM(ListState)
 
-    // Reaches the app through the shell, which must exist, and follows its
-    // language.
-    explicit HomeScreenController(QObject* parent = nullptr);
-    // In the language of `texts`, which must outlive the controller.
-    HomeScreenController(state::ProviderContainer& container, const AppLocalizations& texts,
-                         QObject* parent = nullptr);
+    // Made by QML without a context, it takes its engine's.
+    explicit HomeScreenController(const ScreenContext* context = nullptr,
+                                  QObject* parent = nullptr);
     ~HomeScreenController() override;
 
     DayTileModel* tiles() { return &m_tiles; }
@@ -86,15 +80,14 @@ signals:
     void widgetMessage(const QString& message);
 
 private:
+    void start() override;
     void dayListChanged(const state::AsyncValue<std::vector<Event>>& list);
     void categoriesChanged(const state::AsyncValue<std::vector<Category>>& list);
     void rebuild();
     void followSyncController();
     void showSyncView();
-    void showLanguage(const AppLocalizations& texts);
+    void showLanguage();
 
-    state::ProviderContainer& m_container;
-    const AppLocalizations* m_texts;
     state::AsyncValue<std::vector<Event>> m_dayList;
     std::optional<std::vector<Category>> m_categories;
     std::optional<std::string> m_storedFilter;

@@ -4,48 +4,43 @@
 #include "screens/common/day_tile_actions.h"
 #include "services/providers.h"
 #include "shell/shell.h"
+#include "shell/shown_language.h"
 #include "state/provider_container.h"
 
 #include <utility>
 
 namespace norva {
 
-SearchScreenController::SearchScreenController(QObject* parent)
-    : SearchScreenController(Shell::required().container(), Shell::required().texts(), parent) {
-    Shell* shell = Shell::instance();
-    connect(shell, &Shell::languageChanged, this, [this, shell] {
-        m_texts = &shell->texts();
-        showMatches();
-    });
+SearchScreenController::SearchScreenController(const ScreenContext* context, QObject* parent)
+    : ScreenController(context, parent) {
+    startWhenGiven();
 }
 
-SearchScreenController::SearchScreenController(state::ProviderContainer& container,
-                                               const AppLocalizations& texts, QObject* parent)
-    : QObject(parent)
-    , m_container(container)
-    , m_texts(&texts)
-    , m_query(QString::fromStdString(container.read(searchQueryProvider))) {
-    m_querySubscription = m_container.listen(searchQueryProvider,
+void SearchScreenController::start() {
+    connect(&context().language, &ShownLanguage::changed, this,
+            &SearchScreenController::showMatches);
+    m_query = QString::fromStdString(container().read(searchQueryProvider));
+    m_querySubscription = container().listen(searchQueryProvider,
                                              [this](const std::string&, const std::string& next) {
                                                  m_query = QString::fromStdString(next);
                                                  emit queryChanged();
                                                  showMatches();
                                              });
     m_selectionSubscription =
-        m_container.listen(widgetSelectionProvider, [this](const auto&, const auto& next) {
+        container().listen(widgetSelectionProvider, [this](const auto&, const auto& next) {
             if (next.hasData()) {
                 m_results.tiles().setWidgetDay(*next.value);
             }
         });
-    if (const auto selection = m_container.read(widgetSelectionProvider); selection.hasData()) {
+    if (const auto selection = container().read(widgetSelectionProvider); selection.hasData()) {
         m_results.tiles().setWidgetDay(*selection.value);
     }
-    m_categoriesSubscription = m_container.listen(
+    m_categoriesSubscription = container().listen(
         categoriesProvider, [this](const auto&, const auto& next) { categoriesChanged(next); });
-    m_categories = m_container.read(categoriesProvider).value.value_or(std::vector<Category>{});
-    m_dayListSubscription = m_container.listen(
+    m_categories = container().read(categoriesProvider).value.value_or(std::vector<Category>{});
+    m_dayListSubscription = container().listen(
         eventsProvider, [this](const auto&, const auto& next) { dayListChanged(next); });
-    m_dayList = m_container.read(eventsProvider);
+    m_dayList = container().read(eventsProvider);
     index();
 }
 
@@ -53,7 +48,7 @@ SearchScreenController::~SearchScreenController() = default;
 
 void SearchScreenController::setQuery(const QString& query) {
     if (query != m_query) {
-        m_container.set(searchQueryProvider, query.toStdString());
+        container().set(searchQueryProvider, query.toStdString());
     }
 }
 
@@ -106,24 +101,24 @@ void SearchScreenController::showMatches() {
     } else {
         m_listState = shown.empty() ? ListState::NoMatch : ListState::Results;
     }
-    m_results.show(std::move(shown), m_categoryNames, CivilDate::today(), *m_texts, needle);
+    m_results.show(std::move(shown), m_categoryNames, today(), texts(), needle);
     emit resultsChanged();
 }
 
 void SearchScreenController::reload() {
-    m_container.invalidate(eventsProvider);
+    container().invalidate(eventsProvider);
 }
 
 QCoro::QmlTask SearchScreenController::retry() {
-    return retrySync(m_container);
+    return retrySync(container());
 }
 
 void SearchScreenController::togglePin(const QString& clientId) {
-    togglePinOfTile(m_container, m_results.tiles(), clientId);
+    togglePinOfTile(container(), m_results.tiles(), clientId);
 }
 
 void SearchScreenController::showOnWidget(const QString& clientId) {
-    showTileOnWidget(m_container, m_results.tiles(), clientId, m_texts->isChinese(), this,
+    showTileOnWidget(container(), m_results.tiles(), clientId, texts().isChinese(), this,
                      [this](const QString& message) { emit widgetMessage(message); });
 }
 

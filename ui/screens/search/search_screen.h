@@ -4,6 +4,7 @@
 #include "days/event.h"
 #include "days/subscription.h"
 #include "screens/common/day_tile.h"
+#include "screens/common/screen_controller.h"
 #include "screens/search/day_search.h"
 #include "screens/search/search_results.h"
 #include "state/async_value.h"
@@ -18,15 +19,10 @@
 
 namespace norva {
 
-class AppLocalizations;
-namespace state {
-class ProviderContainer;
-}
-
 // What the search screen shows: the days of the day list whose title, note
 // or category name holds the shared search query, as day tiles with the
 // match marked, and the state of the results.
-class SearchScreenController : public QObject {
+class SearchScreenController : public ScreenController {
     Q_OBJECT
     QML_ELEMENT
     // The shared query, as typed.
@@ -40,12 +36,9 @@ public:
     enum class ListState { Loading, Failed, NoDays, NoMatch, Results };
     Q_ENUM(ListState)
 
-    // Reaches the app through the shell, which must exist, and follows its
-    // language.
-    explicit SearchScreenController(QObject* parent = nullptr);
-    // In the language of `texts`, which must outlive the controller.
-    SearchScreenController(state::ProviderContainer& container, const AppLocalizations& texts,
-                           QObject* parent = nullptr);
+    // Made by QML without a context, it takes its engine's.
+    explicit SearchScreenController(const ScreenContext* context = nullptr,
+                                    QObject* parent = nullptr);
     ~SearchScreenController() override;
 
     QString query() const { return m_query; }
@@ -70,14 +63,13 @@ signals:
     void widgetMessage(const QString& message);
 
 private:
+    void start() override;
     void dayListChanged(const state::AsyncValue<std::vector<Event>>& list);
     void categoriesChanged(const state::AsyncValue<std::vector<Category>>& list);
     // After either list changed: the search looks through the new texts.
     void index();
     void showMatches();
 
-    state::ProviderContainer& m_container;
-    const AppLocalizations* m_texts;
     QString m_query;
     QString m_markColour;
     state::AsyncValue<std::vector<Event>> m_dayList;

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "services/providers.h"
 #include "shell/shell.h"
+#include "shell/shown_language.h"
 #include "state/provider_container.h"
 
 #include <QCoroTask>
@@ -43,20 +44,14 @@ std::string normalizedText(const QString& typed) {
 
 } // namespace
 
-AccountSheetController::AccountSheetController(QObject* parent)
-    : AccountSheetController(Shell::required().container(), Shell::required().texts(), parent) {
-    Shell* shell = Shell::instance();
-    connect(shell, &Shell::languageChanged, this, [this, shell] {
-        m_texts = &shell->texts();
-        emit changed();
-    });
+AccountSheetController::AccountSheetController(const ScreenContext* context, QObject* parent)
+    : ScreenController(context, parent) {
+    startWhenGiven();
 }
 
-AccountSheetController::AccountSheetController(state::ProviderContainer& container,
-                                               const AppLocalizations& texts, QObject* parent)
-    : QObject(parent)
-    , m_container(container)
-    , m_texts(&texts) {}
+void AccountSheetController::start() {
+    connect(&context().language, &ShownLanguage::changed, this, &AccountSheetController::changed);
+}
 
 void AccountSheetController::setMode(Mode mode) {
     if (mode != m_mode) {
@@ -67,17 +62,17 @@ void AccountSheetController::setMode(Mode mode) {
 }
 
 QString AccountSheetController::emailError() const {
-    return issueText(*m_texts, m_emailIssue, "Enter an email", "请填写邮箱", "Enter a valid email",
+    return issueText(texts(), m_emailIssue, "Enter an email", "请填写邮箱", "Enter a valid email",
                      "邮箱格式不正确");
 }
 
 QString AccountSheetController::passwordError() const {
-    return issueText(*m_texts, m_passwordIssue, "Enter a password", "请填写密码",
+    return issueText(texts(), m_passwordIssue, "Enter a password", "请填写密码",
                      "Use at least 8 characters", "密码至少 8 位");
 }
 
 QString AccountSheetController::confirmError() const {
-    return issueText(*m_texts, m_confirmIssue, "Confirm your password", "请再次输入密码",
+    return issueText(texts(), m_confirmIssue, "Confirm your password", "请再次输入密码",
                      "Passwords don\u2019t match", "两次密码不一致");
 }
 
@@ -87,20 +82,19 @@ QString AccountSheetController::bannerText() const {
     case Banner::None:
         break;
     case Banner::AccountExists:
-        text = m_texts->pick(
+        text = texts().pick(
             "This email is already registered. Guest data will not merge into "
             "that account. Log in to it, or link a different email.",
             "该邮箱已注册。访客数据不会合并到已有账号。请登录该账号，或换一个邮箱绑定。");
         break;
     case Banner::InvalidCredentials:
-        text = m_texts->pick("Incorrect email or password", "邮箱或密码不正确");
+        text = texts().pick("Incorrect email or password", "邮箱或密码不正确");
         break;
     case Banner::Network:
-        text = m_texts->pick("Network error \u2014 try again", "网络异常，请重试");
+        text = texts().pick("Network error \u2014 try again", "网络异常，请重试");
         break;
     case Banner::SignInNeedsRenewing:
-        text =
-            m_texts->pick("Sign-in needs renewing \u2014 log in again", "登录已失效，请重新登录");
+        text = texts().pick("Sign-in needs renewing \u2014 log in again", "登录已失效，请重新登录");
         break;
     }
     return QString::fromStdString(text);
@@ -161,7 +155,7 @@ void AccountSheetController::submit(const QString& email, const QString& passwor
         m_banner = Banner::None;
     }
     emit changed();
-    auto action = runAccountAction(m_container.read(accountControllerProvider), m_mode, typedEmail,
+    auto action = runAccountAction(container().read(accountControllerProvider), m_mode, typedEmail,
                                    std::move(typedPassword));
     // Nothing comes back once the sheet is gone.
     QCoro::connect(std::move(action), this,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/common/screen_controller.h"
 #include "sync/account_controller.h"
 #include "wire/account_rules.h"
 
@@ -11,16 +12,11 @@
 
 namespace norva {
 
-class AppLocalizations;
-namespace state {
-class ProviderContainer;
-}
-
 // The logic of one account sheet, in one mode for its whole life: the
 // field issues, the banner, the conflict with a registered e-mail, the
 // submission through the account controller and the result the sheet ends
 // with. The typed password is handed over on submission and kept nowhere.
-class AccountSheetController : public QObject {
+class AccountSheetController : public ScreenController {
     Q_OBJECT
     QML_ELEMENT
     // Set once, when the sheet is made.
@@ -46,12 +42,9 @@ public:
     enum class Result { Linked, LoggedIn, OpenLogin, OpenLink };
     Q_ENUM(Result)
 
-    // Reaches the app through the shell, which must exist, and follows its
-    // language.
-    explicit AccountSheetController(QObject* parent = nullptr);
-    // In the language of `texts`, which must outlive the controller.
-    AccountSheetController(state::ProviderContainer& container, const AppLocalizations& texts,
-                           QObject* parent = nullptr);
+    // Made by QML without a context, it takes its engine's.
+    explicit AccountSheetController(const ScreenContext* context = nullptr,
+                                    QObject* parent = nullptr);
 
     Mode mode() const { return m_mode; }
     void setMode(Mode mode);
@@ -91,6 +84,8 @@ signals:
     void ended(Result result, const QString& email);
 
 private:
+    void start() override;
+
     struct Outcome {
         Result result;
         QString email;
@@ -100,8 +95,6 @@ private:
     void applyFailure(AccountFailureKind failure, const std::string& email);
     void clearTransientBanner();
 
-    state::ProviderContainer& m_container;
-    const AppLocalizations* m_texts;
     Mode m_mode = Mode::Link;
     std::optional<AccountFieldIssue> m_emailIssue;
     std::optional<AccountFieldIssue> m_passwordIssue;

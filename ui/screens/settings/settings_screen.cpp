@@ -5,6 +5,7 @@
 #include "services/providers.h"
 #include "settings/device_settings.h"
 #include "shell/shell.h"
+#include "shell/shown_language.h"
 #include "state/provider_container.h"
 #include "sync/coordinator.h"
 #include "sync/sync_status.h"
@@ -30,26 +31,23 @@ QCoro::Task<void> logoutHeld(std::shared_ptr<AccountController> accounts) {
 
 } // namespace
 
-SettingsScreenController::SettingsScreenController(QObject* parent)
-    : SettingsScreenController(Shell::required().container(), Shell::required().texts(), parent) {
-    Shell* shell = Shell::instance();
-    connect(shell, &Shell::languageChanged, this, [this, shell] { showLanguage(shell->texts()); });
+SettingsScreenController::SettingsScreenController(const ScreenContext* context, QObject* parent)
+    : ScreenController(context, parent) {
+    startWhenGiven();
 }
 
-SettingsScreenController::SettingsScreenController(state::ProviderContainer& container,
-                                                   const AppLocalizations& texts, QObject* parent)
-    : QObject(parent)
-    , m_container(container)
-    , m_texts(&texts) {
-    m_languageSubscription = m_container.read(languageProvider)->onChange([this](const auto&) {
+void SettingsScreenController::start() {
+    connect(&context().language, &ShownLanguage::changed, this,
+            &SettingsScreenController::showLanguage);
+    m_languageSubscription = container().read(languageProvider)->onChange([this](const auto&) {
         emit choicesChanged();
     });
-    m_appearanceSubscription = m_container.read(appearanceProvider)->onChange([this](const auto&) {
+    m_appearanceSubscription = container().read(appearanceProvider)->onChange([this](const auto&) {
         emit choicesChanged();
     });
-    m_syncControllerSubscription = m_container.listen(
+    m_syncControllerSubscription = container().listen(
         syncControllerProvider, [this](const auto&, const auto&) { followControllers(); });
-    m_accountControllerSubscription = m_container.listen(
+    m_accountControllerSubscription = container().listen(
         accountControllerProvider, [this](const auto&, const auto&) { followControllers(); });
     followControllers();
 }
@@ -57,17 +55,16 @@ SettingsScreenController::SettingsScreenController(state::ProviderContainer& con
 SettingsScreenController::~SettingsScreenController() = default;
 
 void SettingsScreenController::followControllers() {
-    m_sync = m_container.read(syncControllerProvider);
-    m_accounts = m_container.read(accountControllerProvider);
+    m_sync = container().read(syncControllerProvider);
+    m_accounts = container().read(accountControllerProvider);
     m_syncViewSubscription = m_sync->onChange([this](const SyncView&) { showSyncView(); });
     m_accountViewSubscription = m_accounts->onChange([this](const AccountView&) { showAccount(); });
     showSyncView();
     showAccount();
 }
 
-void SettingsScreenController::showLanguage(const AppLocalizations& texts) {
-    m_texts = &texts;
-    m_status = settingsSyncStatusFor(*m_texts, m_sync->view());
+void SettingsScreenController::showLanguage() {
+    m_status = settingsSyncStatusFor(texts(), m_sync->view());
     emit syncChanged();
     emit accountChanged();
     emit languageChanged();
@@ -79,7 +76,7 @@ void SettingsScreenController::showAccount() {
 }
 
 void SettingsScreenController::showSyncView() {
-    SettingsSyncStatus status = settingsSyncStatusFor(*m_texts, m_sync->view());
+    SettingsSyncStatus status = settingsSyncStatusFor(texts(), m_sync->view());
     if (status != m_status) {
         m_status = std::move(status);
         emit syncChanged();
@@ -103,11 +100,11 @@ QString SettingsScreenController::renewalNotice() const {
         return {};
     }
     const SyncView renewal{.kind = SyncViewKind::error, .signInNeedsRenewing = true};
-    return QString::fromStdString(syncErrorText(*m_texts, renewal));
+    return QString::fromStdString(syncErrorText(texts(), renewal));
 }
 
 QString SettingsScreenController::renewalEmail() const {
-    SyncCoordinator* coordinator = m_container.read(syncCoordinatorProvider);
+    SyncCoordinator* coordinator = container().read(syncCoordinatorProvider);
     if (!renewing() || !coordinator) {
         return {};
     }
@@ -143,25 +140,25 @@ QString SettingsScreenController::syncButtonText() const {
 }
 
 QString SettingsScreenController::language() const {
-    return QString::fromLatin1(wireName(m_container.read(languageProvider)->shown()));
+    return QString::fromLatin1(wireName(container().read(languageProvider)->shown()));
 }
 
 QString SettingsScreenController::appearance() const {
-    return QString::fromLatin1(wireName(m_container.read(appearanceProvider)->shown()));
+    return QString::fromLatin1(wireName(container().read(appearanceProvider)->shown()));
 }
 
 QString SettingsScreenController::syncServerLine() const {
-    const std::string address = m_container.read(syncServerAddressProvider);
+    const std::string address = container().read(syncServerAddressProvider);
     return address.empty() ? QString()
-                           : QString::fromStdString(norva::syncServerLine(*m_texts, address));
+                           : QString::fromStdString(norva::syncServerLine(texts(), address));
 }
 
 QString SettingsScreenController::versionLine() const {
-    return QString::fromStdString(appVersionLine(*m_texts));
+    return QString::fromStdString(appVersionLine(texts()));
 }
 
 QCoro::QmlTask SettingsScreenController::retry() {
-    return retrySync(m_container);
+    return retrySync(container());
 }
 
 void SettingsScreenController::logout() {

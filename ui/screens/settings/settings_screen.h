@@ -1,6 +1,7 @@
 #pragma once
 
 #include "days/subscription.h"
+#include "screens/common/screen_controller.h"
 #include "screens/settings/account_sheet.h"
 #include "screens/settings/settings_status.h"
 #include "sync/account_controller.h"
@@ -13,15 +14,11 @@
 
 namespace norva {
 
-class AppLocalizations;
 class SyncController;
-namespace state {
-class ProviderContainer;
-}
 
 // What the settings screen shows, from the account view, the sync status
 // and the language and appearance the user chose; and what its buttons do.
-class SettingsScreenController : public QObject {
+class SettingsScreenController : public ScreenController {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY accountChanged)
@@ -48,12 +45,9 @@ class SettingsScreenController : public QObject {
     Q_PROPERTY(QString versionLine READ versionLine NOTIFY languageChanged)
 
 public:
-    // Reaches the app through the shell, which must exist, and follows its
-    // language.
-    explicit SettingsScreenController(QObject* parent = nullptr);
-    // In the language of `texts`, which must outlive the controller.
-    SettingsScreenController(state::ProviderContainer& container, const AppLocalizations& texts,
-                             QObject* parent = nullptr);
+    // Made by QML without a context, it takes its engine's.
+    explicit SettingsScreenController(const ScreenContext* context = nullptr,
+                                      QObject* parent = nullptr);
     ~SettingsScreenController() override;
 
     bool signedIn() const { return m_account.isSignedIn(); }
@@ -97,14 +91,13 @@ signals:
     void notice(const QString& text);
 
 private:
+    void start() override;
     void followControllers();
     void showAccount();
     void showSyncView();
-    void showLanguage(const AppLocalizations& texts);
+    void showLanguage();
     bool renewing() const;
 
-    state::ProviderContainer& m_container;
-    const AppLocalizations* m_texts;
     std::shared_ptr<SyncController> m_sync;
     std::shared_ptr<AccountController> m_accounts;
     AccountView m_account;

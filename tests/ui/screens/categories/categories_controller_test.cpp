@@ -1,6 +1,8 @@
 #include "navigation/router.h"
 #include "screens/categories/categories_screen.h"
 #include "services/providers.h"
+#include "support/fixed_screen_context.h"
+#include "ui/screens/home/home_services.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
 #include "ui/screens/home/home_services.h"
@@ -59,10 +61,11 @@ protected:
     }
 
     testing::HomeServices services;
+    testing::FixedScreenContext screens{services.app.container, CivilDate::today()};
 };
 
 TEST_F(CategoriesControllerTest, TellsEachStateOfTheList) {
-    CategoriesScreenController screen(container());
+    CategoriesScreenController screen(screens.get());
     reload();
     EXPECT_EQ(screen.listState(), ListState::Empty);
 
@@ -89,7 +92,7 @@ TEST_F(CategoriesControllerTest, CountsOnlyTheLiveDaysOfEachCategory) {
     app().events.softDelete(clientIdOf(12), CivilDate(2024, 2, 1).toUtc());
     reload();
 
-    CategoriesScreenController screen(container());
+    CategoriesScreenController screen(screens.get());
 
     EXPECT_EQ(shownNames(screen), (std::vector<std::string>{"Work", "Home"}));
     EXPECT_EQ(shownRow(screen, 1).value("dayCount").toInt(), 2);
@@ -101,7 +104,7 @@ TEST_F(CategoriesControllerTest, ShowsAColourOnlyWhenTheCategoryHasOne) {
     store(category(2, "Home", 1));
     reload();
 
-    CategoriesScreenController screen(container());
+    CategoriesScreenController screen(screens.get());
 
     EXPECT_EQ(shownRow(screen, 1).value("color").toString(), "#FF8800");
     EXPECT_EQ(shownRow(screen, 2).value("color").toString(), "");
@@ -111,7 +114,7 @@ TEST_F(CategoriesControllerTest, AddingNumbersTheNewCategoryAfterTheListedOnes) 
     store(category(1, "Work", 0));
     store(category(2, "Home", 1));
     reload();
-    CategoriesScreenController screen(container());
+    CategoriesScreenController screen(screens.get());
 
     EXPECT_TRUE(runTask(screen.addCategory("  Travel  ")));
 
@@ -135,7 +138,7 @@ TEST_P(RefusedAddTest, CreatesNothing) {
     store(category(1, "Work"));
     store(category(2, "Café", 1));
     reload();
-    CategoriesScreenController screen(container());
+    CategoriesScreenController screen(screens.get());
 
     EXPECT_EQ(runTask(screen.addCategory(QString::fromUtf8(GetParam().typed))),
               GetParam().emptiesTheField);
@@ -152,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedAddTest,
 TEST_F(CategoriesControllerTest, AStoreThatFailsEndsTheAddBeforeTheListChanges) {
     store(category(1, "Work"));
     reload();
-    CategoriesScreenController screen(container());
+    CategoriesScreenController screen(screens.get());
     {
         SQLite::Database database(app().database->file().string(), SQLite::OPEN_READWRITE);
         database.exec("DROP TABLE categories");
@@ -167,7 +170,7 @@ TEST_F(CategoriesControllerTest, AStoreThatFailsEndsTheAddBeforeTheListChanges) 
 TEST_F(CategoriesControllerTest, RenamingToTheOwnNameInOtherCaseSavesTheNewForm) {
     store(category(1, "work"));
     reload();
-    CategoriesScreenController screen(container());
+    CategoriesScreenController screen(screens.get());
 
     runTask(screen.renameCategory(QString::fromStdString(clientIdOf(1)), " Work "));
 
@@ -186,7 +189,7 @@ TEST_P(RefusedRenameTest, KeepsTheOldName) {
     store(category(1, "Work"));
     store(category(2, "Home", 1));
     reload();
-    CategoriesScreenController screen(container());
+    CategoriesScreenController screen(screens.get());
 
     runTask(screen.renameCategory(QString::fromStdString(clientIdOf(1)),
                                   QString::fromUtf8(GetParam())));
@@ -206,7 +209,7 @@ TEST_F(CategoriesControllerTest, DeletingTheHomeFilterCategoryUnfiltersHomeAndKe
     store(countdown(10, "Launch", "2030-01-01", clientIdOf(1)));
     reload();
     container().set(homeCategoryFilterProvider, clientIdOf(1));
-    CategoriesScreenController screen(container());
+    CategoriesScreenController screen(screens.get());
 
     runTask(screen.deleteCategory(QString::fromStdString(clientIdOf(1))));
 
@@ -223,7 +226,7 @@ TEST_F(CategoriesControllerTest, DeletingAnotherCategoryKeepsTheHomeFilter) {
     store(category(2, "Home", 1));
     reload();
     container().set(homeCategoryFilterProvider, clientIdOf(2));
-    CategoriesScreenController screen(container());
+    CategoriesScreenController screen(screens.get());
 
     runTask(screen.deleteCategory(QString::fromStdString(clientIdOf(1))));
 
@@ -236,7 +239,7 @@ TEST_F(CategoriesControllerTest, MovingRenumbersTheChangedCategoriesForSync) {
     store(category(3, "C", 2));
     store(category(4, "D", 3));
     reload();
-    CategoriesScreenController screen(container());
+    CategoriesScreenController screen(screens.get());
 
     screen.move(3, 1);
     runTask(container().future(categoriesProvider));
@@ -256,7 +259,7 @@ TEST_F(CategoriesControllerTest, MovingOutOfRangeChangesNothing) {
     store(category(1, "A", 0));
     store(category(2, "B", 1));
     reload();
-    CategoriesScreenController screen(container());
+    CategoriesScreenController screen(screens.get());
 
     screen.move(0, 2);
     screen.move(-1, 0);
@@ -269,7 +272,7 @@ TEST_F(CategoriesControllerTest, OpeningACategoryShowsTheHomeScreenFilteredToIt)
     store(category(1, "Work"));
     reload();
     app().container.read(routerProvider)->push("/categories");
-    CategoriesScreenController screen(container());
+    CategoriesScreenController screen(screens.get());
 
     screen.open(QString::fromStdString(clientIdOf(1)));
 

@@ -10,6 +10,7 @@
 #include "support/app_qml_window.h"
 #include "support/event_builder.h"
 #include "support/file_content.h"
+#include "support/fixed_screen_context.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
 
@@ -29,9 +30,6 @@ using testing::launchId;
 using testing::partyId;
 using testing::workId;
 
-const AppLocalizationsEn english;
-const AppLocalizationsZhCn chinese;
-
 // The detail's controller on the real services of the app, as of a fixed
 // day unless a test moves it.
 class EventDetailControllerTest : public ::testing::Test {
@@ -46,9 +44,7 @@ protected:
     }
 
     std::unique_ptr<EventDetailController> open(const std::string& clientId) {
-        auto detail = std::make_unique<EventDetailController>(
-            app().container, [this]() -> const AppLocalizations& { return *texts; },
-            [this] { return today; });
+        auto detail = std::make_unique<EventDetailController>(screens.get());
         detail->setClientId(QString::fromStdString(clientId));
         settle(*detail);
         return detail;
@@ -65,8 +61,7 @@ protected:
     }
 
     testing::AppQmlWindow window{false, Brightness::light};
-    const AppLocalizations* texts = &english;
-    CivilDate today = CivilDate(2024, 3, 1);
+    testing::FixedScreenContext screens{app().container, CivilDate(2024, 3, 1)};
 };
 
 TEST_F(EventDetailControllerTest, ShowsTheDayCountedAsOfToday) {
@@ -87,7 +82,7 @@ TEST_F(EventDetailControllerTest, ShowsTheDayCountedAsOfToday) {
 
 TEST_F(EventDetailControllerTest, SplitsACountUpIntoYearsMonthsAndDays) {
     store(testing::dayFields(EventType::countUp, "2020-01-15", "Together", launchId));
-    today = CivilDate(2024, 3, 20);
+    screens.moveTo(CivilDate(2024, 3, 20));
 
     const auto detail = open(launchId);
 
@@ -101,7 +96,7 @@ TEST_F(EventDetailControllerTest, SplitsACountUpIntoYearsMonthsAndDays) {
 
 TEST_F(EventDetailControllerTest, SpeaksChineseWhenTheScreenDoes) {
     store(testing::repeating(AnniversaryFreq::month, 3, "2024-01-10").fields());
-    texts = &chinese;
+    screens.showTexts(std::make_unique<AppLocalizationsZhCn>());
 
     const auto detail = open(testing::dayFields(EventType::anniversary, "2024-01-10").clientId);
 
@@ -267,17 +262,12 @@ TEST_F(EventDetailControllerTest, DeletingFromADetailNoLongerShownStaysWhereTheU
 
 TEST_F(EventDetailControllerTest, CountsAgainWhenTheCalendarTurnsToANewDay) {
     store(testing::dayFields(EventType::countdown, "2024-03-20", "Launch", launchId));
-    CivilDate clock(2024, 3, 1);
-    Calendar calendar(app().container, [&clock] { return clock; });
-    EventDetailController detail;
-    detail.setClientId(QString::fromStdString(launchId));
-    settle(detail);
-    ASSERT_EQ(detail.totalDays(), 19);
+    const auto detail = open(launchId);
+    ASSERT_EQ(detail->totalDays(), 19);
 
-    clock = CivilDate(2024, 3, 2);
-    calendar.check();
+    screens.moveTo(CivilDate(2024, 3, 2));
 
-    EXPECT_TRUE(testing::waitUntil([&] { return detail.totalDays() == 18; }));
+    EXPECT_TRUE(testing::waitUntil([&] { return detail->totalDays() == 18; }));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "services/providers.h"
 #include "support/app_qml_window.h"
 #include "support/event_builder.h"
+#include "support/fixed_screen_context.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
 
@@ -25,9 +26,6 @@ using State = EventFormController::State;
 using testing::dayId;
 using testing::workId;
 const std::string homeId = "00000000-0000-4000-8000-0000000000c2";
-
-const AppLocalizationsEn english;
-const AppLocalizationsZhCn chinese;
 
 // The form's controller on the real services of the app, on a fixed today,
 // with the router on the form's own location as the user reaches it.
@@ -60,9 +58,7 @@ protected:
     }
 
     std::unique_ptr<EventFormController> make() {
-        auto form = std::make_unique<EventFormController>(
-            app().container, [this]() -> const AppLocalizations& { return *texts; },
-            [this] { return today; });
+        auto form = std::make_unique<EventFormController>(screens.get());
         // The category list is read on the loop.
         testing::waitUntil([&] { return app().container.read(categoriesProvider).hasData(); });
         return form;
@@ -78,8 +74,7 @@ protected:
     }
 
     testing::AppQmlWindow window{false, Brightness::light};
-    const AppLocalizations* texts = &english;
-    CivilDate today = CivilDate(2024, 3, 1);
+    testing::FixedScreenContext screens{app().container, CivilDate(2024, 3, 1)};
 };
 
 struct SaveCheckCase {
@@ -117,9 +112,10 @@ class EventFormSaveChecks : public EventFormControllerTest,
 
 TEST_P(EventFormSaveChecks, StopTheSaveWithTheirMessageAndFocus) {
     const SaveCheckCase& check = GetParam();
-    for (const AppLocalizations* language :
-         std::initializer_list<const AppLocalizations*>{&english, &chinese}) {
-        texts = language;
+    for (const bool chinese : {false, true}) {
+        screens.showTexts(
+            chinese ? std::unique_ptr<AppLocalizations>(std::make_unique<AppLocalizationsZhCn>())
+                    : std::make_unique<AppLocalizationsEn>());
         const auto form = openNew();
         form->setKind(QString::fromLatin1(check.kind));
         form->setRepeatOn(check.repeatOn);
@@ -130,8 +126,7 @@ TEST_P(EventFormSaveChecks, StopTheSaveWithTheirMessageAndFocus) {
 
         EXPECT_EQ(save(*form), check.outcome);
 
-        EXPECT_EQ(form->errorMessage().toStdString(),
-                  language == &english ? check.english : check.chinese);
+        EXPECT_EQ(form->errorMessage().toStdString(), chinese ? check.chinese : check.english);
         ASSERT_EQ(focus.size(), 1);
         EXPECT_EQ(focus.front().front().toString(), QString::fromLatin1(check.focus));
         EXPECT_TRUE(app().events.list().empty());

@@ -3,6 +3,8 @@
 #include "l10n/app_localizations.h"
 #include "screens/home/home_screen.h"
 #include "services/providers.h"
+#include "support/fixed_screen_context.h"
+#include "ui/screens/home/home_services.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
 
@@ -46,11 +48,11 @@ protected:
     state::ProviderContainer& container() { return services.app.container; }
 
     testing::HomeServices services;
-    AppLocalizationsEn english;
+    testing::FixedScreenContext screens{services.app.container, CivilDate::today()};
 };
 
 TEST_F(HomeScreenControllerTest, TellsEachStateOfTheList) {
-    HomeScreenController home(container(), english);
+    HomeScreenController home(screens.get());
     testing::runTask(container().future(eventsProvider));
     EXPECT_EQ(home.listState(), ListState::Empty);
 
@@ -70,7 +72,7 @@ TEST_F(HomeScreenControllerTest, TellsEachStateOfTheList) {
 TEST_F(HomeScreenControllerTest, KeepsThePreviousListWhileItReloads) {
     store(countdown(10, "Launch", "2030-01-01"));
     reload();
-    HomeScreenController home(container(), english);
+    HomeScreenController home(screens.get());
     QSignalSpy rebuilt(&home, &HomeScreenController::listChanged);
 
     container().invalidate(eventsProvider);
@@ -86,7 +88,7 @@ TEST_F(HomeScreenControllerTest, ShowsAllDaysAndForgetsAFilterWhoseCategoryWent)
     store(countdown(10, "Launch", "2030-01-01", clientIdOf(1)));
     store(countdown(11, "Party", "2030-02-01"));
     reload();
-    HomeScreenController home(container(), english);
+    HomeScreenController home(screens.get());
     home.chooseCategory(QString::fromStdString(clientIdOf(1)));
     ASSERT_EQ(titles(home), std::vector<std::string>{"Launch"});
 
@@ -104,7 +106,7 @@ TEST_F(HomeScreenControllerTest, LeavesAStaleFilterThatWasChangedBeforeTheFrameE
     store(category(2, "Home"));
     reload();
     container().set(homeCategoryFilterProvider, clientIdOf(1));
-    HomeScreenController home(container(), english);
+    HomeScreenController home(screens.get());
     // The user picks another category before the stale one is cleared.
     container().set(homeCategoryFilterProvider, clientIdOf(2));
     QCoreApplication::processEvents();
@@ -118,7 +120,7 @@ TEST_F(HomeScreenControllerTest, NamesOnlyCategoriesOfTheListAndListsTheChipsInO
     store(countdown(10, "Launch", "2030-01-01", clientIdOf(1)));
     store(countdown(11, "Lost", "2030-01-02", clientIdOf(9)));
     reload();
-    HomeScreenController home(container(), english);
+    HomeScreenController home(screens.get());
 
     ASSERT_EQ(home.categories().size(), 2);
     EXPECT_EQ(home.categories()[0].toMap()["name"], QStringLiteral("Home"));
@@ -126,7 +128,7 @@ TEST_F(HomeScreenControllerTest, NamesOnlyCategoriesOfTheListAndListsTheChipsInO
     EXPECT_EQ(tileData(home, 1, DayTileModel::SubtitleRole).toString(),
               QStringLiteral("2030-01-02 · ") +
                   QString::fromStdString(countLabel(
-                      english, countdown(11, "Lost", "2030-01-02"),
+                      AppLocalizationsEn(), countdown(11, "Lost", "2030-01-02"),
                       spanFor(countdown(11, "Lost", "2030-01-02"), CivilDate::today()))));
 }
 
@@ -134,7 +136,7 @@ TEST_F(HomeScreenControllerTest, MarksTheWidgetsDayAndTellsHowShowingADayWent) {
     store(countdown(10, "Launch", "2030-01-01"));
     store(countdown(11, "Party", "2030-02-01"));
     reload();
-    HomeScreenController home(container(), english);
+    HomeScreenController home(screens.get());
     QSignalSpy told(&home, &HomeScreenController::widgetMessage);
 
     home.showOnWidget(QString::fromStdString(clientIdOf(11)));
@@ -149,7 +151,7 @@ TEST_F(HomeScreenControllerTest, PinningADayPutsItFirst) {
     store(countdown(10, "Launch", "2030-01-01"));
     store(countdown(11, "Party", "2030-02-01"));
     reload();
-    HomeScreenController home(container(), english);
+    HomeScreenController home(screens.get());
 
     home.togglePin(QString::fromStdString(clientIdOf(11)));
     ASSERT_TRUE(testing::waitUntil([&] {

@@ -1,6 +1,8 @@
 #include "l10n/app_localizations.h"
 #include "screens/search/search_screen.h"
 #include "services/providers.h"
+#include "support/fixed_screen_context.h"
+#include "ui/screens/home/home_services.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
 #include "ui/screens/home/home_services.h"
@@ -63,8 +65,8 @@ protected:
     }
 
     testing::HomeServices services;
-    AppLocalizationsEn english;
-    SearchScreenController search{container(), english};
+    testing::FixedScreenContext screens{services.app.container, CivilDate::today()};
+    SearchScreenController search{screens.get()};
 };
 
 const std::vector<std::string> everyDay{"Launch day", "妈妈的生日", "Trip to Prague",
@@ -130,7 +132,7 @@ TEST_F(SearchControllerTest, TheQueryIsSharedAndOutlivesTheScreen) {
     search.setQuery(" Launch");
     EXPECT_EQ(container().read(searchQueryProvider), " Launch");
 
-    SearchScreenController again(container(), english);
+    SearchScreenController again(screens.get());
     EXPECT_EQ(again.query(), " Launch");
     EXPECT_EQ(again.results()->rowCount(), 1);
 

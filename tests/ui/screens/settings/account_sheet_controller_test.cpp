@@ -29,7 +29,7 @@ const std::string dayId = "00000000-0000-4000-8000-0000000000d1";
 // One sheet on an installation, with what it asked for and how it ended.
 struct Sheet {
     Sheet(SettingsInstallation& installation, Mode mode)
-        : controller(installation.container(), texts) {
+        : controller(installation.screens.get()) {
         controller.setMode(mode);
         QObject::connect(&controller, &AccountSheetController::focusRequested,
                          [this](Field field) { focus = field; });
@@ -51,7 +51,6 @@ struct Sheet {
         ASSERT_TRUE(waitUntil([this] { return !controller.submitting(); }));
     }
 
-    AppLocalizationsEn texts;
     AccountSheetController controller;
     std::optional<Field> focus;
     std::optional<Result> ended;

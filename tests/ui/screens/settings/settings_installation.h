@@ -5,6 +5,7 @@
 #include "services/providers.h"
 #include "support/app_start_options.h"
 #include "support/event_builder.h"
+#include "support/fixed_screen_context.h"
 #include "support/temp_folder.h"
 #include "sync/account_controller.h"
 #include "sync/sync_status.h"
@@ -40,6 +41,8 @@ struct SettingsInstallation {
     TempFolder folder;
     engine::InProcessMessenger messenger;
     AppServices app;
+    // What the installation's screens are made with.
+    FixedScreenContext screens{app.container, CivilDate::today()};
 };
 
 } // namespace norva::testing

@@ -28,19 +28,18 @@ const std::string localDay = "00000000-0000-4000-8000-0000000000d2";
 class SettingsScreenControllerTest : public ::testing::Test {
 protected:
     void signUp(SettingsInstallation& installation, const QString& email) {
-        AccountSheetController link(installation.container(), texts);
+        AccountSheetController link(installation.screens.get());
         link.submit(email, "long password", "long password");
         ASSERT_TRUE(waitUntil([&] { return installation.accounts()->view().isSignedIn(); }));
         ASSERT_TRUE(waitUntil([&] { return installation.syncSettled(); }));
     }
 
-    AppLocalizationsEn texts;
     testing::ReferenceServer server{{"--rate-limit", "0"}};
 };
 
 TEST_F(SettingsScreenControllerTest, ShowsTheAccountAndLogsOutToANewGuest) {
     SettingsInstallation phone(server.baseUrl());
-    SettingsScreenController settings(phone.container(), texts);
+    SettingsScreenController settings(phone.screens.get());
     EXPECT_FALSE(settings.signedIn());
     phone.storeDay(syncedDay, "Synced");
     signUp(phone, "Leaving@Example.com");
@@ -71,7 +70,7 @@ TEST_F(SettingsScreenControllerTest, ShowsTheAccountAndLogsOutToANewGuest) {
 
 TEST_F(SettingsScreenControllerTest, LogsOutWithTheServerDown) {
     SettingsInstallation phone(server.baseUrl());
-    SettingsScreenController settings(phone.container(), texts);
+    SettingsScreenController settings(phone.screens.get());
     signUp(phone, "offline@example.com");
     phone.storeDay(localDay, "Never synced");
     server.stop();
@@ -91,7 +90,7 @@ TEST_F(SettingsScreenControllerTest, LogsOutWithTheServerDown) {
 
 TEST_F(SettingsScreenControllerTest, FollowsTheSyncStatus) {
     SettingsInstallation phone(server.baseUrl());
-    SettingsScreenController settings(phone.container(), texts);
+    SettingsScreenController settings(phone.screens.get());
     EXPECT_EQ(settings.syncButtonText(), "Sync now");
     EXPECT_TRUE(settings.syncButtonEnabled());
     EXPECT_NE(settings.offlineLine(), "");
@@ -112,14 +111,14 @@ TEST_F(SettingsScreenControllerTest, FollowsTheSyncStatus) {
 
 TEST_F(SettingsScreenControllerTest, NamesTheServerAndTheVersion) {
     SettingsInstallation phone(server.baseUrl());
-    SettingsScreenController settings(phone.container(), texts);
+    SettingsScreenController settings(phone.screens.get());
     EXPECT_EQ(settings.syncServerLine(), QString::fromStdString("Sync server " + server.baseUrl()));
     EXPECT_EQ(settings.versionLine(), QStringLiteral("Version " NORVA_APP_VERSION));
 }
 
 TEST_F(SettingsScreenControllerTest, ShowsTheChosenLanguageAndAppearance) {
     SettingsInstallation phone(server.baseUrl());
-    SettingsScreenController settings(phone.container(), texts);
+    SettingsScreenController settings(phone.screens.get());
     EXPECT_EQ(settings.language(), "system");
     EXPECT_EQ(settings.appearance(), "system");
     QSignalSpy changes(&settings, &SettingsScreenController::choicesChanged);
@@ -190,7 +189,7 @@ TEST_F(SettingsScreenControllerTest, AnUnreadableSessionAsksForALogInThatMendsIt
     // The tokens no longer open: sealed under a key this device does not have.
     SecretBoxProtector otherKey(SecretKey{7});
     SqliteAuthStore(*phone.app.database, otherKey).write(*phone.app.authStore.read());
-    SettingsScreenController settings(phone.container(), texts);
+    SettingsScreenController settings(phone.screens.get());
     EXPECT_EQ(settings.renewalNotice(), "");
     runTask(phone.sync()->retry());
     EXPECT_EQ(settings.renewalNotice(), "Sign-in needs renewing \u2014 log in again");
@@ -199,7 +198,8 @@ TEST_F(SettingsScreenControllerTest, AnUnreadableSessionAsksForALogInThatMendsIt
     engine::InProcessMessenger messenger;
     AppServices restarted(
         testing::appStartOptionsIn(phone.folder, messenger.appSide(), server.baseUrl()));
-    SettingsScreenController afterRestart(restarted.container, texts);
+    testing::FixedScreenContext restartedScreens(restarted.container, CivilDate::today());
+    SettingsScreenController afterRestart(restartedScreens.get());
     EXPECT_EQ(afterRestart.renewalNotice(), "Sign-in needs renewing \u2014 log in again");
     EXPECT_FALSE(afterRestart.signedIn());
     EXPECT_EQ(afterRestart.renewalEmail(), "renew@example.com");
@@ -210,7 +210,7 @@ TEST_F(SettingsScreenControllerTest, AnUnreadableSessionAsksForALogInThatMendsIt
               AccountSheetController::Mode::Login);
     EXPECT_EQ(sheets.at(0).at(1).toString(), "renew@example.com");
 
-    AccountSheetController login(restarted.container, texts);
+    AccountSheetController login(restartedScreens.get());
     login.setMode(AccountSheetController::Mode::Login);
     login.submit("renew@example.com", "long password", {});
     ASSERT_TRUE(waitUntil([&] { return !login.submitting(); }));

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "days/civil_date.h"
+#include "l10n/app_localizations.h"
+#include "shell/calendar.h"
+#include "shell/screen_context.h"
+#include "shell/shown_language.h"
+#include "state/provider_container.h"
+
+#include <memory>
+
+namespace norva::testing {
+
+// The context a controller test hands its controllers: the test's container,
+// texts in English until a test shows others, and a calendar on a fixed
+// date that only the test moves.
+class FixedScreenContext {
+public:
+    FixedScreenContext(state::ProviderContainer& container, CivilDate today)
+        : m_today(today)
+        , m_calendar(container, [this] { return m_today; })
+        , m_context{container, language, m_calendar} {}
+
+    const ScreenContext* operator->() const { return &m_context; }
+    const ScreenContext* get() const { return &m_context; }
+
+    void showTexts(std::unique_ptr<AppLocalizations> texts) { language.show(std::move(texts)); }
+    // Moves the calendar to another date, as its clock reaching it would.
+    void moveTo(CivilDate today) {
+        m_today = today;
+        m_calendar.check();
+    }
+
+    ShownLanguage language{std::make_unique<AppLocalizationsEn>()};
+
+private:
+    CivilDate m_today;
+    Calendar m_calendar;
+    ScreenContext m_context;
+};
+
+} // namespace norva::testing
