@@ -180,10 +180,10 @@ void SettingsScreenController::accountSheetEnded(AccountSheetController::Result 
     using Result = AccountSheetController::Result;
     switch (result) {
     case Result::Linked:
-        emit notice(QString::fromStdString(m_texts->pick("Email linked", "绑定成功")));
+        emit notice(QString::fromStdString(texts().pick("Email linked", "绑定成功")));
         break;
     case Result::LoggedIn:
-        emit notice(QString::fromStdString(m_texts->pick("Signed in", "已登录")));
+        emit notice(QString::fromStdString(texts().pick("Signed in", "已登录")));
         break;
     case Result::OpenLogin:
         emit accountSheetRequested(Mode::Login, email);

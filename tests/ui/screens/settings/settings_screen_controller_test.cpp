@@ -164,10 +164,9 @@ TEST(SettingsAccountSheetsTest, EachSheetLeadsToItsNoticeOrTheNextSheet) {
         {"to link", ended(Result::OpenLink, "new@example.com"), nullptr, Mode::Link,
          "new@example.com"},
     };
-    AppLocalizationsEn texts;
     SettingsInstallation phone(testing::unreachableSyncServer);
     for (const Step& step : steps) {
-        SettingsScreenController settings(phone.container(), texts);
+        SettingsScreenController settings(phone.screens.get());
         QSignalSpy notices(&settings, &SettingsScreenController::notice);
         QSignalSpy sheets(&settings, &SettingsScreenController::accountSheetRequested);
         step.act(settings);
