@@ -1,5 +1,6 @@
 #include "qml/shell.h"
 
+#include "background_tasks.h"
 #include "providers.h"
 
 #include <QtGlobal>
@@ -19,16 +20,6 @@ std::optional<Value> memberNamed(const QString& name, const std::array<Value, co
         }
     }
     return std::nullopt;
-}
-
-// The settings screen does not wait for a change: a failure keeps the old
-// choice on screen and is only logged.
-QCoro::Task<void> settle(QCoro::Task<void> change) {
-    try {
-        co_await std::move(change);
-    } catch (const std::exception& failure) {
-        qWarning("The setting was not changed: %s", failure.what());
-    }
 }
 
 } // namespace
@@ -76,7 +67,9 @@ void Shell::setAppearance(const QString& mode) {
         qWarning("There is no appearance \"%s\"", qPrintable(mode));
         return;
     }
-    static_cast<void>(settle(m_appearance->setAppearance(*chosen)));
+    // The settings screen does not wait for a change: a failure keeps the old
+    // choice on screen.
+    startInBackground(m_appearance->setAppearance(*chosen), "Changing the appearance");
 }
 
 void Shell::setLanguage(const QString& language) {
@@ -87,7 +80,7 @@ void Shell::setLanguage(const QString& language) {
         qWarning("There is no language \"%s\"", qPrintable(language));
         return;
     }
-    static_cast<void>(settle(m_language->setOverride(*chosen)));
+    startInBackground(m_language->setOverride(*chosen), "Changing the language");
 }
 
 void Shell::showLanguage() {

@@ -1,5 +1,6 @@
 #include "screens/categories_screen.h"
 
+#include "background_tasks.h"
 #include "category_actions.h"
 #include "folded_text.h"
 #include "providers.h"
@@ -19,16 +20,6 @@ namespace {
 
 std::string trimmedUtf8(const QString& text) {
     return text.trimmed().toStdString();
-}
-
-// A failed save ends the action before its reloads; the screen stays as it was.
-template <typename Action>
-QCoro::Task<void> logged(const char* what, Action action) {
-    try {
-        co_await action();
-    } catch (const std::exception& error) {
-        qWarning("%s failed: %s", what, error.what());
-    }
 }
 
 } // namespace
@@ -129,7 +120,9 @@ QCoro::Task<void> CategoriesScreenController::renameCategory(QString clientId, Q
 }
 
 void CategoriesScreenController::rename(const QString& clientId, const QString& chosen) {
-    logged("Renaming the category", [=, this] { return renameCategory(clientId, chosen); });
+    // A failed save ends the action before its reloads; the screen stays as
+    // it was.
+    startInBackground(renameCategory(clientId, chosen), "Renaming the category");
 }
 
 QCoro::Task<void> CategoriesScreenController::deleteCategory(QString clientId) {
@@ -137,7 +130,7 @@ QCoro::Task<void> CategoriesScreenController::deleteCategory(QString clientId) {
 }
 
 void CategoriesScreenController::remove(const QString& clientId) {
-    logged("Deleting the category", [=, this] { return deleteCategory(clientId); });
+    startInBackground(deleteCategory(clientId), "Deleting the category");
 }
 
 void CategoriesScreenController::move(int from, int to) {

@@ -1,6 +1,7 @@
 #include "screens/event_form_screen.h"
 
 #include "anniversary_repeat_editor.h"
+#include "background_tasks.h"
 #include "category_actions.h"
 #include "data/secure_uuid_source.h"
 #include "domain/errors.h"
@@ -15,6 +16,7 @@
 #include "ui_kit/norva_cover.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVariantMap>
 #include <QtGlobal>
 #include <algorithm>
@@ -38,14 +40,6 @@ std::optional<Event> liveDayIn(const std::optional<std::vector<Event>>& days,
         return day.clientId() == clientId && day.isLive();
     });
     return found == days->end() ? std::nullopt : std::optional<Event>(*found);
-}
-
-QCoro::Task<void> logged(QCoro::Task<void> action, const char* what) {
-    try {
-        co_await std::move(action);
-    } catch (const std::exception& error) {
-        qWarning("%s failed: %s", what, error.what());
-    }
 }
 
 } // namespace
@@ -367,16 +361,15 @@ void EventFormController::save() {
     m_saving = true;
     QPointer<EventFormController> self(this);
     auto saving = [](QPointer<EventFormController> form) -> QCoro::Task<void> {
-        try {
-            co_await form->saveDay();
-        } catch (const std::exception& error) {
-            qWarning("Saving the day failed: %s", error.what());
-        }
-        if (form) {
-            form->m_saving = false;
-        }
+        // Ready for the next press however the save ends.
+        const auto ready = qScopeGuard([form] {
+            if (form) {
+                form->m_saving = false;
+            }
+        });
+        co_await form->saveDay();
     };
-    saving(self);
+    startInBackground(saving(self), "Saving the day");
 }
 
 QCoro::Task<void> EventFormController::addCategoryNamed(QString name) {
@@ -404,7 +397,7 @@ QCoro::Task<void> EventFormController::addCategoryNamed(QString name) {
 }
 
 void EventFormController::addCategory(const QString& name) {
-    logged(addCategoryNamed(name), "Adding the category");
+    startInBackground(addCategoryNamed(name), "Adding the category");
 }
 
 void EventFormController::deleteConfirmed() {
@@ -419,7 +412,7 @@ void EventFormController::deleteConfirmed() {
             container.read(routerProvider)->go("/");
         }
     };
-    logged(deleting(self, m_container, m_clientId), "Deleting the day");
+    startInBackground(deleting(self, m_container, m_clientId), "Deleting the day");
 }
 
 QCoro::QmlTask EventFormController::sync() {
