@@ -38,16 +38,16 @@ class EventDetailControllerTest : public ::testing::Test {
 protected:
     AppServices& app() { return window.services(); }
 
-    void store(EventFields fields) { app().events.upsert(Event(std::move(fields)), false); }
+    void store(EventFields fields) { app().events().upsert(Event(std::move(fields)), false); }
 
     void storeCategory(const std::string& clientId, const std::string& name) {
-        app().categories.upsert(Category(CategoryFields{.clientId = clientId, .name = name}),
-                                false);
+        app().categories().upsert(Category(CategoryFields{.clientId = clientId, .name = name}),
+                                  false);
     }
 
     std::unique_ptr<EventDetailController> open(const std::string& clientId) {
         auto detail = std::make_unique<EventDetailController>(
-            app().container, [this]() -> const AppLocalizations& { return *texts; },
+            app().container(), [this]() -> const AppLocalizations& { return *texts; },
             [this] { return today; });
         detail->setClientId(QString::fromStdString(clientId));
         settle(*detail);
@@ -60,7 +60,7 @@ protected:
     }
 
     nlohmann::json widgetSnapshot() {
-        return nlohmann::json::parse(testing::contentOf(app().database->file().parent_path() /
+        return nlohmann::json::parse(testing::contentOf(app().database().file().parent_path() /
                                                         "Norva" / widgetSnapshotFileName));
     }
 
@@ -134,13 +134,13 @@ TEST_F(EventDetailControllerTest, LeavesOutTheLinesADayDoesNotHave) {
         fields.categoryClientId = item.categoryClientId;
         fields.note = item.note;
         store(fields);
-        app().container.invalidate(eventsProvider);
-        app().container.invalidate(categoriesProvider);
+        app().container().invalidate(eventsProvider);
+        app().container().invalidate(categoriesProvider);
 
         const auto detail = open(launchId);
         ASSERT_TRUE(testing::waitUntil([&] {
-            return !app().container.read(categoriesProvider).isLoading() &&
-                   !app().container.read(eventsProvider).isLoading();
+            return !app().container().read(categoriesProvider).isLoading() &&
+                   !app().container().read(eventsProvider).isLoading();
         }));
 
         EXPECT_EQ(detail->categoryName(), item.expectedCategory);
@@ -166,7 +166,7 @@ TEST_F(EventDetailControllerTest, ADayDeletedElsewhereTurnsMissingAtTheNextReloa
     const auto detail = open(launchId);
     ASSERT_EQ(detail->state(), State::Found);
 
-    testing::runTask(deleteDayNow(app().container, launchId));
+    testing::runTask(deleteDayNow(app().container(), launchId));
 
     EXPECT_TRUE(testing::waitUntil([&] { return detail->state() == State::Missing; }));
 }
@@ -174,7 +174,7 @@ TEST_F(EventDetailControllerTest, ADayDeletedElsewhereTurnsMissingAtTheNextReloa
 TEST_F(EventDetailControllerTest, AListThatCannotBeReadFailsAndTheWidgetSaysSo) {
     const auto detail = open(launchId);
     {
-        SQLite::Database database(app().database->file().string(), SQLite::OPEN_READWRITE);
+        SQLite::Database database(app().database().file().string(), SQLite::OPEN_READWRITE);
         database.exec("DROP TABLE events");
     }
 
@@ -186,12 +186,12 @@ TEST_F(EventDetailControllerTest, AListThatCannotBeReadFailsAndTheWidgetSaysSo) 
 
 TEST_F(EventDetailControllerTest, OpeningTheDetailOfAGoneDayClearsTheWidget) {
     store(testing::dayFields(EventType::countdown, "2024-05-01", "Launch", launchId));
-    app().pins.selectEvent(launchId);
-    testing::runTask(republishWidgets(app().container));
+    app().pins().selectEvent(launchId);
+    testing::runTask(republishWidgets(app().container()));
     ASSERT_EQ(widgetSnapshot().at("client_id"), launchId);
     // Gone without the widget hearing of it, as after a sync.
-    app().events.softDelete(launchId, CivilDate(2024, 2, 1).toUtc());
-    app().container.invalidate(eventsProvider);
+    app().events().softDelete(launchId, CivilDate(2024, 2, 1).toUtc());
+    app().container().invalidate(eventsProvider);
 
     const auto detail = open(launchId);
 
@@ -206,8 +206,8 @@ TEST_F(EventDetailControllerTest, PinningUpdatesThePinAndMarksTheDayForSync) {
     detail->togglePin();
 
     EXPECT_TRUE(testing::waitUntil([&] { return detail->pinned(); }));
-    EXPECT_TRUE(app().events.findByClientId(launchId)->dirty());
-    EXPECT_EQ(app().syncStore.pendingMutations().size(), 1u);
+    EXPECT_TRUE(app().events().findByClientId(launchId)->dirty());
+    EXPECT_EQ(app().syncStore().pendingMutations().size(), 1u);
 
     detail->togglePin();
     EXPECT_TRUE(testing::waitUntil([&] { return !detail->pinned(); }));
@@ -238,7 +238,7 @@ TEST_F(EventDetailControllerTest, TheCategoryOpensTheHomeScreenFilteredToIt) {
 
     detail->openCategory();
 
-    EXPECT_EQ(app().container.read(homeCategoryFilterProvider), workId);
+    EXPECT_EQ(app().container().read(homeCategoryFilterProvider), workId);
     EXPECT_EQ(window.router().current().location, "/");
     EXPECT_FALSE(window.router().canPop());
 }
@@ -251,7 +251,7 @@ TEST_F(EventDetailControllerTest, DeletingGoesHomeWhileTheDetailIsShown) {
     detail->deleteConfirmed();
 
     EXPECT_TRUE(testing::waitUntil([&] { return window.router().current().location == "/"; }));
-    EXPECT_FALSE(app().events.findByClientId(launchId)->isLive());
+    EXPECT_FALSE(app().events().findByClientId(launchId)->isLive());
 }
 
 TEST_F(EventDetailControllerTest, DeletingFromADetailNoLongerShownStaysWhereTheUserWent) {
@@ -268,7 +268,7 @@ TEST_F(EventDetailControllerTest, DeletingFromADetailNoLongerShownStaysWhereTheU
 TEST_F(EventDetailControllerTest, CountsAgainWhenTheCalendarTurnsToANewDay) {
     store(testing::dayFields(EventType::countdown, "2024-03-20", "Launch", launchId));
     CivilDate clock(2024, 3, 1);
-    Calendar calendar(app().container, [&clock] { return clock; });
+    Calendar calendar(app().container(), [&clock] { return clock; });
     EventDetailController detail;
     detail.setClientId(QString::fromStdString(launchId));
     settle(detail);

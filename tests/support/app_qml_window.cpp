@@ -55,8 +55,8 @@ std::unique_ptr<AppServices> servicesIn(const TempFolder& folder,
 
 AppQmlWindow::AppQmlWindow(bool chinese, Brightness brightness, const std::string& syncServer)
     : m_services(servicesIn(m_folder, m_messenger.appSide(), syncServer))
-    , m_router(m_services->container.read(routerProvider))
-    , m_shell(m_services->container,
+    , m_router(m_services->container().read(routerProvider))
+    , m_shell(m_services->container(),
               {NorvaLocale::parse(chinese ? QStringLiteral("zh_CN") : QStringLiteral("en_US"))})
     , m_theme(brightness)
     , m_routerModel(*m_router) {
