@@ -31,13 +31,14 @@ QCoro::Task<void> failingLater(Failure failure) {
     failure();
 }
 
-struct RecoverableCase {
+// A way to fail and the text it is reported with.
+struct FailureCase {
     const char* name;
     Failure failure;
     const char* message;
 };
 
-class RecoverableFailureTest : public ::testing::TestWithParam<RecoverableCase> {};
+class RecoverableFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(RecoverableFailureTest, ReachesTheSinkAndTheLog) {
     testing::TempFolder folder;
@@ -55,29 +56,23 @@ TEST_P(RecoverableFailureTest, ReachesTheSinkAndTheLog) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachKind, RecoverableFailureTest,
-    ::testing::Values(
-        RecoverableCase{"File", [] { throw IoError("The file cannot be written"); },
-                        "The file cannot be written"},
-        RecoverableCase{"Format", [] { throw FormatError("Not a date"); }, "Not a date"},
-        RecoverableCase{"Sync", [] { throw SyncException(0, "internal", "Connection refused"); },
-                        "SyncException(0 internal: Connection refused)"},
-        RecoverableCase{"Database", [] { throw SQLite::Exception("disk I/O error"); },
-                        "disk I/O error"}),
+    ::testing::Values(FailureCase{"File", [] { throw IoError("The file cannot be written"); },
+                                  "The file cannot be written"},
+                      FailureCase{"Format", [] { throw FormatError("Not a date"); }, "Not a date"},
+                      FailureCase{"Sync",
+                                  [] { throw SyncException(0, "internal", "Connection refused"); },
+                                  "SyncException(0 internal: Connection refused)"},
+                      FailureCase{"Database", [] { throw SQLite::Exception("disk I/O error"); },
+                                  "disk I/O error"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct FaultCase {
-    const char* name;
-    Failure fault;
-    const char* message;
-};
-
-class ProgrammingErrorDeathTest : public ::testing::TestWithParam<FaultCase> {};
+class ProgrammingErrorDeathTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ProgrammingErrorDeathTest, EndsTheAppWithItsMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
-            startInBackground(failingLater(GetParam().fault), "Deleting the day");
+            startInBackground(failingLater(GetParam().failure), "Deleting the day");
             testing::waitUntil([] { return false; }, 2000);
         },
         GetParam().message);
@@ -86,14 +81,14 @@ TEST_P(ProgrammingErrorDeathTest, EndsTheAppWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     EachKind, ProgrammingErrorDeathTest,
     ::testing::Values(
-        FaultCase{"InvalidArgument", [] { throw InvalidArgument("No such day", "clientId"); },
-                  "Deleting the day failed with a fault of the program: No such day"},
-        FaultCase{"State", [] { throw StateError("The container ended"); },
-                  "Deleting the day failed with a fault of the program: The container ended"},
-        FaultCase{"OtherStandard", [] { throw std::out_of_range("vector"); },
-                  "Deleting the day failed with a fault of the program: vector"},
-        FaultCase{"NotStandard", [] { throw 7; },
-                  "Deleting the day failed with a fault of the program"}),
+        FailureCase{"InvalidArgument", [] { throw InvalidArgument("No such day", "clientId"); },
+                    "Deleting the day failed with a fault of the program: No such day"},
+        FailureCase{"State", [] { throw StateError("The container ended"); },
+                    "Deleting the day failed with a fault of the program: The container ended"},
+        FailureCase{"OtherStandard", [] { throw std::out_of_range("vector"); },
+                    "Deleting the day failed with a fault of the program: vector"},
+        FailureCase{"NotStandard", [] { throw 7; },
+                    "Deleting the day failed with a fault of the program"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BackgroundTasksTest, AwaitsEveryTaskItStarted) {
