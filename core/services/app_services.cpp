@@ -20,53 +20,72 @@ std::filesystem::path tokenKeyFileBeside(const NorvaDatabase& database) {
 } // namespace
 
 AppServices::AppServices(AppStartOptions options)
-    : database(openDatabase(options.databaseFile))
-    , categories(*database)
-    , events(*database)
-    , settings(*database, uuids)
-    , pins(*database)
-    , widgetHost(options.messenger, options.sharedFolder,
-                 options.sharedFolder ? std::optional(*options.sharedFolder / pendingRouteFileName)
-                                      : std::nullopt,
-                 std::move(options.miniWindow))
-    , bridge(
-          events, pins, widgetHost, &categories, [this] { return container.read(todayProvider); },
+    : m_database(openDatabase(options.databaseFile))
+    , m_log(m_database->file().parent_path() / AppLog::fileName)
+    , m_categories(*m_database)
+    , m_events(*m_database)
+    , m_settings(*m_database, m_uuids)
+    , m_pins(*m_database)
+    , m_widgetHost(options.messenger, options.sharedFolder,
+                   options.sharedFolder
+                       ? std::optional(*options.sharedFolder / pendingRouteFileName)
+                       : std::nullopt,
+                   std::move(options.miniWindow))
+    , m_bridge(
+          m_events, m_pins, m_widgetHost, &m_categories,
+          [this] { return m_container.read(todayProvider); },
           [this](const std::optional<Event>& day, const CivilDate& today) {
-              return widgetSnapshotCopy(day, today, settings);
-          })
-    , syncBaseUrl(NorvaApi::staging(options.arguments))
-    , transport(QUrl(QString::fromStdString(syncBaseUrl)))
-    , syncStore(*database, categories, events)
-    , syncEngine(transport, syncStore, clock, uuids)
-    , tokenProtector(platformTokenProtector(tokenKeyFileBeside(*database)))
-    , authStore(*database, *tokenProtector)
-    , devicePublicId(settings.devicePublicId())
-    , coordinator(transport, syncEngine, authStore, syncStore, devicePublicId, uuids)
-    , container({
-          state::overrideWith(eventRepositoryProvider, static_cast<EventRepository*>(&events)),
+                   return widgetSnapshotCopy(day, today, m_settings);
+               })
+    , m_syncBaseUrl(NorvaApi::staging(options.arguments))
+    , m_transport(QUrl(QString::fromStdString(m_syncBaseUrl)))
+    , m_syncStore(*m_database, m_categories, m_events)
+    , m_syncEngine(m_transport, m_syncStore, m_clock, m_uuids)
+    , m_tokenProtector(platformTokenProtector(tokenKeyFileBeside(*m_database)))
+    , m_authStore(*m_database, *m_tokenProtector)
+    , m_devicePublicId(m_settings.devicePublicId())
+    , m_coordinator(m_transport, m_syncEngine, m_authStore, m_syncStore, m_devicePublicId, m_uuids)
+    , m_container({
+          state::overrideWith(eventRepositoryProvider, static_cast<EventRepository*>(&m_events)),
           state::overrideWith(categoryRepositoryProvider,
-                              static_cast<CategoryRepository*>(&categories)),
+                              static_cast<CategoryRepository*>(&m_categories)),
           state::overrideWith(settingsRepositoryProvider,
-                              static_cast<SettingsRepository*>(&settings)),
-          state::overrideWith(syncCoordinatorProvider, &coordinator),
-          state::overrideWith(syncServerAddressProvider, syncBaseUrl),
-          state::overrideWith(widgetPinStoreProvider, static_cast<WidgetPinStore*>(&pins)),
-          state::overrideWith(widgetHostProvider, static_cast<WidgetHost*>(&widgetHost)),
+                              static_cast<SettingsRepository*>(&m_settings)),
+          state::overrideWith(syncCoordinatorProvider, &m_coordinator),
+          state::overrideWith(syncServerAddressProvider, m_syncBaseUrl),
+          state::overrideWith(widgetPinStoreProvider, static_cast<WidgetPinStore*>(&m_pins)),
+          state::overrideWith(widgetHostProvider, static_cast<WidgetHost*>(&m_widgetHost)),
       })
-    , refreshChain(
-          [this](bool offline) -> QCoro::Task<void> { co_await bridge.refreshWidgets(offline); }) {
-    container.set(todayProvider, options.today());
+    , m_refreshChain([this](bool offline) -> QCoro::Task<void> {
+        // Counted, so that shutdown() awaits the refresh under way.
+        return m_tasks.counted([](WidgetBridge& bridge, bool offline) -> QCoro::Task<void> {
+            co_await bridge.refreshWidgets(offline);
+        }(m_bridge, offline));
+    }) {
+    m_container.set(todayProvider, options.today());
     m_syncStatusRefreshes =
-        container.read(syncControllerProvider)->onChange([this](const SyncView& view) {
+        m_container.read(syncControllerProvider)->onChange([this](const SyncView& view) {
             enqueueWidgetRefresh(view.kind == SyncViewKind::offline);
         });
     enqueueWidgetRefresh(true);
 }
 
-AppServices::~AppServices() = default;
+AppServices::~AppServices() {
+    shutdown();
+}
 
 void AppServices::syncOnColdLaunch() {
-    static_cast<void>(container.read(syncControllerProvider)->retry());
+    m_tasks.start(m_container.read(syncControllerProvider)->retry(), "The sync at launch");
+}
+
+void AppServices::shutdown() {
+    if (m_shutDown) {
+        return;
+    }
+    m_shutDown = true;
+    m_syncStatusRefreshes.cancel();
+    m_transport.close();
+    m_tasks.awaitAll();
 }
 
 } // namespace norva

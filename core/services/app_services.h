@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/app_log.h"
+#include "services/background_tasks.h"
 #include "data/database.h"
 #include "data/local_store.h"
 #include "data/secure_uuid_source.h"
@@ -47,45 +49,72 @@ struct AppStartOptions {
 };
 
 // Every long-lived service of the app, built once, in this order, on one
-// database, and kept until the process ends. The members are declared in
-// the order they are built: each may use those above it.
+// database. The members are declared in the order they are built: each may
+// use those above it. The services lend themselves (the container hands them
+// out, the tasks started here use them) only until shutdown(), which ends
+// what was started here first.
 class AppServices {
 public:
-    // Opens the database and builds, binds and wires everything; queues the
-    // first widget refresh (offline). Throws when the database or the device
-    // id cannot be had: the app does not start then.
+    // Opens the database and the log beside it and builds, binds and wires
+    // everything; queues the first widget refresh (offline). Throws when the
+    // database or the device id cannot be had: the app does not start then.
     explicit AppServices(AppStartOptions options);
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
+    // Shuts down first, when that was not done.
     ~AppServices();
 
     // The first sync, not awaited: it reports through the sync status.
     void syncOnColdLaunch();
 
-    void enqueueWidgetRefresh(bool offline) { refreshChain.enqueue(offline); }
+    void enqueueWidgetRefresh(bool offline) { m_refreshChain.enqueue(offline); }
 
-    std::unique_ptr<NorvaDatabase> database;
-    SecureUuidSource uuids;
-    SqliteCategoryRepository categories;
-    SqliteEventRepository events;
-    SqliteSettingsRepository settings;
-    SqliteWidgetPinStore pins;
-    PlatformWidgetHost widgetHost;
-    WidgetBridge bridge;
-    std::string syncBaseUrl;
-    HttpSyncTransport transport;
-    SqliteSyncStore syncStore;
-    SystemClock clock;
-    SyncEngine syncEngine;
-    std::unique_ptr<TokenProtector> tokenProtector;
-    SqliteAuthStore authStore;
-    std::string devicePublicId;
-    SyncCoordinator coordinator;
-    state::ProviderContainer container;
-    WidgetRefreshChain refreshChain;
+    // Ends what was started here: no more widget refreshes follow the sync
+    // status, the requests to the sync server under way fail at once, and
+    // the launch sync and the refreshes are awaited, so none of them resumes
+    // on services that are gone. Later syncs fail as offline ones do.
+    void shutdown();
+
+    NorvaDatabase& database() { return *m_database; }
+    const AppLog& log() const { return m_log; }
+    SqliteCategoryRepository& categories() { return m_categories; }
+    SqliteEventRepository& events() { return m_events; }
+    SqliteSettingsRepository& settings() { return m_settings; }
+    SqliteWidgetPinStore& pins() { return m_pins; }
+    PlatformWidgetHost& widgetHost() { return m_widgetHost; }
+    const std::string& syncBaseUrl() const { return m_syncBaseUrl; }
+    SqliteSyncStore& syncStore() { return m_syncStore; }
+    SqliteAuthStore& authStore() { return m_authStore; }
+    const std::string& devicePublicId() const { return m_devicePublicId; }
+    SyncCoordinator& coordinator() { return m_coordinator; }
+    state::ProviderContainer& container() { return m_container; }
+    // No widget refresh and no task started here is under way.
+    bool idle() const { return m_refreshChain.idle() && m_tasks.idle(); }
 
 private:
+    std::unique_ptr<NorvaDatabase> m_database;
+    AppLog m_log;
+    SecureUuidSource m_uuids;
+    SqliteCategoryRepository m_categories;
+    SqliteEventRepository m_events;
+    SqliteSettingsRepository m_settings;
+    SqliteWidgetPinStore m_pins;
+    PlatformWidgetHost m_widgetHost;
+    WidgetBridge m_bridge;
+    std::string m_syncBaseUrl;
+    HttpSyncTransport m_transport;
+    SqliteSyncStore m_syncStore;
+    SystemClock m_clock;
+    SyncEngine m_syncEngine;
+    std::unique_ptr<TokenProtector> m_tokenProtector;
+    SqliteAuthStore m_authStore;
+    std::string m_devicePublicId;
+    SyncCoordinator m_coordinator;
+    state::ProviderContainer m_container;
+    BackgroundTasks m_tasks;
+    WidgetRefreshChain m_refreshChain;
     Subscription m_syncStatusRefreshes;
+    bool m_shutDown = false;
 };
 
 } // namespace norva

@@ -86,6 +86,13 @@ struct LaterDeleter {
 HttpSyncTransport::HttpSyncTransport(QUrl baseAddress)
     : m_baseAddress(std::move(baseAddress)) {}
 
+void HttpSyncTransport::close() {
+    m_closed = true;
+    for (QNetworkReply* reply : m_network.findChildren<QNetworkReply*>()) {
+        reply->abort();
+    }
+}
+
 QCoro::Task<AuthSession> HttpSyncTransport::registerGuest(GuestRegister registration) {
     return _send<AuthSession>(
         Call{.method = "POST",
@@ -179,6 +186,9 @@ QCoro::Task<SnapshotPage> HttpSyncTransport::snapshot(std::string accessToken,
 template <typename Result>
 QCoro::Task<Result> HttpSyncTransport::_send(Call call, std::function<Result(const Json&)> decode) {
     int status = 0;
+    if (m_closed) {
+        throw SyncException(0, "internal", "The app is shutting down");
+    }
     try {
         QNetworkRequest request(m_baseAddress.resolved(
             QUrl::fromEncoded(QByteArray::fromStdString(call.pathAndQuery), QUrl::StrictMode)));

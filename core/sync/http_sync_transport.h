@@ -24,6 +24,11 @@ public:
 
     const QUrl& baseAddress() const { return m_baseAddress; }
 
+    // Ends the requests under way, which fail as unanswered ones do, and
+    // makes every later one fail at once: the app is shutting down, and what
+    // awaits an answer must end before the services it runs on.
+    void close();
+
     QCoro::Task<AuthSession> registerGuest(GuestRegister registration) override;
     QCoro::Task<AuthSession> login(LoginRequest request) override;
     QCoro::Task<AuthSession> linkAccount(std::string accessToken, LinkRequest request) override;
@@ -53,6 +58,7 @@ private:
 
     QUrl m_baseAddress;
     QNetworkAccessManager m_network;
+    bool m_closed = false;
 };
 
 } // namespace norva

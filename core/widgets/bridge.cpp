@@ -2,9 +2,8 @@
 
 #include "days/errors.h"
 #include "days/event_span.h"
+#include "services/background_tasks.h"
 #include "l10n/app_localizations.h"
-
-#include <QtGlobal>
 
 namespace norva {
 
@@ -36,16 +35,9 @@ void rethrowIfProgrammingError() {
 }
 
 // Not awaited: the screens go on while the widget catches up. Recoverable
-// failures end as the error snapshot before they get here, so what arrives is
-// a programming error, and with nobody awaiting it only the log can tell.
+// failures end as the error snapshot before they get here.
 void inBackground(QCoro::Task<WidgetSnapshot> task) {
-    [](QCoro::Task<WidgetSnapshot> publishing) -> QCoro::Task<void> {
-        try {
-            co_await std::move(publishing);
-        } catch (const std::exception& error) {
-            qCritical("Publishing the widget failed: %s", error.what());
-        }
-    }(std::move(task));
+    startInBackground(std::move(task), "Publishing the widget");
 }
 
 } // namespace

@@ -1,15 +1,13 @@
 #include "widgets/widget_deep_link.h"
 
+#include "services/background_tasks.h"
 #include "widgets/links.h"
 
 namespace norva {
 
 namespace {
 
-// Not awaited: the route or the refresh lands when it is ready.
-void inBackground(QCoro::Task<void> task) {
-    static_cast<void>(task);
-}
+constexpr const char* takingTheRoute = "Taking the route the widget left";
 
 } // namespace
 
@@ -38,12 +36,13 @@ void WidgetDeepLink::attach(const AfterFirstFrame& afterFirstFrame) {
         open(route);
         co_return;
     });
-    m_host.setRouteRequestListener([this] { inBackground(pull()); });
+    // Not awaited: the route or the refresh lands when it is ready.
+    m_host.setRouteRequestListener([this] { startInBackground(pull(), takingTheRoute); });
     const std::weak_ptr<bool> attached = m_attached;
     afterFirstFrame([this, attached] {
         const auto still = attached.lock();
         if (still && *still) {
-            inBackground(pull());
+            startInBackground(pull(), takingTheRoute);
         }
     });
 }
@@ -62,7 +61,8 @@ void WidgetDeepLink::lifecycleChanged(AppLifecycleState state) {
         return;
     }
     handleWidgetLifecycle(
-        state, [this] { inBackground(pull()); }, [this] { inBackground(m_refreshWidgets()); });
+        state, [this] { startInBackground(pull(), takingTheRoute); },
+        [this] { startInBackground(m_refreshWidgets(), "Refreshing the widgets"); });
 }
 
 QCoro::Task<void> WidgetDeepLink::pull() {

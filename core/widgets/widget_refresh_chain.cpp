@@ -1,7 +1,8 @@
 #include "widgets/widget_refresh_chain.h"
 
+#include "services/background_tasks.h"
+
 #include <QtGlobal>
-#include <stdexcept>
 
 namespace norva {
 
@@ -10,12 +11,9 @@ WidgetRefreshChain::~WidgetRefreshChain() {
 }
 
 void WidgetRefreshChain::enqueue(bool offline) {
-    if (m_failure) {
-        return;
-    }
     m_queued.push_back(offline);
     if (!m_running) {
-        drain();
+        startInBackground(drain(), "Refreshing the widgets");
     }
 }
 
@@ -25,23 +23,19 @@ QCoro::Task<void> WidgetRefreshChain::drain() {
     // keeps what it runs in.
     const Refresh refresh = m_refresh;
     m_running = true;
-    while (*alive && !m_queued.empty() && !m_failure) {
+    while (*alive && !m_queued.empty()) {
         const bool offline = m_queued.front();
         m_queued.pop_front();
         try {
             co_await refresh(offline);
-        } catch (const std::logic_error& error) {
-            if (!*alive) {
-                co_return;
-            }
-            // A fault of the program: nobody awaits the chain, so it is
-            // reported here, and nothing queued after it runs.
-            qCritical("The widget refresh chain stopped: %s", error.what());
-            m_failure = std::current_exception();
-            m_queued.clear();
-        } catch (const std::exception&) {
-            // Bad input or an unreachable host: the next refresh may fare
+        } catch (const std::exception& failure) {
+            // A fault of the program ends the app where the chain started;
+            // bad input or an unreachable host: the next refresh may fare
             // better.
+            if (!isRecoverable(failure)) {
+                throw;
+            }
+            qWarning("A widget refresh failed: %s", failure.what());
         }
     }
     if (*alive) {

@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <deque>
-#include <exception>
 #include <functional>
 
 namespace norva {
@@ -10,8 +9,7 @@ namespace norva {
 // The serial chain of widget refreshes: each queued refresh starts only
 // after the one before it has finished, so two never overlap. A refresh that
 // fails with a recoverable error is forgotten and the next one runs; a
-// programming error ends the chain, and every refresh queued after it is
-// skipped.
+// programming error ends the app with its message.
 class WidgetRefreshChain {
 public:
     using Refresh = std::function<QCoro::Task<void>(bool offline)>;
@@ -26,8 +24,6 @@ public:
 
     // No refresh is queued or running.
     bool idle() const { return !m_running && m_queued.empty(); }
-    // The programming error that ended the chain, if one did.
-    std::exception_ptr failure() const { return m_failure; }
 
 private:
     QCoro::Task<void> drain();
@@ -35,7 +31,6 @@ private:
     Refresh m_refresh;
     std::deque<bool> m_queued;
     bool m_running = false;
-    std::exception_ptr m_failure;
     // Tells a running drain that the chain is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

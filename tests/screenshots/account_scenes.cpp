@@ -25,10 +25,11 @@ const char* registeredEmail() {
         TempFolder folder;
         engine::InProcessMessenger messenger;
         AppServices other(appStartOptionsIn(folder, messenger.appSide(), referenceSyncServer()));
-        runTask(other.container.read(accountControllerProvider)
+        runTask(other.container()
+                    .read(accountControllerProvider)
                     ->link("taken@example.com", "long password"));
         waitUntil([&] {
-            return other.container.read(syncControllerProvider)->view().kind !=
+            return other.container().read(syncControllerProvider)->view().kind !=
                    SyncViewKind::syncing;
         });
         return true;

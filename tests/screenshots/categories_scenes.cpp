@@ -26,15 +26,15 @@ void storeCategories(AppQmlWindow& window) {
         if (n == 1) {
             fields.color = "#4F7CFF";
         }
-        services.categories.upsert(Category(std::move(fields)), false);
+        services.categories().upsert(Category(std::move(fields)), false);
     }
     for (int n = 0; n < 9; ++n) {
         EventFields fields = dayFields(EventType::countdown, "2031-01-01",
                                        "Day " + std::to_string(n), clientIdOf(100 + n));
         fields.categoryClientId = clientIdOf(1 + n % 4);
-        services.events.upsert(Event(fields), false);
+        services.events().upsert(Event(fields), false);
     }
-    services.events.softDelete(clientIdOf(108), CivilDate(2024, 1, 1).toUtc());
+    services.events().softDelete(clientIdOf(108), CivilDate(2024, 1, 1).toUtc());
 }
 
 void clickOn(AppQmlWindow& window, const std::string& objectName) {
@@ -68,7 +68,7 @@ std::vector<Scene> categoriesScenes() {
                         [](AppQmlWindow& window) {
                             storeCategories(window);
                             // The list cannot be read without its table.
-                            window.services().database->connection().exec("DROP TABLE categories");
+                            window.services().database().connection().exec("DROP TABLE categories");
                         }),
         categoriesScene("rows", storeCategories),
         categoriesScene("typing", storeCategories,

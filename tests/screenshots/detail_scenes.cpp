@@ -21,9 +21,9 @@ Scene detailOf(
         .size = QSize(420, 860),
         .prepare =
             [day = std::move(day)](AppQmlWindow& window) {
-                window.services().categories.upsert(
+                window.services().categories().upsert(
                     Category(CategoryFields{.clientId = categoryId, .name = "Family"}), false);
-                window.services().events.upsert(Event(day()), false);
+                window.services().events().upsert(Event(day()), false);
                 // Reached from the home screen, as the user does.
                 window.router().go("/");
                 window.router().push("/events/" + dayId);

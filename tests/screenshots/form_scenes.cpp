@@ -23,9 +23,9 @@ QString sizeName(QSize size) {
 }
 
 void storeCategories(AppQmlWindow& window) {
-    window.services().categories.upsert(
+    window.services().categories().upsert(
         Category(CategoryFields{.clientId = familyId, .name = "Family", .sortOrder = 0}), false);
-    window.services().categories.upsert(
+    window.services().categories().upsert(
         Category(CategoryFields{.clientId = workId, .name = "Work", .sortOrder = 1}), false);
 }
 
@@ -56,7 +56,7 @@ Scene formOf(
                     window.router().push("/events/new");
                     return;
                 }
-                window.services().events.upsert(Event(*day), false);
+                window.services().events().upsert(Event(*day), false);
                 window.router().push("/events/" + day->clientId);
                 window.router().push("/events/" + day->clientId + "/edit");
             },

@@ -23,9 +23,9 @@ std::string dayId(int n) {
 // one pinned, one shown on the widget.
 void storeDays(AppQmlWindow& window) {
     AppServices& services = window.services();
-    services.categories.upsert(
+    services.categories().upsert(
         Category(CategoryFields{.clientId = familyId, .name = "Family", .sortOrder = 0}), false);
-    services.categories.upsert(
+    services.categories().upsert(
         Category(CategoryFields{.clientId = workId, .name = "Work", .sortOrder = 1}), false);
     struct Day {
         const char* cover;
@@ -70,9 +70,9 @@ void storeDays(AppQmlWindow& window) {
             fields.anniversaryInterval = 1;
         }
         fields.pinned = i == 4;
-        services.events.upsert(Event(fields), false);
+        services.events().upsert(Event(fields), false);
     }
-    services.pins.selectEvent(dayId(2));
+    services.pins().selectEvent(dayId(2));
 }
 
 Scene homeScene(
@@ -98,7 +98,7 @@ std::vector<Scene> homeScenes() {
                   [](AppQmlWindow& window) {
                       storeDays(window);
                       // A row no day can be read from: the list cannot load.
-                      window.services().database->connection().exec(
+                      window.services().database().connection().exec(
                           "UPDATE events SET target_date = 'not a date'");
                   }),
         homeScene("tiles-offline", storeDays),

@@ -12,7 +12,7 @@ namespace norva::testing {
 void startSync(AppQmlWindow& window) {
     [](std::shared_ptr<SyncController> sync) -> QCoro::Task<void> {
         co_await sync->retry();
-    }(window.services().container.read(syncControllerProvider));
+    }(window.services().container().read(syncControllerProvider));
 }
 
 const std::string& silentSyncServer() {

@@ -14,10 +14,10 @@ namespace {
 // Days in English and Chinese, with and without notes and categories.
 void storeDays(AppQmlWindow& window) {
     AppServices& services = window.services();
-    services.categories.upsert(
+    services.categories().upsert(
         Category(CategoryFields{.clientId = clientIdOf(1), .name = "Family", .sortOrder = 0}),
         false);
-    services.categories.upsert(
+    services.categories().upsert(
         Category(CategoryFields{.clientId = clientIdOf(2), .name = "工作", .sortOrder = 1}), false);
     struct Day {
         const char* cover;
@@ -54,9 +54,9 @@ void storeDays(AppQmlWindow& window) {
             fields.anniversaryFreq = AnniversaryFreq::year;
             fields.anniversaryInterval = 1;
         }
-        services.events.upsert(Event(fields), false);
+        services.events().upsert(Event(fields), false);
     }
-    services.pins.selectEvent(clientIdOf(101));
+    services.pins().selectEvent(clientIdOf(101));
 }
 
 Scene searchScene(const char* name, const char* query, std::function<void(AppQmlWindow&)> prepare) {
@@ -67,7 +67,7 @@ Scene searchScene(const char* name, const char* query, std::function<void(AppQml
         .prepare =
             [prepare = std::move(prepare), query = std::string(query)](AppQmlWindow& window) {
                 prepare(window);
-                window.services().container.set(searchQueryProvider, query);
+                window.services().container().set(searchQueryProvider, query);
                 window.router().go("/search");
             },
     };
@@ -81,7 +81,7 @@ std::vector<Scene> searchScenes() {
         searchScene("failed", "",
                     [](AppQmlWindow& window) {
                         storeDays(window);
-                        window.services().database->connection().exec(
+                        window.services().database().connection().exec(
                             "UPDATE events SET target_date = 'not a date'");
                     }),
         searchScene("every-day", "", storeDays),

@@ -16,7 +16,7 @@ namespace {
 // A new account of the reference server, with a sync done: the section
 // shows its e-mail and the last-synced time.
 void signIn(AppQmlWindow& window) {
-    state::ProviderContainer& container = window.services().container;
+    state::ProviderContainer& container = window.services().container();
     const std::string email =
         "sam-" + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toStdString() +
         "@example.com";
@@ -32,14 +32,14 @@ void signInThatNeedsRenewing(AppQmlWindow& window) {
     signIn(window);
     AppServices& services = window.services();
     SecretBoxProtector otherKey(SecretKey{7});
-    SqliteAuthStore(*services.database, otherKey).write(*services.authStore.read());
-    runTask(services.container.read(syncControllerProvider)->retry());
+    SqliteAuthStore(services.database(), otherKey).write(*services.authStore().read());
+    runTask(services.container().read(syncControllerProvider)->retry());
 }
 
 // Signed in as far as this device knows, the log-out waiting on a server
 // that never answers.
 void signedInSession(AppQmlWindow& window) {
-    window.services().authStore.write(
+    window.services().authStore().write(
         AuthSession{.user = {.id = "u", .email = "sam@example.com", .isGuest = false},
                     .device = {.id = "d", .devicePublicId = "p", .platform = "windows"},
                     .tokens = {.accessToken = "a", .refreshToken = "r"}});

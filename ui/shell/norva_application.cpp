@@ -44,19 +44,19 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
     : QObject(&engine)
     , m_engine(engine)
     , m_services(std::make_unique<AppServices>(AppStartOptions{arguments, messenger})) {
-    m_router = m_services->container.read(routerProvider);
+    m_router = m_services->container().read(routerProvider);
     m_services->syncOnColdLaunch();
 
-    m_shell = std::make_unique<Shell>(m_services->container, deviceNorvaLocales());
+    m_shell = std::make_unique<Shell>(m_services->container(), deviceNorvaLocales());
     m_theme = std::make_unique<ThemeModel>(m_shell->brightness());
     followLanguage();
     connect(m_shell.get(), &Shell::languageChanged, this, &NorvaApplication::followLanguage);
     connect(m_shell.get(), &Shell::appearanceChanged, this,
             [this] { m_theme->setBrightness(m_shell->brightness()); });
-    m_calendar = std::make_unique<Calendar>(m_services->container, &CivilDate::today);
+    m_calendar = std::make_unique<Calendar>(m_services->container(), &CivilDate::today);
     m_routerModel = std::make_unique<RouterModel>(*m_router);
     m_screenContext = std::make_unique<ScreenContext>(
-        ScreenContext{m_services->container, m_shell->shownLanguage(), *m_calendar});
+        ScreenContext{m_services->container(), m_shell->shownLanguage(), *m_calendar});
     QQmlEngine& qml = engine.qmlEngine();
     m_shell->lendTo(qml);
     m_theme->lendTo(qml);
@@ -67,8 +67,8 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
 
     engine::ViewController* view = engine.viewController();
     m_deepLink = std::make_unique<WidgetDeepLink>(
-        m_services->widgetHost, *m_router,
-        [services = m_services.get()] { return republishWidgets(services->container); });
+        m_services->widgetHost(), *m_router,
+        [services = m_services.get()] { return republishWidgets(services->container()); });
     m_deepLink->attach([view](std::function<void()> callback) {
         if (view) {
             view->onNextFrame(std::move(callback));
@@ -161,8 +161,8 @@ void NorvaApplication::quitAfterFirstFrame(bool selfTest) {
         auto* settling = new QTimer(this);
         connect(settling, &QTimer::timeout, this, [this, settling] {
             const SyncViewKind kind =
-                m_services->container.read(syncControllerProvider)->view().kind;
-            if (kind != SyncViewKind::syncing && m_services->refreshChain.idle()) {
+                m_services->container().read(syncControllerProvider)->view().kind;
+            if (kind != SyncViewKind::syncing && m_services->idle()) {
                 settling->stop();
                 QCoreApplication::exit(m_selfTestWarnings == 0 ? 0 : 1);
             }

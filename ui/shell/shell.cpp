@@ -1,5 +1,6 @@
 #include "shell/shell.h"
 
+#include "services/background_tasks.h"
 #include "services/providers.h"
 
 #include <QtGlobal>
@@ -19,16 +20,6 @@ std::optional<Value> memberNamed(const QString& name, const std::array<Value, co
         }
     }
     return std::nullopt;
-}
-
-// The settings screen does not wait for a change: a failure keeps the old
-// choice on screen and is only logged.
-QCoro::Task<void> settle(QCoro::Task<void> change) {
-    try {
-        co_await std::move(change);
-    } catch (const std::exception& failure) {
-        qWarning("The setting was not changed: %s", failure.what());
-    }
 }
 
 } // namespace
@@ -75,7 +66,9 @@ void Shell::setAppearance(const QString& mode) {
         qWarning("There is no appearance \"%s\"", qPrintable(mode));
         return;
     }
-    static_cast<void>(settle(m_appearance->setAppearance(*chosen)));
+    // The settings screen does not wait for a change: a failure keeps the old
+    // choice on screen.
+    startInBackground(m_appearance->setAppearance(*chosen), "Changing the appearance");
 }
 
 void Shell::setLanguage(const QString& language) {
@@ -86,7 +79,7 @@ void Shell::setLanguage(const QString& language) {
         qWarning("There is no language \"%s\"", qPrintable(language));
         return;
     }
-    static_cast<void>(settle(m_language->setOverride(*chosen)));
+    startInBackground(m_language->setOverride(*chosen), "Changing the language");
 }
 
 std::unique_ptr<AppLocalizations> Shell::textsToShow() const {

@@ -1,6 +1,7 @@
 #include "services/app_services.h"
 #include "services/providers.h"
 #include "support/app_start_options.h"
+#include "support/delaying_proxy.h"
 #include "support/event_builder.h"
 #include "support/published_snapshots.h"
 #include "support/reference_server.h"
@@ -39,18 +40,18 @@ protected:
 TEST_F(AppServicesTest, KeepsTheDeviceIdAndTheSavedDaysForTheNextStart) {
     const auto app = start("http://127.0.0.1:9");
     // The device id was made and stored before the coordinator took it.
-    ASSERT_FALSE(app->devicePublicId.empty());
-    EXPECT_EQ(app->coordinator.devicePublicId(), app->devicePublicId);
+    ASSERT_FALSE(app->devicePublicId().empty());
+    EXPECT_EQ(app->coordinator().devicePublicId(), app->devicePublicId());
 
     // A day saved the way the screens save it is on the database the next
     // start opens, with the same device.
-    app->container.read(eventRepositoryProvider)
+    app->container().read(eventRepositoryProvider)
         ->upsert(Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch")));
     const auto again = start("http://127.0.0.1:9");
-    EXPECT_EQ(again->devicePublicId, app->devicePublicId);
-    EXPECT_EQ(again->container.read(settingsRepositoryProvider)->devicePublicId(),
-              app->devicePublicId);
-    EXPECT_EQ(again->container.read(eventRepositoryProvider)->list().size(), 1u);
+    EXPECT_EQ(again->devicePublicId(), app->devicePublicId());
+    EXPECT_EQ(again->container().read(settingsRepositoryProvider)->devicePublicId(),
+              app->devicePublicId());
+    EXPECT_EQ(again->container().read(eventRepositoryProvider)->list().size(), 1u);
 }
 
 TEST_F(AppServicesTest, TheFirstRefreshIsOfflineAndEachSyncStatusQueuesOneMore) {
@@ -58,37 +59,37 @@ TEST_F(AppServicesTest, TheFirstRefreshIsOfflineAndEachSyncStatusQueuesOneMore) 
     testing::ReferenceServer server;
     const auto app = start(server.baseUrl());
     app->syncOnColdLaunch();
-    const SyncController& sync = *app->container.read(syncControllerProvider);
+    const SyncController& sync = *app->container().read(syncControllerProvider);
     ASSERT_TRUE(testing::waitUntil([&] { return sync.view().kind == SyncViewKind::idle; }));
-    ASSERT_TRUE(testing::waitUntil([&] { return app->refreshChain.idle(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return app->idle(); }));
     ASSERT_TRUE(testing::waitUntil([&] { return published.snapshots.size() >= 4; }));
 
     // Offline first, whatever the status by then; then syncing and idle
     // through the chain, and the republication after the sync.
     EXPECT_EQ(published.offline(), (std::vector{true, false, false, false}));
-    EXPECT_TRUE(app->authStore.read().has_value());
+    EXPECT_TRUE(app->authStore().read().has_value());
 }
 
 TEST_F(AppServicesTest, AnUnreachableServerEndsTheColdLaunchSyncInError) {
     pinADay();
     const auto app = start("http://127.0.0.1:9");
     app->syncOnColdLaunch();
-    const SyncController& sync = *app->container.read(syncControllerProvider);
+    const SyncController& sync = *app->container().read(syncControllerProvider);
     ASSERT_TRUE(testing::waitUntil([&] { return sync.view().kind == SyncViewKind::error; }));
-    ASSERT_TRUE(testing::waitUntil([&] { return app->refreshChain.idle(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return app->idle(); }));
     EXPECT_EQ(published.offline(), (std::vector{true, false, false}));
 }
 
 TEST_F(AppServicesTest, ASuccessfulSyncReadsBothListsAgain) {
     testing::ReferenceServer server;
     const auto app = start(server.baseUrl());
-    state::ProviderContainer& container = app->container;
+    state::ProviderContainer& container = app->container();
     EXPECT_TRUE(testing::runTask(container.future(eventsProvider)).empty());
     EXPECT_TRUE(testing::runTask(container.future(categoriesProvider)).empty());
 
     // Stored behind the lists' back: they do not follow the database.
-    app->events.upsert(Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch")));
-    app->categories.upsert(
+    app->events().upsert(Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch")));
+    app->categories().upsert(
         Category(CategoryFields{.clientId = "00000000-0000-4000-8000-0000000000c1",
                                 .name = "Work",
                                 .updatedAt = CivilDate(2024, 1, 1).toUtc()}));
@@ -97,6 +98,27 @@ TEST_F(AppServicesTest, ASuccessfulSyncReadsBothListsAgain) {
     testing::runTask(container.read(syncControllerProvider)->retry());
     EXPECT_EQ(testing::runTask(container.future(eventsProvider)).size(), 1u);
     EXPECT_EQ(testing::runTask(container.future(categoriesProvider)).size(), 1u);
+}
+
+TEST_F(AppServicesTest, DestroyingItWhileTheLaunchSyncWaitsOnASlowServerEndsTheSyncFirst) {
+    testing::ReferenceServer server;
+    testing::DelayingProxy network{server.port()};
+    network.holdWhen([](const testing::RecordedRequest&) { return true; });
+    auto app = start(network.baseUrl());
+    app->syncOnColdLaunch();
+    ASSERT_TRUE(testing::waitUntil([&] { return network.heldCount() == 1; }));
+    EXPECT_FALSE(app->idle());
+    std::vector<SyncViewKind> shown;
+    const Subscription watching =
+        app->container().read(syncControllerProvider)->onChange([&](const SyncView& view) {
+            shown.push_back(view.kind);
+        });
+
+    app.reset();
+    EXPECT_EQ(shown, std::vector{SyncViewKind::error});
+    // The answer that comes after the end finds no one waiting for it.
+    network.release();
+    QCoreApplication::processEvents();
 }
 
 } // namespace

@@ -110,7 +110,7 @@ protected:
         auto app =
             std::make_unique<AppServices>(testing::appStartOptionsIn(folder, messenger.appSide()));
         // The start-up refresh is published before the test looks.
-        EXPECT_TRUE(testing::waitUntil([&] { return app->refreshChain.idle(); }));
+        EXPECT_TRUE(testing::waitUntil([&] { return app->idle(); }));
         return app;
     }
 
@@ -129,48 +129,48 @@ TEST_P(DeviceSettingTest, StartsFromTheStoredValue) {
     start().reset();
     runSql(GetParam().storeSql);
     const auto app = start();
-    EXPECT_EQ(GetParam().shown(app->container), GetParam().first);
+    EXPECT_EQ(GetParam().shown(app->container()), GetParam().first);
 }
 
 TEST_P(DeviceSettingTest, StoresShowsThenRepublishesAChange) {
     const auto app = start();
-    EXPECT_EQ(GetParam().shown(app->container), "system");
+    EXPECT_EQ(GetParam().shown(app->container()), "system");
     const std::size_t before = published.snapshots.size();
 
-    testing::runTask(GetParam().change(app->container, GetParam().first));
+    testing::runTask(GetParam().change(app->container(), GetParam().first));
 
-    EXPECT_EQ(GetParam().shown(app->container), GetParam().first);
+    EXPECT_EQ(GetParam().shown(app->container()), GetParam().first);
     ASSERT_EQ(published.snapshots.size(), before + 1);
     const nlohmann::json& snapshot = published.snapshots.back();
     EXPECT_EQ(snapshot.at(GetParam().snapshotKey), GetParam().firstInSnapshot);
     // Nothing has synced: the republished day says it is offline.
     EXPECT_EQ(snapshot.at("offline"), true);
-    EXPECT_EQ(GetParam().stored(app->settings), GetParam().first);
+    EXPECT_EQ(GetParam().stored(app->settings()), GetParam().first);
     // Stored for the next start.
-    EXPECT_EQ(GetParam().shown(start()->container), GetParam().first);
+    EXPECT_EQ(GetParam().shown(start()->container()), GetParam().first);
 }
 
 TEST_P(DeviceSettingTest, AFailedWriteKeepsTheOldChoiceAndRepublishesNothing) {
     const auto app = start();
-    testing::runTask(GetParam().change(app->container, GetParam().first));
+    testing::runTask(GetParam().change(app->container(), GetParam().first));
     const std::size_t before = published.snapshots.size();
     runSql(GetParam().failWrites);
 
-    EXPECT_THROW(testing::runTask(GetParam().change(app->container, GetParam().second)),
+    EXPECT_THROW(testing::runTask(GetParam().change(app->container(), GetParam().second)),
                  std::exception);
 
-    EXPECT_EQ(GetParam().shown(app->container), GetParam().first);
-    EXPECT_EQ(GetParam().stored(app->settings), GetParam().first);
+    EXPECT_EQ(GetParam().shown(app->container()), GetParam().first);
+    EXPECT_EQ(GetParam().stored(app->settings()), GetParam().first);
     EXPECT_EQ(published.snapshots.size(), before);
 }
 
 TEST_P(DeviceSettingTest, TellsItsListenersOfEachChangeOnly) {
     const auto app = start();
     std::vector<std::string> told;
-    const Subscription listening = GetParam().listen(app->container, told);
-    testing::runTask(GetParam().change(app->container, GetParam().first));
+    const Subscription listening = GetParam().listen(app->container(), told);
+    testing::runTask(GetParam().change(app->container(), GetParam().first));
     runSql(GetParam().failWrites);
-    EXPECT_THROW(testing::runTask(GetParam().change(app->container, GetParam().second)),
+    EXPECT_THROW(testing::runTask(GetParam().change(app->container(), GetParam().second)),
                  std::exception);
     EXPECT_EQ(told, (std::vector<std::string>{GetParam().first}));
 }

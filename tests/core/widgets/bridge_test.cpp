@@ -165,28 +165,6 @@ TEST_F(WidgetBridgeTest, FailuresBecomeTheErrorSnapshot) {
     EXPECT_EQ(runTask(refreshWidgetSelection(services())).state, "error");
 }
 
-// What reaches Qt's log while it lives.
-class LogCapture {
-public:
-    LogCapture() { m_previous = qInstallMessageHandler(&LogCapture::record); }
-    ~LogCapture() {
-        qInstallMessageHandler(m_previous);
-        lines().clear();
-    }
-
-    static std::vector<std::string>& lines() {
-        static std::vector<std::string> captured;
-        return captured;
-    }
-
-private:
-    static void record(QtMsgType, const QMessageLogContext&, const QString& message) {
-        lines().push_back(message.toStdString());
-    }
-
-    QtMessageHandler m_previous = nullptr;
-};
-
 TEST_F(WidgetBridgeTest, ProgrammingErrorsAreNeverSwallowed) {
     for (const std::exception_ptr& misuse :
          {std::make_exception_ptr(StateError("host used before start-up")),
@@ -196,13 +174,18 @@ TEST_F(WidgetBridgeTest, ProgrammingErrorsAreNeverSwallowed) {
         EXPECT_ANY_THROW(runTask(refreshWidgetSelection(services())));
         EXPECT_ANY_THROW(runTask(publishWidgetError(services())));
     }
-    // Nobody awaits the background publishing: its programming errors go to
-    // the log instead.
+}
+
+using WidgetBridgeDeathTest = WidgetBridgeTest;
+
+TEST_F(WidgetBridgeDeathTest, AProgrammingErrorOfTheBackgroundPublishingEndsTheApp) {
+    // Nobody awaits the background publishing: going on would leave the
+    // widget stale without a word.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     host.misuse = std::make_exception_ptr(StateError("host used before start-up"));
-    const LogCapture log;
-    publishWidgetListSnapshot(services(), DayListState::error);
-    ASSERT_EQ(LogCapture::lines().size(), 1u);
-    EXPECT_NE(LogCapture::lines().front().find("host used before start-up"), std::string::npos);
+    EXPECT_DEATH(publishWidgetListSnapshot(services(), DayListState::error),
+                 "Publishing the widget failed with a fault of the program: host used before "
+                 "start-up");
 }
 
 } // namespace

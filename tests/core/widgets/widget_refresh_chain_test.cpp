@@ -50,25 +50,29 @@ TEST(WidgetRefreshChainTest, RunsQueuedRefreshesOneAfterTheOtherInTheirOrder) {
     EXPECT_FALSE(refreshes.overlapped);
 }
 
-TEST(WidgetRefreshChainTest, GoesOnAfterARecoverableFailureAndStopsAtAProgrammingError) {
+TEST(WidgetRefreshChainTest, GoesOnAfterARecoverableFailure) {
     SlowRefreshes refreshes;
     refreshes.failures[0] = [] {
         throw IoError("The host could not take the snapshot");
     };
-    refreshes.failures[1] = [] {
-        throw StateError("WidgetHost is not bound");
-    };
     WidgetRefreshChain chain(refreshes.refresh());
     chain.enqueue(true);
     chain.enqueue(false);
-    chain.enqueue(false);
     ASSERT_TRUE(testing::waitUntil([&] { return chain.idle(); }));
-    EXPECT_EQ(refreshes.started.size(), 2u);
-    ASSERT_TRUE(chain.failure());
-    EXPECT_THROW(std::rethrow_exception(chain.failure()), StateError);
+    EXPECT_EQ(refreshes.started, (std::vector{true, false}));
+}
 
-    chain.enqueue(true);
-    EXPECT_EQ(refreshes.started.size(), 2u);
+TEST(WidgetRefreshChainDeathTest, AProgrammingErrorEndsTheAppWithItsMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            WidgetRefreshChain chain([](bool) -> QCoro::Task<void> {
+                throw StateError("WidgetHost is not bound");
+                co_return;
+            });
+            chain.enqueue(true);
+        },
+        "Refreshing the widgets failed with a fault of the program: WidgetHost is not bound");
 }
 
 TEST(WidgetRefreshChainTest, ARefreshStillRunningWhenTheChainGoesTouchesNothing) {

@@ -13,7 +13,7 @@ namespace {
 
 TEST(CalendarTest, ANewDateHasTheDayListCountedAgainAndAnUnchangedOneDoesNot) {
     testing::HomeServices services;
-    state::ProviderContainer& container = services.app.container;
+    state::ProviderContainer& container = services.app.container();
     testing::runTask(container.future(eventsProvider));
     CivilDate clock(2025, 1, 10);
     Calendar calendar(container, [&clock] { return clock; });

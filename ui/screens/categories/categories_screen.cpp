@@ -2,6 +2,7 @@
 
 #include "actions/category_actions.h"
 #include "navigation/router.h"
+#include "services/background_tasks.h"
 #include "services/providers.h"
 #include "shell/shell.h"
 #include "text/folded_text.h"
@@ -20,16 +21,6 @@ namespace {
 
 std::string trimmedUtf8(const QString& text) {
     return text.trimmed().toStdString();
-}
-
-// A failed save ends the action before its reloads; the screen stays as it was.
-template <typename Action>
-QCoro::Task<void> logged(const char* what, Action action) {
-    try {
-        co_await action();
-    } catch (const std::exception& error) {
-        qWarning("%s failed: %s", what, error.what());
-    }
 }
 
 } // namespace
@@ -130,7 +121,9 @@ QCoro::Task<void> CategoriesScreenController::renameCategory(QString clientId, Q
 }
 
 void CategoriesScreenController::rename(const QString& clientId, const QString& chosen) {
-    logged("Renaming the category", [=, this] { return renameCategory(clientId, chosen); });
+    // A failed save ends the action before its reloads; the screen stays as
+    // it was.
+    startInBackground(renameCategory(clientId, chosen), "Renaming the category");
 }
 
 QCoro::Task<void> CategoriesScreenController::deleteCategory(QString clientId) {
@@ -138,7 +131,7 @@ QCoro::Task<void> CategoriesScreenController::deleteCategory(QString clientId) {
 }
 
 void CategoriesScreenController::remove(const QString& clientId) {
-    logged("Deleting the category", [=, this] { return deleteCategory(clientId); });
+    startInBackground(deleteCategory(clientId), "Deleting the category");
 }
 
 void CategoriesScreenController::move(int from, int to) {

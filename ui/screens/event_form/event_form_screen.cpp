@@ -3,6 +3,8 @@
 #include "actions/category_actions.h"
 #include "actions/event_actions.h"
 #include "covers/norva_cover.h"
+#include "screens/event_form/anniversary_repeat_editor.h"
+#include "services/background_tasks.h"
 #include "data/secure_uuid_source.h"
 #include "days/errors.h"
 #include "l10n/app_localizations.h"
@@ -16,6 +18,7 @@
 #include "sync/clock.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVariantMap>
 #include <QtGlobal>
 #include <algorithm>
@@ -39,14 +42,6 @@ std::optional<Event> liveDayIn(const std::optional<std::vector<Event>>& days,
         return day.clientId() == clientId && day.isLive();
     });
     return found == days->end() ? std::nullopt : std::optional<Event>(*found);
-}
-
-QCoro::Task<void> logged(QCoro::Task<void> action, const char* what) {
-    try {
-        co_await std::move(action);
-    } catch (const std::exception& error) {
-        qWarning("%s failed: %s", what, error.what());
-    }
 }
 
 } // namespace
@@ -359,16 +354,15 @@ void EventFormController::save() {
     m_saving = true;
     QPointer<EventFormController> self(this);
     auto saving = [](QPointer<EventFormController> form) -> QCoro::Task<void> {
-        try {
-            co_await form->saveDay();
-        } catch (const std::exception& error) {
-            qWarning("Saving the day failed: %s", error.what());
-        }
-        if (form) {
-            form->m_saving = false;
-        }
+        // Ready for the next press however the save ends.
+        const auto ready = qScopeGuard([form] {
+            if (form) {
+                form->m_saving = false;
+            }
+        });
+        co_await form->saveDay();
     };
-    saving(self);
+    startInBackground(saving(self), "Saving the day");
 }
 
 QCoro::Task<void> EventFormController::addCategoryNamed(QString name) {
@@ -396,7 +390,7 @@ QCoro::Task<void> EventFormController::addCategoryNamed(QString name) {
 }
 
 void EventFormController::addCategory(const QString& name) {
-    logged(addCategoryNamed(name), "Adding the category");
+    startInBackground(addCategoryNamed(name), "Adding the category");
 }
 
 void EventFormController::deleteConfirmed() {
@@ -411,7 +405,7 @@ void EventFormController::deleteConfirmed() {
             container.read(routerProvider)->go("/");
         }
     };
-    logged(deleting(self, container(), m_clientId), "Deleting the day");
+    startInBackground(deleting(self, container(), m_clientId), "Deleting the day");
 }
 
 QCoro::QmlTask EventFormController::sync() {

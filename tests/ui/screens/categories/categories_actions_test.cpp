@@ -45,31 +45,31 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"Cafe", "Café", false}, NameCase{"工作", "工", false}));
 
 TEST_F(CategoryActionsTest, CreatingSavesATrimmedDirtyCategoryQueuedForSyncAndReloadsTheList) {
-    app().categories.upsert(category(1, "Home", 0), false);
-    ASSERT_EQ(runTask(app().container.future(categoriesProvider)).size(), 1u);
+    app().categories().upsert(category(1, "Home", 0), false);
+    ASSERT_EQ(runTask(app().container().future(categoriesProvider)).size(), 1u);
 
-    const Category made = runTask(createCategory(app().container, "  Travel \u3000", 1));
+    const Category made = runTask(createCategory(app().container(), "  Travel \u3000", 1));
 
     EXPECT_TRUE(std::regex_match(
         made.clientId(), std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-"
                                     "[0-9a-f]{12}")))
         << made.clientId();
-    const std::optional<Category> stored = app().categories.findByClientId(made.clientId());
+    const std::optional<Category> stored = app().categories().findByClientId(made.clientId());
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->name(), "Travel");
     EXPECT_EQ(stored->sortOrder(), 1);
     EXPECT_TRUE(stored->dirty());
     EXPECT_FALSE(stored->serverId().has_value());
     EXPECT_LT(std::chrono::abs(stored->updatedAt() - SystemClock().now()), std::chrono::minutes(1));
-    EXPECT_EQ(app().syncStore.pendingMutations().size(), 1u);
-    const std::vector<Category> listed = runTask(app().container.future(categoriesProvider));
+    EXPECT_EQ(app().syncStore().pendingMutations().size(), 1u);
+    const std::vector<Category> listed = runTask(app().container().future(categoriesProvider));
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[1].name(), "Travel");
 }
 
 TEST_F(CategoryActionsTest, TwoCreatedCategoriesGetDifferentIds) {
-    const Category first = runTask(createCategory(app().container, "A", 0));
-    const Category second = runTask(createCategory(app().container, "B", 1));
+    const Category first = runTask(createCategory(app().container(), "A", 0));
+    const Category second = runTask(createCategory(app().container(), "B", 1));
     EXPECT_NE(first.clientId(), second.clientId());
 }
 

@@ -23,10 +23,10 @@ using ListState = CategoriesScreenController::ListState;
 class CategoriesControllerTest : public ::testing::Test {
 protected:
     AppServices& app() { return services.app; }
-    state::ProviderContainer& container() { return app().container; }
+    state::ProviderContainer& container() { return app().container(); }
 
-    void store(const Event& day) { app().events.upsert(day, false); }
-    void store(const Category& kind) { app().categories.upsert(kind, false); }
+    void store(const Event& day) { app().events().upsert(day, false); }
+    void store(const Category& kind) { app().categories().upsert(kind, false); }
 
     void reload() {
         container().invalidate(eventsProvider);
@@ -61,7 +61,7 @@ protected:
     }
 
     testing::HomeServices services;
-    testing::FixedScreenContext screens{services.app.container, CivilDate::today()};
+    testing::FixedScreenContext screens{services.app.container(), CivilDate::today()};
 };
 
 TEST_F(CategoriesControllerTest, TellsEachStateOfTheList) {
@@ -74,7 +74,7 @@ TEST_F(CategoriesControllerTest, TellsEachStateOfTheList) {
     EXPECT_EQ(screen.listState(), ListState::Rows);
 
     {
-        SQLite::Database database(app().database->file().string(), SQLite::OPEN_READWRITE);
+        SQLite::Database database(app().database().file().string(), SQLite::OPEN_READWRITE);
         database.exec("DROP TABLE categories");
     }
     screen.reload();
@@ -89,7 +89,7 @@ TEST_F(CategoriesControllerTest, CountsOnlyTheLiveDaysOfEachCategory) {
     store(countdown(12, "Gone", "2030-03-01", clientIdOf(1)));
     store(countdown(13, "Party", "2030-03-01", clientIdOf(2)));
     store(countdown(14, "Loose", "2030-03-01"));
-    app().events.softDelete(clientIdOf(12), CivilDate(2024, 2, 1).toUtc());
+    app().events().softDelete(clientIdOf(12), CivilDate(2024, 2, 1).toUtc());
     reload();
 
     CategoriesScreenController screen(screens.get());
@@ -120,10 +120,10 @@ TEST_F(CategoriesControllerTest, AddingNumbersTheNewCategoryAfterTheListedOnes) 
 
     ASSERT_EQ(shownNames(screen), (std::vector<std::string>{"Work", "Home", "Travel"}));
     const QString id = screen.rows().back().toMap().value("clientId").toString();
-    const std::optional<Category> made = app().categories.findByClientId(id.toStdString());
+    const std::optional<Category> made = app().categories().findByClientId(id.toStdString());
     EXPECT_EQ(made->sortOrder(), 2);
     EXPECT_TRUE(made->dirty());
-    EXPECT_EQ(app().syncStore.pendingMutations().size(), 1u);
+    EXPECT_EQ(app().syncStore().pendingMutations().size(), 1u);
 }
 
 struct RefusedAdd {
@@ -144,7 +144,7 @@ TEST_P(RefusedAddTest, CreatesNothing) {
               GetParam().emptiesTheField);
 
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"Work", "Café"}));
-    EXPECT_TRUE(app().syncStore.pendingMutations().empty());
+    EXPECT_TRUE(app().syncStore().pendingMutations().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedAddTest,
@@ -157,7 +157,7 @@ TEST_F(CategoriesControllerTest, AStoreThatFailsEndsTheAddBeforeTheListChanges) 
     reload();
     CategoriesScreenController screen(screens.get());
     {
-        SQLite::Database database(app().database->file().string(), SQLite::OPEN_READWRITE);
+        SQLite::Database database(app().database().file().string(), SQLite::OPEN_READWRITE);
         database.exec("DROP TABLE categories");
     }
 
@@ -174,11 +174,11 @@ TEST_F(CategoriesControllerTest, RenamingToTheOwnNameInOtherCaseSavesTheNewForm)
 
     runTask(screen.renameCategory(QString::fromStdString(clientIdOf(1)), " Work "));
 
-    const std::optional<Category> renamed = app().categories.findByClientId(clientIdOf(1));
+    const std::optional<Category> renamed = app().categories().findByClientId(clientIdOf(1));
     EXPECT_EQ(renamed->name(), "Work");
     EXPECT_TRUE(renamed->dirty());
     EXPECT_GT(renamed->updatedAt(), CivilDate(2024, 1, 1).toUtc());
-    EXPECT_EQ(app().syncStore.pendingMutations().size(), 1u);
+    EXPECT_EQ(app().syncStore().pendingMutations().size(), 1u);
     EXPECT_EQ(shownNames(screen), std::vector<std::string>{"Work"});
 }
 
@@ -195,8 +195,8 @@ TEST_P(RefusedRenameTest, KeepsTheOldName) {
                                   QString::fromUtf8(GetParam())));
 
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"Work", "Home"}));
-    EXPECT_FALSE(app().categories.findByClientId(clientIdOf(1))->dirty());
-    EXPECT_TRUE(app().syncStore.pendingMutations().empty());
+    EXPECT_FALSE(app().categories().findByClientId(clientIdOf(1))->dirty());
+    EXPECT_TRUE(app().syncStore().pendingMutations().empty());
 }
 
 // Another's name in any case, blank, and the unchanged name.
@@ -215,10 +215,10 @@ TEST_F(CategoriesControllerTest, DeletingTheHomeFilterCategoryUnfiltersHomeAndKe
 
     EXPECT_EQ(container().read(homeCategoryFilterProvider), std::nullopt);
     EXPECT_EQ(shownNames(screen), std::vector<std::string>{"Home"});
-    const std::optional<Category> gone = app().categories.findByClientId(clientIdOf(1));
+    const std::optional<Category> gone = app().categories().findByClientId(clientIdOf(1));
     EXPECT_FALSE(gone->isLive());
-    EXPECT_EQ(app().events.findByClientId(clientIdOf(10))->categoryClientId(), clientIdOf(1));
-    EXPECT_EQ(app().syncStore.pendingMutations().size(), 1u);
+    EXPECT_EQ(app().events().findByClientId(clientIdOf(10))->categoryClientId(), clientIdOf(1));
+    EXPECT_EQ(app().syncStore().pendingMutations().size(), 1u);
 }
 
 TEST_F(CategoriesControllerTest, DeletingAnotherCategoryKeepsTheHomeFilter) {
@@ -245,10 +245,10 @@ TEST_F(CategoriesControllerTest, MovingRenumbersTheChangedCategoriesForSync) {
     runTask(container().future(categoriesProvider));
 
     EXPECT_EQ(shownNames(screen), (std::vector<std::string>{"A", "D", "B", "C"}));
-    EXPECT_FALSE(app().categories.findByClientId(clientIdOf(1))->dirty());
-    EXPECT_EQ(app().categories.findByClientId(clientIdOf(4))->sortOrder(), 1);
-    EXPECT_TRUE(app().categories.findByClientId(clientIdOf(4))->dirty());
-    EXPECT_EQ(app().syncStore.pendingMutations().size(), 3u);
+    EXPECT_FALSE(app().categories().findByClientId(clientIdOf(1))->dirty());
+    EXPECT_EQ(app().categories().findByClientId(clientIdOf(4))->sortOrder(), 1);
+    EXPECT_TRUE(app().categories().findByClientId(clientIdOf(4))->dirty());
+    EXPECT_EQ(app().syncStore().pendingMutations().size(), 3u);
 
     screen.move(0, 3);
     runTask(container().future(categoriesProvider));
@@ -265,13 +265,13 @@ TEST_F(CategoriesControllerTest, MovingOutOfRangeChangesNothing) {
     screen.move(-1, 0);
     screen.move(1, 1);
 
-    EXPECT_TRUE(app().syncStore.pendingMutations().empty());
+    EXPECT_TRUE(app().syncStore().pendingMutations().empty());
 }
 
 TEST_F(CategoriesControllerTest, OpeningACategoryShowsTheHomeScreenFilteredToIt) {
     store(category(1, "Work"));
     reload();
-    app().container.read(routerProvider)->push("/categories");
+    app().container().read(routerProvider)->push("/categories");
     CategoriesScreenController screen(screens.get());
 
     screen.open(QString::fromStdString(clientIdOf(1)));

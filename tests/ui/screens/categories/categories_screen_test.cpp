@@ -28,7 +28,7 @@ class CategoriesScreenTest : public ::testing::Test {
 protected:
     AppServices& app() { return window.services(); }
 
-    void store(const Category& kind) { app().categories.upsert(kind, false); }
+    void store(const Category& kind) { app().categories().upsert(kind, false); }
 
     // The screen on its own, where the router put it.
     void openApp() {
@@ -59,7 +59,7 @@ protected:
 
     std::vector<std::string> names() {
         std::vector<std::string> listed;
-        for (const Category& kind : app().categories.list()) {
+        for (const Category& kind : app().categories().list()) {
             listed.push_back(kind.name());
         }
         return listed;
@@ -68,7 +68,7 @@ protected:
     // The rows' names from the top, as drawn.
     std::vector<std::string> shownOrder() {
         std::vector<std::pair<qreal, std::string>> rows;
-        for (const Category& kind : app().categories.list()) {
+        for (const Category& kind : app().categories().list()) {
             if (QQuickItem* row = window.findShown(("category-row-" + kind.clientId()).c_str())) {
                 rows.emplace_back(row->mapToScene({0, 0}).y(), kind.name());
             }
@@ -132,9 +132,9 @@ TEST_F(CategoriesScreenTest, TheClearButtonEmptiesTheFieldAndKeepsItsFocus) {
 
 TEST_F(CategoriesScreenTest, RowsShowTheLiveDayCountsAndTheRenameDialogRenames) {
     store(category(1, "Work"));
-    app().events.upsert(countdown(10, "Launch", "2030-01-01", clientIdOf(1)), false);
-    app().events.upsert(countdown(11, "Gone", "2030-01-01", clientIdOf(1)), false);
-    app().events.softDelete(clientIdOf(11), CivilDate(2024, 2, 1).toUtc());
+    app().events().upsert(countdown(10, "Launch", "2030-01-01", clientIdOf(1)), false);
+    app().events().upsert(countdown(11, "Gone", "2030-01-01", clientIdOf(1)), false);
+    app().events().softDelete(clientIdOf(11), CivilDate(2024, 2, 1).toUtc());
     openApp();
     ASSERT_NE(shown("category-row-" + clientIdOf(1)), nullptr);
     EXPECT_EQ(property(window.findShown("category-day-count"), "text").toString(), "1");
@@ -161,7 +161,7 @@ TEST_F(CategoriesScreenTest, DeleteAsksFirstAndThenRemovesTheRow) {
               "Days in this category will become uncategorized.");
     QTest::keyClick(&window.window(), Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return !isShown("dialog-message"); }));
-    EXPECT_TRUE(app().categories.findByClientId(clientIdOf(1))->isLive());
+    EXPECT_TRUE(app().categories().findByClientId(clientIdOf(1))->isLive());
 
     click("category-delete-" + clientIdOf(1));
     ASSERT_NE(shown("dialog-message"), nullptr);
@@ -178,7 +178,7 @@ TEST_F(CategoriesScreenTest, TappingARowShowsHomeFilteredToIt) {
     click("category-row-" + clientIdOf(1));
 
     EXPECT_TRUE(waitUntil([&] { return window.router().current().location == "/"; }));
-    EXPECT_EQ(app().container.read(homeCategoryFilterProvider), clientIdOf(1));
+    EXPECT_EQ(app().container().read(homeCategoryFilterProvider), clientIdOf(1));
 }
 
 TEST_F(CategoriesScreenTest, CtrlDownAndCtrlUpMoveTheFocusedRowAndItKeepsTheFocus) {
@@ -199,9 +199,9 @@ TEST_F(CategoriesScreenTest, CtrlDownAndCtrlUpMoveTheFocusedRowAndItKeepsTheFocu
     QTest::keyClick(&window.window(), Qt::Key_Up, Qt::ControlModifier);
     EXPECT_TRUE(waitUntil([&] { return shownOrder() == std::vector<std::string>{"B", "A", "C"}; }));
 
-    EXPECT_EQ(app().categories.findByClientId(clientIdOf(2))->sortOrder(), 0);
-    EXPECT_TRUE(app().categories.findByClientId(clientIdOf(2))->dirty());
-    EXPECT_FALSE(app().syncStore.pendingMutations().empty());
+    EXPECT_EQ(app().categories().findByClientId(clientIdOf(2))->sortOrder(), 0);
+    EXPECT_TRUE(app().categories().findByClientId(clientIdOf(2))->dirty());
+    EXPECT_FALSE(app().syncStore().pendingMutations().empty());
 }
 
 TEST_F(CategoriesScreenTest, DraggingTheHandleMovesTheRow) {
@@ -220,7 +220,7 @@ TEST_F(CategoriesScreenTest, DraggingTheHandleMovesTheRow) {
     QTest::mouseRelease(&window.window(), Qt::LeftButton, {}, at + QPoint(0, int(2 * rowStep)), 10);
 
     EXPECT_TRUE(waitUntil([&] { return shownOrder() == std::vector<std::string>{"B", "C", "A"}; }));
-    EXPECT_EQ(app().categories.findByClientId(clientIdOf(1))->sortOrder(), 2);
+    EXPECT_EQ(app().categories().findByClientId(clientIdOf(1))->sortOrder(), 2);
     // A drag is no tap: the screen stays.
     EXPECT_EQ(window.router().current().location, "/categories");
 }

@@ -36,11 +36,11 @@ class EventDetailControllerTest : public ::testing::Test {
 protected:
     AppServices& app() { return window.services(); }
 
-    void store(EventFields fields) { app().events.upsert(Event(std::move(fields)), false); }
+    void store(EventFields fields) { app().events().upsert(Event(std::move(fields)), false); }
 
     void storeCategory(const std::string& clientId, const std::string& name) {
-        app().categories.upsert(Category(CategoryFields{.clientId = clientId, .name = name}),
-                                false);
+        app().categories().upsert(Category(CategoryFields{.clientId = clientId, .name = name}),
+                                  false);
     }
 
     std::unique_ptr<EventDetailController> open(const std::string& clientId) {
@@ -56,12 +56,12 @@ protected:
     }
 
     nlohmann::json widgetSnapshot() {
-        return nlohmann::json::parse(testing::contentOf(app().database->file().parent_path() /
+        return nlohmann::json::parse(testing::contentOf(app().database().file().parent_path() /
                                                         "Norva" / widgetSnapshotFileName));
     }
 
     testing::AppQmlWindow window{false, Brightness::light};
-    testing::FixedScreenContext screens{app().container, CivilDate(2024, 3, 1)};
+    testing::FixedScreenContext screens{app().container(), CivilDate(2024, 3, 1)};
 };
 
 TEST_F(EventDetailControllerTest, ShowsTheDayCountedAsOfToday) {
@@ -129,13 +129,13 @@ TEST_F(EventDetailControllerTest, LeavesOutTheLinesADayDoesNotHave) {
         fields.categoryClientId = item.categoryClientId;
         fields.note = item.note;
         store(fields);
-        app().container.invalidate(eventsProvider);
-        app().container.invalidate(categoriesProvider);
+        app().container().invalidate(eventsProvider);
+        app().container().invalidate(categoriesProvider);
 
         const auto detail = open(launchId);
         ASSERT_TRUE(testing::waitUntil([&] {
-            return !app().container.read(categoriesProvider).isLoading() &&
-                   !app().container.read(eventsProvider).isLoading();
+            return !app().container().read(categoriesProvider).isLoading() &&
+                   !app().container().read(eventsProvider).isLoading();
         }));
 
         EXPECT_EQ(detail->categoryName(), item.expectedCategory);
@@ -161,7 +161,7 @@ TEST_F(EventDetailControllerTest, ADayDeletedElsewhereTurnsMissingAtTheNextReloa
     const auto detail = open(launchId);
     ASSERT_EQ(detail->state(), State::Found);
 
-    testing::runTask(deleteDayNow(app().container, launchId));
+    testing::runTask(deleteDayNow(app().container(), launchId));
 
     EXPECT_TRUE(testing::waitUntil([&] { return detail->state() == State::Missing; }));
 }
@@ -169,7 +169,7 @@ TEST_F(EventDetailControllerTest, ADayDeletedElsewhereTurnsMissingAtTheNextReloa
 TEST_F(EventDetailControllerTest, AListThatCannotBeReadFailsAndTheWidgetSaysSo) {
     const auto detail = open(launchId);
     {
-        SQLite::Database database(app().database->file().string(), SQLite::OPEN_READWRITE);
+        SQLite::Database database(app().database().file().string(), SQLite::OPEN_READWRITE);
         database.exec("DROP TABLE events");
     }
 
@@ -181,12 +181,12 @@ TEST_F(EventDetailControllerTest, AListThatCannotBeReadFailsAndTheWidgetSaysSo) 
 
 TEST_F(EventDetailControllerTest, OpeningTheDetailOfAGoneDayClearsTheWidget) {
     store(testing::dayFields(EventType::countdown, "2024-05-01", "Launch", launchId));
-    app().pins.selectEvent(launchId);
-    testing::runTask(republishWidgets(app().container));
+    app().pins().selectEvent(launchId);
+    testing::runTask(republishWidgets(app().container()));
     ASSERT_EQ(widgetSnapshot().at("client_id"), launchId);
     // Gone without the widget hearing of it, as after a sync.
-    app().events.softDelete(launchId, CivilDate(2024, 2, 1).toUtc());
-    app().container.invalidate(eventsProvider);
+    app().events().softDelete(launchId, CivilDate(2024, 2, 1).toUtc());
+    app().container().invalidate(eventsProvider);
 
     const auto detail = open(launchId);
 
@@ -201,8 +201,8 @@ TEST_F(EventDetailControllerTest, PinningUpdatesThePinAndMarksTheDayForSync) {
     detail->togglePin();
 
     EXPECT_TRUE(testing::waitUntil([&] { return detail->pinned(); }));
-    EXPECT_TRUE(app().events.findByClientId(launchId)->dirty());
-    EXPECT_EQ(app().syncStore.pendingMutations().size(), 1u);
+    EXPECT_TRUE(app().events().findByClientId(launchId)->dirty());
+    EXPECT_EQ(app().syncStore().pendingMutations().size(), 1u);
 
     detail->togglePin();
     EXPECT_TRUE(testing::waitUntil([&] { return !detail->pinned(); }));
@@ -233,7 +233,7 @@ TEST_F(EventDetailControllerTest, TheCategoryOpensTheHomeScreenFilteredToIt) {
 
     detail->openCategory();
 
-    EXPECT_EQ(app().container.read(homeCategoryFilterProvider), workId);
+    EXPECT_EQ(app().container().read(homeCategoryFilterProvider), workId);
     EXPECT_EQ(window.router().current().location, "/");
     EXPECT_FALSE(window.router().canPop());
 }
@@ -246,7 +246,7 @@ TEST_F(EventDetailControllerTest, DeletingGoesHomeWhileTheDetailIsShown) {
     detail->deleteConfirmed();
 
     EXPECT_TRUE(testing::waitUntil([&] { return window.router().current().location == "/"; }));
-    EXPECT_FALSE(app().events.findByClientId(launchId)->isLive());
+    EXPECT_FALSE(app().events().findByClientId(launchId)->isLive());
 }
 
 TEST_F(EventDetailControllerTest, DeletingFromADetailNoLongerShownStaysWhereTheUserWent) {

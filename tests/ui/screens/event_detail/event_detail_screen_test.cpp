@@ -58,7 +58,7 @@ class EventDetailScreenTest : public ::testing::Test {
 protected:
     AppServices& app() { return window.services(); }
 
-    void store(EventFields fields) { app().events.upsert(Event(std::move(fields)), false); }
+    void store(EventFields fields) { app().events().upsert(Event(std::move(fields)), false); }
 
     void storeLaunch() {
         store(testing::dayFields(EventType::countdown, "2030-01-01", "Launch", launchId));
@@ -106,7 +106,7 @@ protected:
     bool dialogOpen() { return isShown("dialog-message"); }
 
     nlohmann::json widgetSnapshot() {
-        return nlohmann::json::parse(testing::contentOf(app().database->file().parent_path() /
+        return nlohmann::json::parse(testing::contentOf(app().database().file().parent_path() /
                                                         "Norva" / widgetSnapshotFileName));
     }
 
@@ -129,7 +129,7 @@ TEST_F(EventDetailScreenTest, DeleteAsksFirstAndCancelOrEscapeLeavesTheDay) {
     EXPECT_TRUE(testing::waitUntil([&] { return !dialogOpen(); }));
 
     window.waitForFrame();
-    EXPECT_TRUE(app().events.findByClientId(launchId)->isLive());
+    EXPECT_TRUE(app().events().findByClientId(launchId)->isLive());
     EXPECT_EQ(window.router().current().location, "/events/" + launchId);
     EXPECT_EQ(textOf("scaffold-title"), "Launch");
 }
@@ -137,8 +137,8 @@ TEST_F(EventDetailScreenTest, DeleteAsksFirstAndCancelOrEscapeLeavesTheDay) {
 TEST_F(EventDetailScreenTest, AfterDeletingTheAppIsHomeWithoutTheDayAndTheWidgetIsCleared) {
     storeLaunch();
     store(testing::dayFields(EventType::countdown, "2030-02-01", "Party", partyId));
-    app().pins.selectEvent(launchId);
-    testing::runTask(republishWidgets(app().container));
+    app().pins().selectEvent(launchId);
+    testing::runTask(republishWidgets(app().container()));
     ASSERT_EQ(widgetSnapshot().at("client_id"), launchId);
     openApp("/events/" + launchId);
 
@@ -149,7 +149,7 @@ TEST_F(EventDetailScreenTest, AfterDeletingTheAppIsHomeWithoutTheDayAndTheWidget
     EXPECT_TRUE(testing::waitUntil([&] { return window.router().current().location == "/"; }));
     ASSERT_NE(shown("day-tile-" + partyId), nullptr);
     EXPECT_FALSE(isShown(("day-tile-" + launchId).c_str()));
-    EXPECT_FALSE(app().events.findByClientId(launchId)->isLive());
+    EXPECT_FALSE(app().events().findByClientId(launchId)->isLive());
     EXPECT_EQ(widgetSnapshot().at("empty"), true);
 }
 
@@ -161,15 +161,15 @@ TEST_F(EventDetailScreenTest, PinningMarksTheDayForSyncAndTheRowFollows) {
     click("detail-pin-button");
 
     EXPECT_TRUE(testing::waitUntil([&] { return textOf("detail-pin-button") == "Unpin"; }));
-    const std::optional<Event> stored = app().events.findByClientId(launchId);
+    const std::optional<Event> stored = app().events().findByClientId(launchId);
     EXPECT_TRUE(stored->pinned());
     EXPECT_TRUE(stored->dirty());
-    EXPECT_EQ(app().syncStore.pendingMutations().size(), 1u);
+    EXPECT_EQ(app().syncStore().pendingMutations().size(), 1u);
 }
 
 TEST_F(EventDetailScreenTest, TheUnitSelectorSwitchesTheNumbersAndResetsOnReopening) {
     store(testing::dayFields(EventType::countUp, "2020-01-15", "Together", launchId));
-    const Instant updated = app().events.findByClientId(launchId)->updatedAt();
+    const Instant updated = app().events().findByClientId(launchId)->updatedAt();
     openApp("/events/" + launchId);
     ASSERT_NE(shown("detail-count-total"), nullptr);
     EXPECT_FALSE(isShown("detail-count-years"));
@@ -180,8 +180,8 @@ TEST_F(EventDetailScreenTest, TheUnitSelectorSwitchesTheNumbersAndResetsOnReopen
     EXPECT_TRUE(isShown("detail-count-months"));
     EXPECT_TRUE(isShown("detail-count-days"));
     EXPECT_FALSE(isShown("detail-count-total"));
-    EXPECT_EQ(app().events.findByClientId(launchId)->updatedAt(), updated);
-    EXPECT_TRUE(app().syncStore.pendingMutations().empty());
+    EXPECT_EQ(app().events().findByClientId(launchId)->updatedAt(), updated);
+    EXPECT_TRUE(app().syncStore().pendingMutations().empty());
 
     window.router().go("/");
     window.router().go("/events/" + launchId);
@@ -190,7 +190,7 @@ TEST_F(EventDetailScreenTest, TheUnitSelectorSwitchesTheNumbersAndResetsOnReopen
 }
 
 TEST_F(EventDetailScreenTest, TheCategoryChipShowsTheHomeScreenFilteredToIt) {
-    app().categories.upsert(Category(CategoryFields{.clientId = workId, .name = "Work"}), false);
+    app().categories().upsert(Category(CategoryFields{.clientId = workId, .name = "Work"}), false);
     EventFields fields = testing::dayFields(EventType::countdown, "2030-01-01", "Launch", launchId);
     fields.categoryClientId = workId;
     store(fields);
@@ -208,7 +208,7 @@ TEST_F(EventDetailScreenTest, TheCategoryChipShowsTheHomeScreenFilteredToIt) {
 
 // Each line shows what the day has and stays hidden for what it lacks.
 TEST_F(EventDetailScreenTest, ShowsTheLinesOfWhatTheDayHasOnly) {
-    app().categories.upsert(Category(CategoryFields{.clientId = workId, .name = "Work"}), false);
+    app().categories().upsert(Category(CategoryFields{.clientId = workId, .name = "Work"}), false);
     EventFields once = testing::dayFields(EventType::anniversary, "2030-01-01", "Once", launchId);
     once.categoryClientId = "00000000-0000-4000-8000-0000000000ff";
     once.note = "   ";
@@ -321,7 +321,7 @@ TEST_F(EventDetailScreenTest, TheKeyboardReachesAndPressesThePinButton) {
     QTest::keyClick(&window.window(), Qt::Key_Space);
 
     EXPECT_TRUE(
-        testing::waitUntil([&] { return app().events.findByClientId(launchId)->pinned(); }));
+        testing::waitUntil([&] { return app().events().findByClientId(launchId)->pinned(); }));
 }
 
 } // namespace

@@ -33,15 +33,15 @@ class EventFormControllerTest : public ::testing::Test {
 protected:
     AppServices& app() { return window.services(); }
 
-    void store(EventFields fields) { app().events.upsert(Event(std::move(fields)), false); }
+    void store(EventFields fields) { app().events().upsert(Event(std::move(fields)), false); }
 
     void storeCategory(const std::string& clientId, const std::string& name,
                        std::optional<std::string> serverId = std::nullopt) {
-        app().categories.upsert(Category(CategoryFields{.serverId = std::move(serverId),
-                                                        .clientId = clientId,
-                                                        .name = name}),
-                                false);
-        app().container.invalidate(categoriesProvider);
+        app().categories().upsert(Category(CategoryFields{.serverId = std::move(serverId),
+                                                          .clientId = clientId,
+                                                          .name = name}),
+                                  false);
+        app().container().invalidate(categoriesProvider);
     }
 
     std::unique_ptr<EventFormController> openNew() {
@@ -60,7 +60,7 @@ protected:
     std::unique_ptr<EventFormController> make() {
         auto form = std::make_unique<EventFormController>(screens.get());
         // The category list is read on the loop.
-        testing::waitUntil([&] { return app().container.read(categoriesProvider).hasData(); });
+        testing::waitUntil([&] { return app().container().read(categoriesProvider).hasData(); });
         return form;
     }
 
@@ -68,13 +68,13 @@ protected:
 
     // The one day stored, after a save of a new one.
     Event onlyDay() {
-        const std::vector<Event> days = app().events.list();
+        const std::vector<Event> days = app().events().list();
         EXPECT_EQ(days.size(), 1u);
         return days.front();
     }
 
     testing::AppQmlWindow window{false, Brightness::light};
-    testing::FixedScreenContext screens{app().container, CivilDate(2024, 3, 1)};
+    testing::FixedScreenContext screens{app().container(), CivilDate(2024, 3, 1)};
 };
 
 struct SaveCheckCase {
@@ -129,8 +129,8 @@ TEST_P(EventFormSaveChecks, StopTheSaveWithTheirMessageAndFocus) {
         EXPECT_EQ(form->errorMessage().toStdString(), chinese ? check.chinese : check.english);
         ASSERT_EQ(focus.size(), 1);
         EXPECT_EQ(focus.front().front().toString(), QString::fromLatin1(check.focus));
-        EXPECT_TRUE(app().events.list().empty());
-        EXPECT_TRUE(app().syncStore.pendingMutations().empty());
+        EXPECT_TRUE(app().events().list().empty());
+        EXPECT_TRUE(app().syncStore().pendingMutations().empty());
         EXPECT_EQ(window.router().current().location, "/events/new");
     }
 }
@@ -188,7 +188,7 @@ TEST_F(EventFormControllerTest, ANewDayIsSavedTrimmedQueuedForSyncAndItsDetailSh
     EXPECT_TRUE(day.dirty());
     EXPECT_EQ(day.clientId().size(), 36u);
     EXPECT_EQ(day.clientId()[14], '4') << "a version-4 UUID";
-    const auto outbox = app().syncStore.pendingMutations();
+    const auto outbox = app().syncStore().pendingMutations();
     ASSERT_EQ(outbox.size(), 1u);
     EXPECT_EQ(outbox.front().clientId, day.clientId());
     EXPECT_EQ(window.router().current().location, "/events/" + day.clientId());
@@ -196,7 +196,7 @@ TEST_F(EventFormControllerTest, ANewDayIsSavedTrimmedQueuedForSyncAndItsDetailSh
 
 TEST_F(EventFormControllerTest, ANewDayStartsWithTodayTheDefaultsAndTheHomeFilter) {
     storeCategory(workId, "Work");
-    app().container.set(homeCategoryFilterProvider, workId);
+    app().container().set(homeCategoryFilterProvider, workId);
 
     const auto form = openNew();
 
@@ -227,7 +227,7 @@ TEST_F(EventFormControllerTest, RepeatOffOrAnotherKindSavesNoRepeat) {
         form->setKind(kind);
         ASSERT_EQ(save(*form), Outcome::saved) << kind;
     }
-    for (const Event& day : app().events.list()) {
+    for (const Event& day : app().events().list()) {
         EXPECT_FALSE(day.anniversaryFreq()) << day.title();
         EXPECT_FALSE(day.anniversaryInterval()) << day.title();
     }
@@ -239,15 +239,15 @@ TEST_F(EventFormControllerTest, EditingADayThatSyncDeletesShowsItMissingAndDoesN
     ASSERT_EQ(form->state(), State::Ready);
     form->setTitle("Launch, moved");
     // As a sync applies a deletion from another device.
-    app().events.softDelete(dayId, CivilDate(2024, 2, 1).toUtc());
-    const auto outboxBefore = app().syncStore.pendingMutations().size();
+    app().events().softDelete(dayId, CivilDate(2024, 2, 1).toUtc());
+    const auto outboxBefore = app().syncStore().pendingMutations().size();
 
     EXPECT_EQ(save(*form), Outcome::missingDay);
 
     EXPECT_EQ(form->state(), State::Missing);
     EXPECT_TRUE(form->errorMessage().isEmpty());
-    EXPECT_FALSE(app().events.findByClientId(dayId)->isLive());
-    EXPECT_EQ(app().syncStore.pendingMutations().size(), outboxBefore);
+    EXPECT_FALSE(app().events().findByClientId(dayId)->isLive());
+    EXPECT_EQ(app().syncStore().pendingMutations().size(), outboxBefore);
     EXPECT_EQ(window.router().current().location, "/events/" + dayId + "/edit");
 }
 
@@ -256,7 +256,7 @@ TEST_F(EventFormControllerTest, ADayThatArrivesBySyncWhileMissingFillsTheForm) {
     ASSERT_EQ(form->state(), State::Missing);
 
     store(testing::dayFields(EventType::countUp, "2020-05-01", "Together", dayId));
-    app().container.invalidate(eventsProvider);
+    app().container().invalidate(eventsProvider);
 
     ASSERT_TRUE(testing::waitUntil([&] { return form->state() == State::Ready; }));
     EXPECT_EQ(form->title(), "Together");
@@ -277,7 +277,7 @@ TEST_F(EventFormControllerTest, EditingKeepsThemeKeysOtherThanTheCoverAndTheRemi
     form->chooseCover("forest");
     ASSERT_EQ(save(*form), Outcome::saved);
 
-    const Event day = *app().events.findByClientId(dayId);
+    const Event day = *app().events().findByClientId(dayId);
     EXPECT_EQ(day.theme().dump(),
               R"({"accent":"#FF112233","cover":"forest","coverImagePath":"/a.png"})");
     EXPECT_EQ(day.reminder(), (Json{{"daysBefore", 3}}));
@@ -302,8 +302,8 @@ TEST_F(EventFormControllerTest, ACategoryNameInOtherCaseAndBlanksChoosesTheExist
     testing::runTask(form->addCategoryNamed(QStringLiteral("  wORK \t")));
 
     EXPECT_EQ(form->shownCategoryId().toStdString(), workId);
-    EXPECT_EQ(app().categories.list().size(), 1u);
-    EXPECT_TRUE(app().syncStore.pendingMutations().empty());
+    EXPECT_EQ(app().categories().list().size(), 1u);
+    EXPECT_TRUE(app().syncStore().pendingMutations().empty());
     ASSERT_EQ(save(*form), Outcome::saved);
     EXPECT_EQ(onlyDay().categoryClientId(), workId);
     EXPECT_EQ(onlyDay().categoryServerId(), "server-work");
@@ -312,7 +312,7 @@ TEST_F(EventFormControllerTest, ACategoryNameInOtherCaseAndBlanksChoosesTheExist
 TEST_F(EventFormControllerTest, ABlankCategoryNameDoesNothing) {
     const auto form = openNew();
     testing::runTask(form->addCategoryNamed(QStringLiteral(" \u3000 ")));
-    EXPECT_TRUE(app().categories.list().empty());
+    EXPECT_TRUE(app().categories().list().empty());
     EXPECT_EQ(form->shownCategoryId(), "");
 }
 
@@ -325,7 +325,7 @@ TEST_F(EventFormControllerTest, ANewCategoryIsMadeAfterTheShownOnesAndChosen) {
     testing::runTask(form->addCategoryNamed(QStringLiteral("  Travel ")));
 
     std::optional<Category> travel;
-    for (const Category& category : app().categories.list()) {
+    for (const Category& category : app().categories().list()) {
         if (category.name() == "Travel") {
             travel = category;
         }
@@ -335,7 +335,7 @@ TEST_F(EventFormControllerTest, ANewCategoryIsMadeAfterTheShownOnesAndChosen) {
     EXPECT_TRUE(travel->dirty());
     EXPECT_EQ(form->shownCategoryId().toStdString(), travel->clientId());
     ASSERT_TRUE(testing::waitUntil([&] { return form->categories().size() == 3; }));
-    EXPECT_EQ(app().syncStore.pendingMutations().size(), 1u);
+    EXPECT_EQ(app().syncStore().pendingMutations().size(), 1u);
 }
 
 TEST_F(EventFormControllerTest, ACategoryGoneBeforeTheSaveIsDropped) {
@@ -343,7 +343,7 @@ TEST_F(EventFormControllerTest, ACategoryGoneBeforeTheSaveIsDropped) {
     const auto form = openNew();
     form->setTitle("Review");
     form->chooseCategory(QString::fromStdString(workId));
-    app().categories.softDelete(workId, CivilDate(2024, 2, 1).toUtc());
+    app().categories().softDelete(workId, CivilDate(2024, 2, 1).toUtc());
 
     ASSERT_EQ(save(*form), Outcome::saved);
 
@@ -361,7 +361,7 @@ TEST_F(EventFormControllerTest, TheRememberedCategoryServerIdStaysWhileTheListHa
 
     ASSERT_EQ(save(*form), Outcome::saved);
 
-    EXPECT_EQ(app().events.findByClientId(dayId)->categoryServerId(), "server-work");
+    EXPECT_EQ(app().events().findByClientId(dayId)->categoryServerId(), "server-work");
 }
 
 TEST_F(EventFormControllerTest, AChosenCategoryMissingFromTheLoadedListShowsNoCategory) {
@@ -380,7 +380,7 @@ TEST_F(EventFormControllerTest, ASecondSaveWhileOneRunsMakesNoSecondDay) {
     form->save();
     ASSERT_TRUE(testing::waitUntil(
         [&] { return window.router().current().screen == Screen::eventDetail; }));
-    EXPECT_EQ(app().events.list().size(), 1u);
+    EXPECT_EQ(app().events().list().size(), 1u);
 }
 
 TEST_F(EventFormControllerTest, UnsavedChangesFollowTheEditsFromWhatWasLoaded) {
@@ -403,7 +403,7 @@ TEST_F(EventFormControllerTest, DeletingSoftDeletesTheDayAndGoesHome) {
     form->deleteConfirmed();
 
     ASSERT_TRUE(testing::waitUntil([&] { return window.router().current().location == "/"; }));
-    EXPECT_FALSE(app().events.findByClientId(dayId)->isLive());
+    EXPECT_FALSE(app().events().findByClientId(dayId)->isLive());
 }
 
 struct MonthEndCase {

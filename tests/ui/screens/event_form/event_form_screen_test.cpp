@@ -142,7 +142,7 @@ TEST_F(EventFormScreenTest, ADayMadeByKeysAndClicksIsStoredQueuedAndShownOnItsDe
 
     ASSERT_TRUE(testing::waitUntil(
         [&] { return window.router().current().screen == Screen::eventDetail; }));
-    const std::vector<Event> days = app().events.list();
+    const std::vector<Event> days = app().events().list();
     ASSERT_EQ(days.size(), 1u);
     const Event& day = days.front();
     EXPECT_EQ(day.title(), "Rent day");
@@ -151,7 +151,7 @@ TEST_F(EventFormScreenTest, ADayMadeByKeysAndClicksIsStoredQueuedAndShownOnItsDe
     EXPECT_EQ(day.anniversaryFreq(), AnniversaryFreq::month);
     EXPECT_EQ(day.anniversaryInterval(), 2);
     EXPECT_EQ(day.theme(), (Json{{"cover", "ocean"}}));
-    const auto outbox = app().syncStore.pendingMutations();
+    const auto outbox = app().syncStore().pendingMutations();
     ASSERT_EQ(outbox.size(), 1u);
     EXPECT_EQ(outbox.front().clientId, day.clientId());
     EXPECT_EQ(window.router().current().location, "/events/" + day.clientId());
@@ -198,7 +198,7 @@ TEST_F(EventFormScreenTest, ATappedSaveShownDisabledStillReportsTheInterval) {
     scrollTo("form-error");
     EXPECT_EQ(textOf("form-error"), "Enter a whole number from 1 to 100");
     EXPECT_TRUE(hasFocus("anniversary-interval"));
-    EXPECT_TRUE(app().events.list().empty());
+    EXPECT_TRUE(app().events().list().empty());
 }
 
 TEST_F(EventFormScreenTest, TheIntervalFieldTakesFiveDigitsAtMost) {
@@ -268,7 +268,7 @@ TEST_F(EventFormScreenTest, TheRepeatSwitchOffShowsTheDateItselfAsNext) {
 }
 
 TEST_F(EventFormScreenTest, AddCategoryWithAnExistingNameInOtherCaseChoosesIt) {
-    app().categories.upsert(Category(CategoryFields{.clientId = workId, .name = "Work"}), false);
+    app().categories().upsert(Category(CategoryFields{.clientId = workId, .name = "Work"}), false);
     openApp({"/", "/events/new"});
     ASSERT_FALSE(property(shown("form-category-" + workId), "selected").toBool());
 
@@ -279,11 +279,11 @@ TEST_F(EventFormScreenTest, AddCategoryWithAnExistingNameInOtherCaseChoosesIt) {
 
     EXPECT_TRUE(testing::waitUntil(
         [&] { return property(shown("form-category-" + workId), "selected").toBool(); }));
-    EXPECT_EQ(app().categories.list().size(), 1u);
+    EXPECT_EQ(app().categories().list().size(), 1u);
 }
 
 TEST_F(EventFormScreenTest, LeavingWithUnsavedChangesAsksFirst) {
-    app().events.upsert(
+    app().events().upsert(
         Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch", dayId)), false);
     openApp({"/events/" + dayId + "/edit"});
     ASSERT_NE(shown("form-title"), nullptr);
@@ -311,7 +311,7 @@ TEST_F(EventFormScreenTest, LeavingWithUnsavedChangesAsksFirst) {
     click("dialog-accept");
     EXPECT_TRUE(testing::waitUntil(
         [&] { return window.router().current().location == "/events/" + dayId; }));
-    EXPECT_EQ(app().events.findByClientId(dayId)->title(), "Launch");
+    EXPECT_EQ(app().events().findByClientId(dayId)->title(), "Launch");
 }
 
 TEST_F(EventFormScreenTest, ClosingTheWindowWithUnsavedChangesAsksFirst) {
@@ -325,7 +325,7 @@ TEST_F(EventFormScreenTest, ClosingTheWindowWithUnsavedChangesAsksFirst) {
     click("dialog-accept");
 
     EXPECT_TRUE(testing::waitUntil([&] { return !window.window().isVisible(); }));
-    EXPECT_TRUE(app().events.list().empty());
+    EXPECT_TRUE(app().events().list().empty());
 }
 
 TEST_F(EventFormScreenTest, ADeletedDayShowsTheMissingViewAndHomeLeavesIt) {

@@ -22,8 +22,8 @@ using ListState = HomeScreenController::ListState;
 
 class HomeScreenControllerTest : public ::testing::Test {
 protected:
-    void store(const Event& day) { services.app.events.upsert(day, false); }
-    void store(const Category& kind) { services.app.categories.upsert(kind, false); }
+    void store(const Event& day) { services.app.events().upsert(day, false); }
+    void store(const Category& kind) { services.app.categories().upsert(kind, false); }
 
     // The lists as they are in the database now.
     void reload() {
@@ -45,10 +45,10 @@ protected:
         return home.tiles()->data(home.tiles()->index(row), role);
     }
 
-    state::ProviderContainer& container() { return services.app.container; }
+    state::ProviderContainer& container() { return services.app.container(); }
 
     testing::HomeServices services;
-    testing::FixedScreenContext screens{services.app.container, CivilDate::today()};
+    testing::FixedScreenContext screens{services.app.container(), CivilDate::today()};
 };
 
 TEST_F(HomeScreenControllerTest, TellsEachStateOfTheList) {
@@ -92,7 +92,7 @@ TEST_F(HomeScreenControllerTest, ShowsAllDaysAndForgetsAFilterWhoseCategoryWent)
     home.chooseCategory(QString::fromStdString(clientIdOf(1)));
     ASSERT_EQ(titles(home), std::vector<std::string>{"Launch"});
 
-    services.app.categories.softDelete(clientIdOf(1), CivilDate(2024, 2, 1).toUtc());
+    services.app.categories().softDelete(clientIdOf(1), CivilDate(2024, 2, 1).toUtc());
     reload();
     // At once all days, the stored filter only after the frame.
     EXPECT_EQ(home.filter(), QString());

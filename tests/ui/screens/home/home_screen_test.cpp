@@ -39,9 +39,9 @@ protected:
         : app(std::make_unique<AppQmlWindow>(false, Brightness::light, syncServer)) {}
 
     AppServices& services() { return app->services(); }
-    state::ProviderContainer& container() { return services().container; }
-    void store(const Event& day) { services().events.upsert(day, false); }
-    void store(const Category& kind) { services().categories.upsert(kind, false); }
+    state::ProviderContainer& container() { return services().container(); }
+    void store(const Event& day) { services().events().upsert(day, false); }
+    void store(const Category& kind) { services().categories().upsert(kind, false); }
 
     void showHome() {
         app->showText("import Norva\nHomeScreen { route: ({ location: \"/\" }) }", windowSize);
@@ -112,7 +112,7 @@ TEST_F(HomeScreenTest, ShowsAllDaysWhenTheFilteredCategoryIsDeletedElsewhere) {
     app->waitForFrame();
     ASSERT_FALSE(shown(tileName("", 11)));
 
-    services().categories.softDelete(clientIdOf(1), CivilDate(2024, 2, 1).toUtc());
+    services().categories().softDelete(clientIdOf(1), CivilDate(2024, 2, 1).toUtc());
     reload();
 
     EXPECT_TRUE(shown(tileName("", 10)));
@@ -172,7 +172,7 @@ TEST_F(HomeScreenTest, PinsADayAndShowsItOnTheWidget) {
     EXPECT_EQ(property(find(tileName("widget-", 10)), "toolTip"),
               QStringLiteral("Showing on widget"));
     EXPECT_TRUE(find(tileName("widget-", 11))->isEnabled());
-    EXPECT_EQ(services().pins.selectedEventId(), clientIdOf(10));
+    EXPECT_EQ(services().pins().selectedEventId(), clientIdOf(10));
 }
 
 TEST_F(HomeScreenTest, OpensADayFromTheKeyboard) {
@@ -261,9 +261,10 @@ protected:
 
     // This device's day 20, synced, then linked to Ann's new account.
     void signUpAnnWithHerDay() {
-        services().events.upsert(countdown(20, "Ann's day", "2030-01-01"));
+        services().events().upsert(countdown(20, "Ann's day", "2030-01-01"));
         testing::runTask(container().read(syncControllerProvider)->retry());
-        ASSERT_EQ(testing::runTask(container().read(accountControllerProvider)
+        ASSERT_EQ(testing::runTask(container()
+                                       .read(accountControllerProvider)
                                        ->link("ann@example.com", "long password")),
                   std::nullopt);
         ASSERT_TRUE(testing::waitUntil([&] { return settled(); }));
@@ -315,7 +316,7 @@ TEST_F(HomeScreenSlowNetworkTest, LogOutWhileASyncIsSlowShowsNoDayOfTheOldAccoun
     network.release();
     ASSERT_TRUE(testing::waitUntil([&] { return ended && settled(); }));
     reload();
-    EXPECT_EQ(services().events.findByClientId(clientIdOf(21)), std::nullopt);
+    EXPECT_EQ(services().events().findByClientId(clientIdOf(21)), std::nullopt);
     EXPECT_FALSE(shown(tileName("", 20)));
     EXPECT_FALSE(shown(tileName("", 21)));
 }

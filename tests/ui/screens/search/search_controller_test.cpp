@@ -35,7 +35,7 @@ protected:
         store(category(1, "Work", 0));
         store(category(2, "家庭", 1));
         store(category(3, "Gone", 2));
-        app().categories.softDelete(clientIdOf(3), CivilDate(2024, 2, 1).toUtc());
+        app().categories().softDelete(clientIdOf(3), CivilDate(2024, 2, 1).toUtc());
         store(day(10, "Launch day", "2030-01-01", "Ship the Café release", clientIdOf(1)));
         store(day(11, "妈妈的生日", "2030-02-01", "买蛋糕", clientIdOf(2)));
         store(day(12, "Trip to Prague", "2030-03-01", std::nullopt, clientIdOf(3)));
@@ -44,9 +44,9 @@ protected:
     }
 
     AppServices& app() { return services.app; }
-    state::ProviderContainer& container() { return app().container; }
-    void store(const Event& d) { app().events.upsert(d, false); }
-    void store(const Category& c) { app().categories.upsert(c, false); }
+    state::ProviderContainer& container() { return app().container(); }
+    void store(const Event& d) { app().events().upsert(d, false); }
+    void store(const Category& c) { app().categories().upsert(c, false); }
 
     void reload() {
         container().invalidate(eventsProvider);
@@ -65,7 +65,7 @@ protected:
     }
 
     testing::HomeServices services;
-    testing::FixedScreenContext screens{services.app.container, CivilDate::today()};
+    testing::FixedScreenContext screens{services.app.container(), CivilDate::today()};
     SearchScreenController search{screens.get()};
 };
 
@@ -115,13 +115,13 @@ TEST_F(SearchControllerTest, TellsEachStateOfTheResults) {
     EXPECT_EQ(search.listState(), ListState::NoMatch);
 
     for (int n = 10; n <= 13; ++n) {
-        app().events.softDelete(clientIdOf(n), CivilDate(2024, 2, 1).toUtc());
+        app().events().softDelete(clientIdOf(n), CivilDate(2024, 2, 1).toUtc());
     }
     reload();
     EXPECT_EQ(search.listState(), ListState::NoDays);
 
     {
-        SQLite::Database database(app().database->file().string(), SQLite::OPEN_READWRITE);
+        SQLite::Database database(app().database().file().string(), SQLite::OPEN_READWRITE);
         database.exec("DROP TABLE events");
     }
     search.reload();

@@ -28,9 +28,9 @@ protected:
     AppServices& app() { return window.services(); }
 
     void storeDays() {
-        app().events.upsert(countdown(10, "Launch", "2030-01-01"), false);
-        app().events.upsert(countdown(11, "妈妈的生日", "2030-02-01"), false);
-        app().events.upsert(countdown(12, "Lunch with Ana", "2030-03-01"), false);
+        app().events().upsert(countdown(10, "Launch", "2030-01-01"), false);
+        app().events().upsert(countdown(11, "妈妈的生日", "2030-02-01"), false);
+        app().events().upsert(countdown(12, "Lunch with Ana", "2030-03-01"), false);
     }
 
     void openScreen() {
@@ -70,7 +70,7 @@ TEST_F(SearchScreenTest, TheFieldHasTheFocusAndTypingNarrowsTheDays) {
 
     testing::typeText(window.window(), "LUNCH");
     EXPECT_TRUE(waitUntil([&] { return shownDays() == std::vector<int>{12}; }));
-    EXPECT_EQ(app().container.read(searchQueryProvider), "LUNCH");
+    EXPECT_EQ(app().container().read(searchQueryProvider), "LUNCH");
 
     QTest::keyClick(&window.window(), Qt::Key_A, Qt::ControlModifier);
     testing::typeText(window.window(), QStringLiteral("生日"));
@@ -93,7 +93,7 @@ TEST_F(SearchScreenTest, NoMatchSaysSoAndTheClearButtonShowsEveryDayAgain) {
 
     EXPECT_TRUE(waitUntil([&] { return shownDays() == std::vector<int>{10, 11, 12}; }));
     EXPECT_EQ(property(field(), "text").toString(), "");
-    EXPECT_EQ(app().container.read(searchQueryProvider), "");
+    EXPECT_EQ(app().container().read(searchQueryProvider), "");
     EXPECT_TRUE(field()->hasActiveFocus());
     EXPECT_FALSE(isShown("text-field-clear"));
 }
@@ -115,7 +115,7 @@ TEST_F(SearchScreenTest, AQueryChangedElsewhereReachesTheFieldWithTheCursorAtThe
     openScreen();
     testing::typeText(window.window(), "x");
 
-    app().container.set(searchQueryProvider, "Lunch");
+    app().container().set(searchQueryProvider, "Lunch");
 
     EXPECT_TRUE(waitUntil([&] { return property(field(), "text").toString() == "Lunch"; }));
     EXPECT_EQ(property(field(), "cursorPosition").toInt(), 5);

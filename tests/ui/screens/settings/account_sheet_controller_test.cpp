@@ -131,7 +131,7 @@ TEST_F(AccountSheetControllerTest, EightCharactersAreEnoughToLink) {
     link.submit("  Eight@Example.com ", "12345678", "12345678");
     EXPECT_EQ(link.ended, Result::Linked);
     EXPECT_EQ(phone.accounts()->view().email, "eight@example.com");
-    EXPECT_FALSE(phone.app.authStore.read()->user.isGuest);
+    EXPECT_FALSE(phone.app.authStore().read()->user.isGuest);
     EXPECT_TRUE(waitUntil([&] { return phone.syncSettled(); }));
 }
 
@@ -196,7 +196,7 @@ TEST_F(AccountSheetControllerTest, AWrongPasswordAsksForItAgain) {
     signUp(first, "owner@example.com");
     SettingsInstallation second(server.baseUrl());
     testing::runTask(second.sync()->retry());
-    const std::string guestId = second.app.authStore.read()->user.id;
+    const std::string guestId = second.app.authStore().read()->user.id;
 
     Sheet login(second, Mode::Login);
     login.submit("owner@example.com", "not the password");
@@ -205,7 +205,7 @@ TEST_F(AccountSheetControllerTest, AWrongPasswordAsksForItAgain) {
     EXPECT_EQ(login.focus, Field::Password);
     EXPECT_EQ(login.ended, std::nullopt);
     EXPECT_FALSE(second.accounts()->view().isSignedIn());
-    EXPECT_EQ(second.app.authStore.read()->user.id, guestId);
+    EXPECT_EQ(second.app.authStore().read()->user.id, guestId);
 
     login.controller.secretEdited();
     EXPECT_EQ(login.controller.banner(), Banner::None);
@@ -256,7 +256,7 @@ TEST_F(AccountSheetControllerTest, WithTheServerDownEachActionShowsANetworkError
     signUp(first, "known@example.com");
     SettingsInstallation second(server.baseUrl());
     testing::runTask(second.sync()->retry());
-    const std::string guestId = second.app.authStore.read()->user.id;
+    const std::string guestId = second.app.authStore().read()->user.id;
     server.stop();
 
     Sheet link(second, Mode::Link);
@@ -275,7 +275,7 @@ TEST_F(AccountSheetControllerTest, WithTheServerDownEachActionShowsANetworkError
     login.controller.emailEdited("known@example.co");
     EXPECT_EQ(login.controller.banner(), Banner::None);
     EXPECT_FALSE(second.accounts()->view().isSignedIn());
-    EXPECT_EQ(second.app.authStore.read()->user.id, guestId);
+    EXPECT_EQ(second.app.authStore().read()->user.id, guestId);
 }
 
 // A server answer the sheet turns into a field issue or a banner, from a
@@ -307,7 +307,7 @@ TEST_P(AccountSheetAnswerTest, ShowsWhatTheServerSaid) {
                             R"(","message":")" + answer.message + R"("}})"});
     SettingsInstallation phone(server.baseUrl());
     // Linking needs a session first: one that is stored already.
-    phone.app.authStore.write(
+    phone.app.authStore().write(
         AuthSession{.user = {.id = "u", .isGuest = true},
                     .device = {.id = "d", .devicePublicId = "p", .platform = "windows"},
                     .tokens = {.accessToken = "a", .refreshToken = "r"}});

@@ -22,19 +22,19 @@ struct SettingsInstallation {
     explicit SettingsInstallation(const std::string& url)
         : app(appStartOptionsIn(folder, messenger.appSide(), url)) {}
 
-    state::ProviderContainer& container() { return app.container; }
-    std::shared_ptr<SyncController> sync() { return app.container.read(syncControllerProvider); }
+    state::ProviderContainer& container() { return app.container(); }
+    std::shared_ptr<SyncController> sync() { return app.container().read(syncControllerProvider); }
     std::shared_ptr<AccountController> accounts() {
-        return app.container.read(accountControllerProvider);
+        return app.container().read(accountControllerProvider);
     }
     // No sync is under way.
     bool syncSettled() { return sync()->view().kind != SyncViewKind::syncing; }
 
     void storeDay(const std::string& clientId, const char* title) {
-        app.events.upsert(Event(dayFields(EventType::countdown, "2030-01-01", title, clientId)));
+        app.events().upsert(Event(dayFields(EventType::countdown, "2030-01-01", title, clientId)));
     }
     bool hasLiveDay(const std::string& clientId) {
-        const auto day = app.events.findByClientId(clientId);
+        const auto day = app.events().findByClientId(clientId);
         return day && day->isLive();
     }
 
@@ -42,7 +42,7 @@ struct SettingsInstallation {
     engine::InProcessMessenger messenger;
     AppServices app;
     // What the installation's screens are made with.
-    FixedScreenContext screens{app.container, CivilDate::today()};
+    FixedScreenContext screens{app.container(), CivilDate::today()};
 };
 
 } // namespace norva::testing

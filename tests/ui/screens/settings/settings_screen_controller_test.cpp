@@ -45,7 +45,7 @@ TEST_F(SettingsScreenControllerTest, ShowsTheAccountAndLogsOutToANewGuest) {
     signUp(phone, "Leaving@Example.com");
     EXPECT_TRUE(settings.signedIn());
     EXPECT_EQ(settings.email(), "leaving@example.com");
-    const std::string accountId = phone.app.authStore.read()->user.id;
+    const std::string accountId = phone.app.authStore().read()->user.id;
     phone.storeDay(localDay, "Never synced");
 
     QSignalSpy signedOut(&settings, &SettingsScreenController::signedOut);
@@ -55,7 +55,7 @@ TEST_F(SettingsScreenControllerTest, ShowsTheAccountAndLogsOutToANewGuest) {
     ASSERT_TRUE(signedOut.wait());
     EXPECT_FALSE(settings.accountBusy());
     EXPECT_FALSE(settings.signedIn());
-    const auto guest = phone.app.authStore.read();
+    const auto guest = phone.app.authStore().read();
     ASSERT_TRUE(guest);
     EXPECT_TRUE(guest->user.isGuest);
     EXPECT_NE(guest->user.id, accountId);
@@ -79,7 +79,7 @@ TEST_F(SettingsScreenControllerTest, LogsOutWithTheServerDown) {
     settings.logout();
     ASSERT_TRUE(signedOut.wait());
     EXPECT_FALSE(settings.signedIn());
-    EXPECT_EQ(phone.app.authStore.read(), std::nullopt);
+    EXPECT_EQ(phone.app.authStore().read(), std::nullopt);
     // No guest could be registered, so no sync starts: the status is the
     // first one again.
     EXPECT_EQ(phone.sync()->view().kind, SyncViewKind::offline);
@@ -129,7 +129,7 @@ TEST_F(SettingsScreenControllerTest, ShowsTheChosenLanguageAndAppearance) {
     EXPECT_EQ(changes.count(), 2);
 
     // A choice that cannot be stored leaves the shown one as it was.
-    phone.app.database->execute("PRAGMA query_only = ON");
+    phone.app.database().execute("PRAGMA query_only = ON");
     EXPECT_ANY_THROW(
         runTask(phone.container().read(appearanceProvider)->setAppearance(AppearanceMode::light)));
     EXPECT_EQ(settings.appearance(), "dark");
@@ -187,7 +187,7 @@ TEST_F(SettingsScreenControllerTest, AnUnreadableSessionAsksForALogInThatMendsIt
     signUp(phone, "renew@example.com");
     // The tokens no longer open: sealed under a key this device does not have.
     SecretBoxProtector otherKey(SecretKey{7});
-    SqliteAuthStore(*phone.app.database, otherKey).write(*phone.app.authStore.read());
+    SqliteAuthStore(phone.app.database(), otherKey).write(*phone.app.authStore().read());
     SettingsScreenController settings(phone.screens.get());
     EXPECT_EQ(settings.renewalNotice(), "");
     runTask(phone.sync()->retry());
@@ -197,7 +197,7 @@ TEST_F(SettingsScreenControllerTest, AnUnreadableSessionAsksForALogInThatMendsIt
     engine::InProcessMessenger messenger;
     AppServices restarted(
         testing::appStartOptionsIn(phone.folder, messenger.appSide(), server.baseUrl()));
-    testing::FixedScreenContext restartedScreens(restarted.container, CivilDate::today());
+    testing::FixedScreenContext restartedScreens(restarted.container(), CivilDate::today());
     SettingsScreenController afterRestart(restartedScreens.get());
     EXPECT_EQ(afterRestart.renewalNotice(), "Sign-in needs renewing \u2014 log in again");
     EXPECT_FALSE(afterRestart.signedIn());
@@ -217,7 +217,8 @@ TEST_F(SettingsScreenControllerTest, AnUnreadableSessionAsksForALogInThatMendsIt
     EXPECT_EQ(afterRestart.renewalNotice(), "");
     EXPECT_EQ(afterRestart.renewalEmail(), "");
     ASSERT_TRUE(waitUntil([&] {
-        return restarted.container.read(syncControllerProvider)->view().kind == SyncViewKind::idle;
+        return restarted.container().read(syncControllerProvider)->view().kind ==
+               SyncViewKind::idle;
     }));
 }
 

@@ -117,7 +117,7 @@ protected:
     }
 
     bool syncIdle() {
-        return app->services().container.read(syncControllerProvider)->view().kind ==
+        return app->services().container().read(syncControllerProvider)->view().kind ==
                SyncViewKind::idle;
     }
 
@@ -326,13 +326,14 @@ TEST_F(SettingsScreenTest, WhileSyncingTheButtonWaitsAndTheLastSyncHides) {
 
 TEST_F(SettingsScreenServerTest, AnUnreadableSignInOffersALogInAndALogOut) {
     testing::runTask(app->services()
-                         .container.read(accountControllerProvider)
+                         .container()
+                         .read(accountControllerProvider)
                          ->link("renew@example.com", "long password"));
     ASSERT_TRUE(waitUntil([&] { return syncIdle(); }));
     AppServices& services = app->services();
     // Sealed under a key this device does not have.
     SecretBoxProtector otherKey(SecretKey{7});
-    SqliteAuthStore(*services.database, otherKey).write(*services.authStore.read());
+    SqliteAuthStore(services.database(), otherKey).write(*services.authStore().read());
     showSettings();
     click("settings-sync-button");
     ASSERT_TRUE(waitUntil([&] { return shown("settings-renewal-notice"); }));
@@ -377,8 +378,8 @@ TEST_F(SettingsScreenTest, SwitchesLanguageAndAppearanceAtOnce) {
 
     click("segment-dark");
     EXPECT_TRUE(property(find("segment-dark"), "chosen").toBool());
-    EXPECT_EQ(app->services().container.read(appearanceProvider)->shown(), AppearanceMode::dark);
-    EXPECT_EQ(app->services().settings.appearance(), AppearanceMode::dark);
+    EXPECT_EQ(app->services().container().read(appearanceProvider)->shown(), AppearanceMode::dark);
+    EXPECT_EQ(app->services().settings().appearance(), AppearanceMode::dark);
 }
 
 TEST_F(SettingsScreenTest, RowsLeadToTheCategoriesAndHome) {
