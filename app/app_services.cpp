@@ -29,7 +29,7 @@ AppServices::AppServices(AppStartOptions options)
                  options.sharedFolder ? std::optional(*options.sharedFolder / pendingRouteFileName)
                                       : std::nullopt,
                  std::move(options.miniWindow))
-    , bridge(events, pins, widgetHost, &categories,
+    , bridge(events, pins, &categories,
              [this](const std::optional<Event>& day, const CivilDate& today) {
                  return widgetSnapshotCopy(day, today, settings);
              })
@@ -51,14 +51,21 @@ AppServices::AppServices(AppStartOptions options)
           state::overrideWith(syncServerAddressProvider, syncBaseUrl),
           state::overrideWith(widgetPinStoreProvider, static_cast<WidgetPinStore*>(&pins)),
           state::overrideWith(widgetHostProvider, static_cast<WidgetHost*>(&widgetHost)),
+          state::overrideWith(widgetBridgeProvider, &bridge),
+          state::overrideWith(widgetPublisherProvider, &publisher),
       })
-    , refreshChain(
-          [this](bool offline) -> QCoro::Task<void> { co_await bridge.refreshWidgets(offline); }) {
-    m_syncStatusRefreshes =
+    , publisher(bridge, widgetHost, settings, [this] {
+        return container.read(syncControllerProvider)->view().kind == SyncViewKind::offline;
+    }) {
+    // A successful run reads the lists again, which the widget follows; the
+    // other ends change only whether it says offline.
+    m_syncStatusRequests =
         container.read(syncControllerProvider)->onChange([this](const SyncView& view) {
-            enqueueWidgetRefresh(view.kind == SyncViewKind::offline);
+            if (view.kind == SyncViewKind::error || view.kind == SyncViewKind::offline) {
+                publisher.request(WidgetPublisher::Reason::syncEnded);
+            }
         });
-    enqueueWidgetRefresh(true);
+    publisher.request(WidgetPublisher::Reason::launch);
 }
 
 AppServices::~AppServices() = default;

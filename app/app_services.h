@@ -15,9 +15,9 @@
 #include "sync/http_sync_transport.h"
 #include "sync/store.h"
 #include "sync/token_protector.h"
-#include "widget_refresh_chain.h"
 #include "widgets/bridge.h"
 #include "widgets/host.h"
+#include "widgets/publisher.h"
 #include "widgets/shared_data_folder.h"
 
 #include <filesystem>
@@ -46,8 +46,8 @@ struct AppStartOptions {
 // the order they are built: each may use those above it.
 class AppServices {
 public:
-    // Opens the database and builds, binds and wires everything; queues the
-    // first widget refresh (offline). Throws when the database or the device
+    // Opens the database and builds, binds and wires everything; asks for
+    // the launch's widget publication. Throws when the database or the device
     // id cannot be had: the app does not start then.
     explicit AppServices(AppStartOptions options);
     AppServices(const AppServices&) = delete;
@@ -56,8 +56,6 @@ public:
 
     // The first sync, not awaited: it reports through the sync status.
     void syncOnColdLaunch();
-
-    void enqueueWidgetRefresh(bool offline) { refreshChain.enqueue(offline); }
 
     std::unique_ptr<NorvaDatabase> database;
     SecureUuidSource uuids;
@@ -77,10 +75,11 @@ public:
     std::string devicePublicId;
     SyncCoordinator coordinator;
     state::ProviderContainer container;
-    WidgetRefreshChain refreshChain;
+    WidgetPublisher publisher;
 
 private:
-    Subscription m_syncStatusRefreshes;
+    // The widget follows the end of each sync.
+    Subscription m_syncStatusRequests;
 };
 
 } // namespace norva

@@ -5,7 +5,6 @@
 #include "providers.h"
 #include "sync/clock.h"
 #include "widget_services.h"
-#include "widgets/bridge.h"
 
 #include <QString>
 #include <algorithm>
@@ -19,10 +18,11 @@ std::string trimmedName(std::string_view name) {
     return text.trimmed().toStdString();
 }
 
-// The widget's day may show the category's name.
+// The widget's day may show the category's name; the change ends once
+// the widget has followed it.
 QCoro::Task<void> afterCategoryListChange(state::ProviderContainer& container) {
     container.invalidate(categoriesProvider);
-    co_await refreshWidgetSelection(widgetServicesFrom(container));
+    co_await widgetFollowsChange(container);
 }
 
 } // namespace

@@ -35,12 +35,9 @@ AppLifecycleState lifecycleOf(Qt::ApplicationState state) {
 
 // The pages of the route table that this build has.
 constexpr const char* screenPages[] = {
-    "qrc:/Norva/screens/CategoriesScreen.qml",
-    "qrc:/Norva/screens/EventDetailScreen.qml",
-    "qrc:/Norva/screens/EventFormScreen.qml",
-    "qrc:/Norva/screens/HomeScreen.qml",
-    "qrc:/Norva/qml/RouteErrorPage.qml",
-    "qrc:/Norva/screens/SearchScreen.qml",
+    "qrc:/Norva/screens/CategoriesScreen.qml", "qrc:/Norva/screens/EventDetailScreen.qml",
+    "qrc:/Norva/screens/EventFormScreen.qml",  "qrc:/Norva/screens/HomeScreen.qml",
+    "qrc:/Norva/qml/RouteErrorPage.qml",       "qrc:/Norva/screens/SearchScreen.qml",
     "qrc:/Norva/screens/SettingsScreen.qml",
 };
 
@@ -71,7 +68,9 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
     engine::ViewController* view = engine.viewController();
     m_deepLink = std::make_unique<WidgetDeepLink>(
         m_services->widgetHost, *m_router,
-        [services = m_services.get()] { return republishWidgets(services->container); });
+        [publisher = &m_services->publisher]() -> QCoro::Task<void> {
+            co_await publisher->request(WidgetPublisher::Reason::foreground);
+        });
     m_deepLink->attach([view](std::function<void()> callback) {
         if (view) {
             view->onNextFrame(std::move(callback));
@@ -164,7 +163,7 @@ void NorvaApplication::quitAfterFirstFrame(bool selfTest) {
         connect(settling, &QTimer::timeout, this, [this, settling] {
             const SyncViewKind kind =
                 m_services->container.read(syncControllerProvider)->view().kind;
-            if (kind != SyncViewKind::syncing && m_services->refreshChain.idle()) {
+            if (kind != SyncViewKind::syncing && m_services->publisher.idle()) {
                 settling->stop();
                 QCoreApplication::exit(m_selfTestWarnings == 0 ? 0 : 1);
             }

@@ -105,7 +105,6 @@ signals:
 
 private:
     void dayListChanged(const state::AsyncValue<std::vector<Event>>& list);
-    void publishForWidget();
     bool showsThisDay() const;
 
     state::ProviderContainer& m_container;

@@ -6,8 +6,6 @@
 #include "screens/day_tile_actions.h"
 #include "state/provider_container.h"
 #include "sync/sync_status.h"
-#include "widget_services.h"
-#include "widgets/bridge.h"
 
 #include <QCoroTask>
 #include <QTimer>
@@ -74,7 +72,6 @@ void HomeScreenController::showLanguage(const AppLocalizations& texts) {
 }
 
 void HomeScreenController::dayListChanged(const state::AsyncValue<std::vector<Event>>& list) {
-    publishWidgetListSnapshot(widgetServicesFrom(m_container), dayListStateOf(list));
     // While the list reloads, the one before stays on screen.
     if (list.isLoading() && m_dayList.value) {
         return;
