@@ -19,10 +19,11 @@ std::string trimmedName(std::string_view name) {
     return text.trimmed().toStdString();
 }
 
-// The widget's day may show the category's name.
+// The widget's day may show the category's name; the change ends once
+// the widget has followed it.
 QCoro::Task<void> afterCategoryListChange(state::ProviderContainer& container) {
     container.invalidate(categoriesProvider);
-    co_await refreshWidgetSelection(widgetServicesFrom(container));
+    co_await widgetFollowsChange(container);
 }
 
 } // namespace

@@ -15,10 +15,11 @@ Instant nowUtc() {
         std::chrono::system_clock::now());
 }
 
-// The widget may show the day that just changed or went.
+// The widget may show the day that just changed or went: the change ends
+// once the widget has followed it.
 QCoro::Task<void> afterDayListChange(state::ProviderContainer& container) {
     container.invalidate(eventsProvider);
-    co_await refreshWidgetSelection(widgetServicesFrom(container));
+    co_await widgetFollowsChange(container);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ AppServices::AppServices(AppStartOptions options)
                        : std::nullopt,
                    std::move(options.miniWindow))
     , m_bridge(
-          m_events, m_pins, m_widgetHost, &m_categories,
+          m_events, m_pins, &m_categories,
           [this] { return m_container.read(todayProvider); },
           [this](const std::optional<Event>& day, const CivilDate& today) {
                    return widgetSnapshotCopy(day, today, m_settings);
@@ -55,19 +55,22 @@ AppServices::AppServices(AppStartOptions options)
           state::overrideWith(syncServerAddressProvider, m_syncBaseUrl),
           state::overrideWith(widgetPinStoreProvider, static_cast<WidgetPinStore*>(&m_pins)),
           state::overrideWith(widgetHostProvider, static_cast<WidgetHost*>(&m_widgetHost)),
+          state::overrideWith(widgetBridgeProvider, &m_bridge),
+          state::overrideWith(widgetPublisherProvider, &m_publisher),
       })
-    , m_refreshChain([this](bool offline) -> QCoro::Task<void> {
-        // Counted, so that shutdown() awaits the refresh under way.
-        return m_tasks.counted([](WidgetBridge& bridge, bool offline) -> QCoro::Task<void> {
-            co_await bridge.refreshWidgets(offline);
-        }(m_bridge, offline));
+    , m_publisher(m_bridge, m_widgetHost, m_settings, [this] {
+        return m_container.read(syncControllerProvider)->view().kind == SyncViewKind::offline;
     }) {
     m_container.set(todayProvider, options.today());
-    m_syncStatusRefreshes =
+    // A successful run reads the lists again, which the widget follows; the
+    // other ends change only whether it says offline.
+    m_syncStatusRequests =
         m_container.read(syncControllerProvider)->onChange([this](const SyncView& view) {
-            enqueueWidgetRefresh(view.kind == SyncViewKind::offline);
+            if (view.kind == SyncViewKind::error || view.kind == SyncViewKind::offline) {
+                m_publisher.request(WidgetPublisher::Reason::syncEnded);
+            }
         });
-    enqueueWidgetRefresh(true);
+    m_publisher.request(WidgetPublisher::Reason::launch);
 }
 
 AppServices::~AppServices() {
@@ -83,7 +86,7 @@ void AppServices::shutdown() {
         return;
     }
     m_shutDown = true;
-    m_syncStatusRefreshes.cancel();
+    m_syncStatusRequests.cancel();
     m_transport.close();
     m_tasks.awaitAll();
 }

@@ -21,7 +21,7 @@
 #include "sync/token_protector.h"
 #include "widgets/bridge.h"
 #include "widgets/host.h"
-#include "widgets/widget_refresh_chain.h"
+#include "widgets/publisher.h"
 
 #include <filesystem>
 #include <functional>
@@ -56,7 +56,7 @@ struct AppStartOptions {
 class AppServices {
 public:
     // Opens the database and the log beside it and builds, binds and wires
-    // everything; queues the first widget refresh (offline). Throws when the
+    // everything; asks for the launch's widget publication. Throws when the
     // database or the device id cannot be had: the app does not start then.
     explicit AppServices(AppStartOptions options);
     AppServices(const AppServices&) = delete;
@@ -66,8 +66,6 @@ public:
 
     // The first sync, not awaited: it reports through the sync status.
     void syncOnColdLaunch();
-
-    void enqueueWidgetRefresh(bool offline) { m_refreshChain.enqueue(offline); }
 
     // Ends what was started here: no more widget refreshes follow the sync
     // status, the requests to the sync server under way fail at once, and
@@ -88,8 +86,9 @@ public:
     const std::string& devicePublicId() const { return m_devicePublicId; }
     SyncCoordinator& coordinator() { return m_coordinator; }
     state::ProviderContainer& container() { return m_container; }
+    WidgetPublisher& publisher() { return m_publisher; }
     // No widget refresh and no task started here is under way.
-    bool idle() const { return m_refreshChain.idle() && m_tasks.idle(); }
+    bool idle() const { return m_publisher.idle() && m_tasks.idle(); }
 
 private:
     std::unique_ptr<NorvaDatabase> m_database;
@@ -112,8 +111,9 @@ private:
     SyncCoordinator m_coordinator;
     state::ProviderContainer m_container;
     BackgroundTasks m_tasks;
-    WidgetRefreshChain m_refreshChain;
-    Subscription m_syncStatusRefreshes;
+    WidgetPublisher m_publisher;
+    // The widget follows the end of each sync.
+    Subscription m_syncStatusRequests;
     bool m_shutDown = false;
 };
 

@@ -9,7 +9,7 @@
 #include "sync/account_controller.h"
 #include "sync/clock.h"
 #include "sync/sync_status.h"
-#include "widgets/bridge.h"
+#include "widgets/publisher.h"
 
 #include <QCoroTask>
 #include <algorithm>
@@ -27,6 +27,26 @@ state::Provider<Service*> requiredService(std::string name, std::string serviceN
         });
 }
 
+// The widget follows each reading of a stored list: it may show what
+// changed, or that the list cannot be read.
+template <typename Read>
+auto readFollowedByWidget(state::Ref& ref, const Read& read) {
+    WidgetPublisher* publisher = ref.read(widgetPublisherProvider);
+    const auto follow = [publisher](WidgetPublisher::Reason reason) {
+        if (publisher) {
+            publisher->request(reason);
+        }
+    };
+    try {
+        auto list = read();
+        follow(WidgetPublisher::Reason::daysChanged);
+        return list;
+    } catch (const std::exception&) {
+        follow(WidgetPublisher::Reason::listUnreadable);
+        throw;
+    }
+}
+
 } // namespace
 
 const state::Provider<EventRepository*> eventRepositoryProvider =
@@ -39,6 +59,11 @@ const state::Provider<WidgetPinStore*> widgetPinStoreProvider =
     requiredService<WidgetPinStore>("widgetPinStoreProvider", "WidgetPinStore");
 const state::Provider<WidgetHost*> widgetHostProvider =
     requiredService<WidgetHost>("widgetHostProvider", "WidgetHost");
+const state::Provider<WidgetBridge*> widgetBridgeProvider =
+    requiredService<WidgetBridge>("widgetBridgeProvider", "WidgetBridge");
+const state::Provider<WidgetPublisher*>
+    widgetPublisherProvider("widgetPublisherProvider",
+                            [](state::Ref&) -> WidgetPublisher* { return nullptr; });
 
 const state::Provider<SyncCoordinator*>
     syncCoordinatorProvider("syncCoordinatorProvider",
@@ -53,7 +78,8 @@ const state::StateProvider<CivilDate> todayProvider("todayProvider", CivilDate::
 
 const state::FutureProvider<std::vector<Event>>
     eventsProvider("eventsProvider", [](state::Ref& ref) -> QCoro::Task<std::vector<Event>> {
-        std::vector<Event> days = ref.watch(eventRepositoryProvider)->list();
+        std::vector<Event> days =
+            readFollowedByWidget(ref, [&] { return ref.watch(eventRepositoryProvider)->list(); });
         const CivilDate today = ref.watch(todayProvider);
         std::sort(days.begin(), days.end(), [&](const Event& a, const Event& b) {
             return compareEventsBySoonest(a, b, today) < 0;
@@ -61,14 +87,17 @@ const state::FutureProvider<std::vector<Event>>
         co_return days;
     });
 
-const state::FutureProvider<std::vector<Category>> categoriesProvider(
-    "categoriesProvider", [](state::Ref& ref) -> QCoro::Task<std::vector<Category>> {
-        std::vector<Category> categories = ref.watch(categoryRepositoryProvider)->list();
-        std::stable_sort(
-            categories.begin(), categories.end(),
-            [](const Category& a, const Category& b) { return a.sortOrder() < b.sortOrder(); });
-        co_return categories;
-    });
+const state::FutureProvider<std::vector<Category>>
+    categoriesProvider("categoriesProvider",
+                       [](state::Ref& ref) -> QCoro::Task<std::vector<Category>> {
+                           std::vector<Category> categories = readFollowedByWidget(
+                               ref, [&] { return ref.watch(categoryRepositoryProvider)->list(); });
+                           std::stable_sort(categories.begin(), categories.end(),
+                                            [](const Category& a, const Category& b) {
+                                                return a.sortOrder() < b.sortOrder();
+                                            });
+                           co_return categories;
+                       });
 
 const state::StateProvider<std::optional<std::string>>
     homeCategoryFilterProvider("homeCategoryFilterProvider", std::nullopt);
@@ -82,10 +111,9 @@ const state::Provider<std::shared_ptr<SyncController>>
             ref.watch(syncCoordinatorProvider), clock, [&container]() -> QCoro::Task<void> {
                 container.invalidate(eventsProvider);
                 container.invalidate(categoriesProvider);
-                const std::shared_ptr<WidgetBridge> bridge = container.read(widgetBridgeProvider);
-                co_await refreshPublishedWidgets(*container.read(widgetHostProvider), false,
-                                                 container.read(settingsRepositoryProvider),
-                                                 *bridge);
+                container.read(widgetPublisherProvider)
+                    ->request(WidgetPublisher::Reason::daysChanged);
+                co_return;
             });
     });
 
@@ -107,33 +135,20 @@ const state::Provider<std::shared_ptr<AccountController>>
         return accounts;
     });
 
-const state::Provider<std::shared_ptr<WidgetBridge>>
-    widgetBridgeProvider("widgetBridgeProvider", [](state::Ref& ref) {
-        SettingsRepository* settings = ref.watch(settingsRepositoryProvider);
-        state::ProviderContainer& container = ref.container();
-        return std::make_shared<WidgetBridge>(
-            *ref.watch(eventRepositoryProvider), *ref.watch(widgetPinStoreProvider),
-            *ref.watch(widgetHostProvider), ref.watch(categoryRepositoryProvider),
-            [&container] { return container.read(todayProvider); },
-            [settings](const std::optional<Event>& day, const CivilDate& today) {
-                return widgetSnapshotCopy(day, today, *settings);
-            });
-    });
-
 const state::FutureProvider<std::optional<std::string>>
     widgetSelectionProvider("widgetSelectionProvider",
                             [](state::Ref& ref) -> QCoro::Task<std::optional<std::string>> {
                                 co_return ref.watch(widgetPinStoreProvider)->selectedEventId();
                             });
 
+namespace {
+
 QCoro::Task<void> republishWidgets(state::ProviderContainer& container) {
-    const std::shared_ptr<WidgetBridge> bridge = container.read(widgetBridgeProvider);
-    WidgetHost* host = container.read(widgetHostProvider);
-    SettingsRepository* settings = container.read(settingsRepositoryProvider);
-    const bool offline =
-        container.read(syncControllerProvider)->view().kind == SyncViewKind::offline;
-    co_await refreshPublishedWidgets(*host, offline, settings, *bridge);
+    co_await container.read(widgetPublisherProvider)
+        ->request(WidgetPublisher::Reason::settingsChanged);
 }
+
+} // namespace
 
 const state::Provider<std::shared_ptr<AppearanceController>>
     appearanceProvider("appearanceProvider", [](state::Ref& ref) {

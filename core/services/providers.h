@@ -22,6 +22,7 @@ class SyncController;
 class SyncCoordinator;
 class WidgetBridge;
 class WidgetHost;
+class WidgetPublisher;
 
 namespace state {
 class ProviderContainer;
@@ -35,6 +36,11 @@ extern const state::Provider<CategoryRepository*> categoryRepositoryProvider;
 extern const state::Provider<SettingsRepository*> settingsRepositoryProvider;
 extern const state::Provider<WidgetPinStore*> widgetPinStoreProvider;
 extern const state::Provider<WidgetHost*> widgetHostProvider;
+// What builds the widget's snapshot and keeps its day.
+extern const state::Provider<WidgetBridge*> widgetBridgeProvider;
+// The one thing that publishes it; none: there is no widget to follow the
+// lists.
+extern const state::Provider<WidgetPublisher*> widgetPublisherProvider;
 extern const state::Provider<SyncCoordinator*> syncCoordinatorProvider;
 // The base address of the sync server this installation talks to; empty
 // when start-up bound none.
@@ -56,24 +62,19 @@ extern const state::StateProvider<std::optional<std::string>> homeCategoryFilter
 extern const state::StateProvider<std::string> searchQueryProvider;
 
 // The sync status and the one way to start a sync; after each successful
-// sync it reads both lists again and republishes the widgets.
+// sync it reads both lists again.
 extern const state::Provider<std::shared_ptr<SyncController>> syncControllerProvider;
 // A sync from a screen: the sync controller's retry, awaited. The controller
 // stays alive until its run ends, also when a log-out replaces it.
 QCoro::Task<void> retrySync(state::ProviderContainer& container);
 // Guest, link, log-in and log-out.
 extern const state::Provider<std::shared_ptr<AccountController>> accountControllerProvider;
-// What publishes the widget's day, over the bound services.
-extern const state::Provider<std::shared_ptr<WidgetBridge>> widgetBridgeProvider;
 // The client id of the day chosen for the widget, none when there is none.
 extern const state::FutureProvider<std::optional<std::string>> widgetSelectionProvider;
 // The appearance and the language the user chose, stored in the device
 // settings; each change republishes the widgets.
 extern const state::Provider<std::shared_ptr<AppearanceController>> appearanceProvider;
 extern const state::Provider<std::shared_ptr<LanguageController>> languageProvider;
-
-// Republishes the chosen day with the sync status as it is now.
-QCoro::Task<void> republishWidgets(state::ProviderContainer& container);
 
 // The app's routes and page stack, made once.
 extern const state::Provider<std::shared_ptr<Router>> routerProvider;

@@ -21,28 +21,9 @@ std::string languageText(LanguageOverride language) {
     return "system";
 }
 
-// Called in a catch block: a programming error goes on to the caller, any
-// other failure is dropped there (the caller falls back to what it can show).
-void rethrowIfProgrammingError() {
-    try {
-        throw;
-    } catch (const StateError&) {
-        throw;
-    } catch (const std::invalid_argument&) {
-        throw;
-    } catch (const std::exception&) {
-    }
-}
-
-// Not awaited: the screens go on while the widget catches up. Recoverable
-// failures end as the error snapshot before they get here.
-void inBackground(QCoro::Task<WidgetSnapshot> task) {
-    startInBackground(std::move(task), "Publishing the widget");
-}
-
 } // namespace
 
-QCoro::Task<WidgetSnapshot> WidgetBridge::refreshWidgets(bool offline) {
+WidgetSnapshot WidgetBridge::snapshot(bool offline) {
     std::optional<Event> day;
     if (const auto id = m_pins.selectedEventId()) {
         day = m_events.findByClientId(*id);
@@ -52,32 +33,28 @@ QCoro::Task<WidgetSnapshot> WidgetBridge::refreshWidgets(bool offline) {
         day.reset();
     }
     const WidgetSnapshotCopy copy = m_copy(day, today);
-    WidgetSnapshot snapshot =
-        day ? WidgetSnapshot::forEvent(*day,
-                                       {.appearance = copy.appearance,
-                                        .captionEn = copy.captionEn,
-                                        .captionZh = copy.captionZh,
-                                        .categoryName = _categoryName(day->categoryClientId()),
-                                        .locale = copy.locale,
-                                        .offline = offline,
-                                        .today = today})
-            : WidgetSnapshot::emptySnapshot(copy.locale, copy.appearance);
-    auto publishing = m_host.publish(snapshot);
-    co_await std::move(publishing);
-    co_return snapshot;
+    return day ? WidgetSnapshot::forEvent(*day,
+                                          {.appearance = copy.appearance,
+                                           .captionEn = copy.captionEn,
+                                           .captionZh = copy.captionZh,
+                                           .categoryName = categoryName(day->categoryClientId()),
+                                           .locale = copy.locale,
+                                           .offline = offline,
+                                           .today = today})
+               : WidgetSnapshot::emptySnapshot(copy.locale, copy.appearance);
 }
 
-QCoro::Task<WidgetSnapshot> WidgetBridge::setWidgetEvent(std::string clientId, bool offline) {
-    const auto day = m_events.findByClientId(clientId);
+std::optional<Event> WidgetBridge::chooseDay(const std::string& clientId) {
+    std::optional<Event> day = m_events.findByClientId(clientId);
     if (!day || !day->isLive()) {
-        throw InvalidArgument("No live event to show on the widget", "id", clientId);
+        return std::nullopt;
     }
     m_pins.selectEvent(clientId);
-    co_return co_await refreshWidgets(offline);
+    return day;
 }
 
 std::optional<std::string>
-WidgetBridge::_categoryName(const std::optional<std::string>& categoryClientId) {
+WidgetBridge::categoryName(const std::optional<std::string>& categoryClientId) {
     if (!categoryClientId || !m_categories) {
         return std::nullopt;
     }
@@ -117,100 +94,6 @@ WidgetSnapshot buildWidgetErrorSnapshot(SettingsRepository* settings) {
         }
     }
     return WidgetSnapshot::errorSnapshot(locale, appearance);
-}
-
-QCoro::Task<void> refreshPublishedWidgets(WidgetHost& host, bool offline,
-                                          SettingsRepository* settings, WidgetBridge& bridge) {
-    bool failed = false;
-    try {
-        co_await bridge.refreshWidgets(offline);
-    } catch (const std::exception&) {
-        rethrowIfProgrammingError();
-        failed = true;
-    }
-    if (!failed) {
-        co_return;
-    }
-    try {
-        auto publishing = host.publish(buildWidgetErrorSnapshot(settings));
-        co_await std::move(publishing);
-    } catch (const std::exception&) {
-        // The file or the channel failed twice; there is no one to tell.
-        rethrowIfProgrammingError();
-    }
-}
-
-QCoro::Task<WidgetSnapshot> publishWidgetError(WidgetServices services) {
-    WidgetSnapshot snapshot = buildWidgetErrorSnapshot(services.settings);
-    try {
-        auto publishing = services.host.publish(snapshot);
-        co_await std::move(publishing);
-    } catch (const std::exception&) {
-        // The error snapshot is the last resort; its failure stays quiet.
-        rethrowIfProgrammingError();
-    }
-    co_return snapshot;
-}
-
-QCoro::Task<WidgetSnapshot> refreshWidgetSelection(WidgetServices services) {
-    std::optional<WidgetSnapshot> snapshot;
-    try {
-        snapshot = co_await services.bridge.refreshWidgets(services.offline());
-    } catch (const std::exception&) {
-        rethrowIfProgrammingError();
-    }
-    if (!snapshot) {
-        co_return co_await publishWidgetError(services);
-    }
-    if (services.selectionChanged) {
-        services.selectionChanged();
-    }
-    co_return *snapshot;
-}
-
-void publishWidgetListSnapshot(WidgetServices services, DayListState state) {
-    if (state == DayListState::data) {
-        inBackground(refreshWidgetSelection(services));
-    } else if (state == DayListState::error) {
-        inBackground(publishWidgetError(services));
-    }
-}
-
-void publishWidgetDetailSnapshot(WidgetServices services, const std::string& clientId,
-                                 DayListState state, const std::vector<Event>& days) {
-    if (state == DayListState::error) {
-        inBackground(publishWidgetError(services));
-        return;
-    }
-    if (state == DayListState::data &&
-        std::none_of(days.begin(), days.end(),
-                     [&](const Event& day) { return day.clientId() == clientId; })) {
-        inBackground(refreshWidgetSelection(services));
-    }
-}
-
-QCoro::Task<WidgetSnapshot> showOnWidget(WidgetServices services, Event day) {
-    std::optional<WidgetSnapshot> snapshot;
-    bool gone = false;
-    bool failed = false;
-    try {
-        snapshot = co_await services.bridge.setWidgetEvent(day.clientId(), services.offline());
-    } catch (const InvalidArgument&) {
-        gone = true;
-    } catch (const std::exception&) {
-        rethrowIfProgrammingError();
-        failed = true;
-    }
-    if (gone) {
-        co_return co_await refreshWidgetSelection(services);
-    }
-    if (failed) {
-        co_return co_await publishWidgetError(services);
-    }
-    if (services.selectionChanged) {
-        services.selectionChanged();
-    }
-    co_return *snapshot;
 }
 
 std::string showOnWidgetMessage(const WidgetSnapshot& published, const std::string& dayClientId,

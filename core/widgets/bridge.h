@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace norva {
 
@@ -19,33 +18,32 @@ namespace norva {
 using WidgetSnapshotCopier =
     std::function<WidgetSnapshotCopy(const std::optional<Event>& day, const CivilDate& today)>;
 
-// Publishes the one day the user chose for the widget, or the empty snapshot
-// when there is none or it is gone.
-// Its counts are as of the app's today, read on each publication.
+// Builds the snapshot of the one day the user chose for the widget, or the
+// empty snapshot when there is none or it is gone, and keeps the choice.
+// Its counts are as of the app's today, read on each snapshot.
 class WidgetBridge {
 public:
     using TodaySource = std::function<CivilDate()>;
 
-    WidgetBridge(EventRepository& events, WidgetPinStore& pins, WidgetHost& host,
-                 CategoryRepository* categories, TodaySource today, WidgetSnapshotCopier copy)
+    WidgetBridge(EventRepository& events, WidgetPinStore& pins, CategoryRepository* categories,
+                 TodaySource today, WidgetSnapshotCopier copy)
         : m_events(events)
         , m_pins(pins)
-        , m_host(host)
         , m_categories(categories)
         , m_today(std::move(today))
         , m_copy(std::move(copy)) {}
 
-    QCoro::Task<WidgetSnapshot> refreshWidgets(bool offline);
-    // Throws InvalidArgument "No live event to show on the widget" for a day
-    // that is gone or deleted; nothing is stored or published then.
-    QCoro::Task<WidgetSnapshot> setWidgetEvent(std::string clientId, bool offline);
-
-    std::optional<std::string> _categoryName(const std::optional<std::string>& categoryClientId);
+    // Throws what reading the stores throws.
+    WidgetSnapshot snapshot(bool offline);
+    // Keeps a live day as the widget's; none, and nothing stored, for a day
+    // that is gone, deleted or was never there.
+    std::optional<Event> chooseDay(const std::string& clientId);
 
 private:
+    std::optional<std::string> categoryName(const std::optional<std::string>& categoryClientId);
+
     EventRepository& m_events;
     WidgetPinStore& m_pins;
-    WidgetHost& m_host;
     CategoryRepository* m_categories;
     TodaySource m_today;
     WidgetSnapshotCopier m_copy;
@@ -60,35 +58,6 @@ WidgetSnapshotCopy widgetSnapshotCopy(const std::optional<Event>& day, const Civ
 // The error snapshot; without locale and appearance when they cannot be read.
 WidgetSnapshot buildWidgetErrorSnapshot(SettingsRepository* settings);
 
-// Refreshes, and publishes the error snapshot when that fails (a state error
-// passes on; a failing error publication is swallowed).
-QCoro::Task<void> refreshPublishedWidgets(WidgetHost& host, bool offline,
-                                          SettingsRepository* settings, WidgetBridge& bridge);
-
-// What the screens reach the widget through.
-struct WidgetServices {
-    WidgetBridge& bridge;
-    WidgetHost& host;
-    SettingsRepository* settings;
-    // The sync status is offline.
-    std::function<bool()> offline;
-    // The screens' view of the chosen day is stale.
-    std::function<void()> selectionChanged;
-};
-
-QCoro::Task<WidgetSnapshot> refreshWidgetSelection(WidgetServices services);
-QCoro::Task<WidgetSnapshot> publishWidgetError(WidgetServices services);
-
-enum class DayListState { loading, data, error };
-
-// After the day list was shown or changed: refresh, or publish the error.
-void publishWidgetListSnapshot(WidgetServices services, DayListState state);
-// On the detail of a day: refresh only when the list no longer has it.
-void publishWidgetDetailSnapshot(WidgetServices services, const std::string& clientId,
-                                 DayListState state, const std::vector<Event>& days);
-
-// "Show on widget": a day that is gone gives a plain refresh.
-QCoro::Task<WidgetSnapshot> showOnWidget(WidgetServices services, Event day);
 // The message after "Show on widget", in the screen's language.
 std::string showOnWidgetMessage(const WidgetSnapshot& published, const std::string& dayClientId,
                                 bool chinese);

@@ -68,7 +68,9 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
     engine::ViewController* view = engine.viewController();
     m_deepLink = std::make_unique<WidgetDeepLink>(
         m_services->widgetHost(), *m_router,
-        [services = m_services.get()] { return republishWidgets(services->container()); });
+        [publisher = &m_services->publisher()]() -> QCoro::Task<void> {
+            co_await publisher->request(WidgetPublisher::Reason::foreground);
+        });
     m_deepLink->attach([view](std::function<void()> callback) {
         if (view) {
             view->onNextFrame(std::move(callback));

@@ -54,30 +54,26 @@ TEST_F(AppServicesTest, KeepsTheDeviceIdAndTheSavedDaysForTheNextStart) {
     EXPECT_EQ(again->container().read(eventRepositoryProvider)->list().size(), 1u);
 }
 
-TEST_F(AppServicesTest, TheFirstRefreshIsOfflineAndEachSyncStatusQueuesOneMore) {
+TEST_F(AppServicesTest, AColdLaunchPublishesOnceWhenItsSyncChangesNothingTheWidgetShows) {
     pinADay();
     testing::ReferenceServer server;
-    const auto app = start(server.baseUrl());
-    app->syncOnColdLaunch();
-    const SyncController& sync = *app->container().read(syncControllerProvider);
-    ASSERT_TRUE(testing::waitUntil([&] { return sync.view().kind == SyncViewKind::idle; }));
-    ASSERT_TRUE(testing::waitUntil([&] { return app->idle(); }));
-    ASSERT_TRUE(testing::waitUntil([&] { return published.snapshots.size() >= 4; }));
+    struct Case {
+        std::string serverUrl;
+        SyncViewKind ended;
+    };
+    for (const Case& row : {Case{server.baseUrl(), SyncViewKind::idle},
+                            Case{"http://127.0.0.1:9", SyncViewKind::error}}) {
+        published.snapshots.clear();
+        const auto app = start(row.serverUrl);
+        app->syncOnColdLaunch();
+        const SyncController& sync = *app->container().read(syncControllerProvider);
+        ASSERT_TRUE(testing::waitUntil([&] { return sync.view().kind == row.ended; }));
+        ASSERT_TRUE(testing::waitUntil([&] { return app->publisher().idle(); }));
 
-    // Offline first, whatever the status by then; then syncing and idle
-    // through the chain, and the republication after the sync.
-    EXPECT_EQ(published.offline(), (std::vector{true, false, false, false}));
-    EXPECT_TRUE(app->authStore().read().has_value());
-}
-
-TEST_F(AppServicesTest, AnUnreachableServerEndsTheColdLaunchSyncInError) {
-    pinADay();
-    const auto app = start("http://127.0.0.1:9");
-    app->syncOnColdLaunch();
-    const SyncController& sync = *app->container().read(syncControllerProvider);
-    ASSERT_TRUE(testing::waitUntil([&] { return sync.view().kind == SyncViewKind::error; }));
-    ASSERT_TRUE(testing::waitUntil([&] { return app->idle(); }));
-    EXPECT_EQ(published.offline(), (std::vector{true, false, false}));
+        // Published once the launch sync was under way, so not offline.
+        EXPECT_EQ(published.offline(), std::vector{false}) << row.serverUrl;
+        EXPECT_EQ(published.snapshots.front().at("title"), "Launch");
+    }
 }
 
 TEST_F(AppServicesTest, ASuccessfulSyncReadsBothListsAgain) {

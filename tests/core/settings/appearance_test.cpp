@@ -110,7 +110,7 @@ protected:
         auto app =
             std::make_unique<AppServices>(testing::appStartOptionsIn(folder, messenger.appSide()));
         // The start-up refresh is published before the test looks.
-        EXPECT_TRUE(testing::waitUntil([&] { return app->idle(); }));
+        EXPECT_TRUE(testing::waitUntil([&] { return app->publisher().idle(); }));
         return app;
     }
 

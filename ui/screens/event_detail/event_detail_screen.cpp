@@ -78,22 +78,11 @@ void EventDetailController::setClientId(const QString& clientId) {
     m_clientId = id;
     emit clientIdChanged();
     rebuild();
-    publishForWidget();
 }
 
 void EventDetailController::dayListChanged(const state::AsyncValue<std::vector<Event>>& list) {
     m_dayList = list;
     rebuild();
-    publishForWidget();
-}
-
-void EventDetailController::publishForWidget() {
-    if (m_clientId.empty()) {
-        return;
-    }
-    publishWidgetDetailSnapshot(widgetServicesFrom(container()), m_clientId,
-                                dayListStateOf(m_dayList),
-                                m_dayList.value.value_or(std::vector<Event>{}));
 }
 
 void EventDetailController::rebuild() {

@@ -104,7 +104,6 @@ signals:
 private:
     void start() override;
     void dayListChanged(const state::AsyncValue<std::vector<Event>>& list);
-    void publishForWidget();
     bool showsThisDay() const;
 
     std::string m_clientId;

@@ -71,7 +71,6 @@ void HomeScreenController::showLanguage() {
 }
 
 void HomeScreenController::dayListChanged(const state::AsyncValue<std::vector<Event>>& list) {
-    publishWidgetListSnapshot(widgetServicesFrom(container()), dayListStateOf(list));
     // While the list reloads, the one before stays on screen.
     if (list.isLoading() && m_dayList.value) {
         return;

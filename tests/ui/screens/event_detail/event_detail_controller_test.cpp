@@ -168,6 +168,8 @@ TEST_F(EventDetailControllerTest, ADayDeletedElsewhereTurnsMissingAtTheNextReloa
 
 TEST_F(EventDetailControllerTest, AListThatCannotBeReadFailsAndTheWidgetSaysSo) {
     const auto detail = open(launchId);
+    // The launch's publication comes on the loop, before the list breaks.
+    ASSERT_TRUE(testing::waitUntil([&] { return app().publisher().idle(); }));
     {
         SQLite::Database database(app().database().file().string(), SQLite::OPEN_READWRITE);
         database.exec("DROP TABLE events");
@@ -182,7 +184,7 @@ TEST_F(EventDetailControllerTest, AListThatCannotBeReadFailsAndTheWidgetSaysSo) 
 TEST_F(EventDetailControllerTest, OpeningTheDetailOfAGoneDayClearsTheWidget) {
     store(testing::dayFields(EventType::countdown, "2024-05-01", "Launch", launchId));
     app().pins().selectEvent(launchId);
-    testing::runTask(republishWidgets(app().container()));
+    testing::runTask(app().publisher().request(WidgetPublisher::Reason::dayChosen));
     ASSERT_EQ(widgetSnapshot().at("client_id"), launchId);
     // Gone without the widget hearing of it, as after a sync.
     app().events().softDelete(launchId, CivilDate(2024, 2, 1).toUtc());
