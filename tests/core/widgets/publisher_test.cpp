@@ -179,11 +179,16 @@ TEST_F(WidgetPublisherTest, WhatCannotBeBuiltOrTakenEndsAsTheErrorSnapshot) {
     EXPECT_EQ(sharedTitle(), "Launch");
 }
 
-TEST_F(WidgetPublisherTest, AProgrammingErrorReachesTheAwaiterAndTheNextRequestStillRuns) {
+using WidgetPublisherDeathTest = WidgetPublisherTest;
+
+// Going on after a fault of the program would leave the widget silently
+// stale: it ends the app, with what failed.
+TEST_F(WidgetPublisherDeathTest, AProgrammingErrorEndsTheAppWithWhatFailed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     host.failure = std::make_exception_ptr(StateError("host used before start-up"));
-    EXPECT_THROW(runTask(publisher->request(Reason::launch)), StateError);
-    host.failure = nullptr;
-    EXPECT_EQ(runTask(publisher->request(Reason::launch)).title, "Launch");
+    EXPECT_DEATH(runTask(publisher->request(Reason::launch)),
+                 "Publishing the widget failed with a fault of the program: host used before "
+                 "start-up");
 }
 
 TEST_F(WidgetPublisherTest, APublicationStillRunningWhenThePublisherGoesTouchesNothing) {
