@@ -13,7 +13,7 @@ server_data="${XDG_DATA_HOME:-$HOME/.local/share}/norva-sync-server"
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target norva app norva_mini_window norva_sync_server
+cmake --build "$build" -j"$(nproc)" --target norva norva_ui norva_mini_window norva_sync_server
 
 pid_file="$(mktemp -u "${TMPDIR:-/tmp}/norva-sync-server.XXXXXX")"
 # Without a server Norva still runs, offline, and syncs once one answers.

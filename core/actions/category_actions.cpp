@@ -56,7 +56,7 @@ QCoro::Task<void> renameCategory(state::ProviderContainer& container, Category c
                                  std::string name) {
     const CategoryEdit edit{
         .name = std::move(name), .updatedAt = SystemClock().now(), .dirty = true};
-    container.read(categoryRepositoryProvider)->upsert(category.copyWith(edit));
+    container.read(categoryRepositoryProvider)->upsert(category.edited(edit));
     co_await afterCategoryListChange(container);
 }
 

@@ -31,7 +31,7 @@ QCoro::Task<void> upsertEvent(state::ProviderContainer& container, Event day) {
 
 QCoro::Task<void> togglePinned(state::ProviderContainer& container, Event day) {
     const EventEdit edit{.pinned = !day.pinned(), .updatedAt = nowUtc(), .dirty = true};
-    Event toggled = day.copyWith(edit);
+    Event toggled = day.edited(edit);
     co_await upsertEvent(container, std::move(toggled));
 }
 

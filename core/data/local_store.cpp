@@ -98,7 +98,7 @@ void SqliteRecordRepository<Record>::upsert(const Record& record, bool enqueueSy
 template <typename Record>
 void SqliteRecordRepository<Record>::softDelete(const std::string& clientId, Instant at) {
     if (const auto stored = findByClientId(clientId)) {
-        upsert(stored->copyWith({.updatedAt = at, .deletedAt = at, .dirty = true}), true);
+        upsert(stored->edited({.updatedAt = at, .deletedAt = at, .dirty = true}), true);
     }
 }
 

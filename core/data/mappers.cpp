@@ -9,7 +9,7 @@ namespace {
 
 // A stored theme or reminder: a JSON object gives its members, any other
 // JSON value an empty map, and text that is not JSON fails.
-Json _objectMap(const std::string& text) {
+Json parsedObject(const std::string& text) {
     // Nearly every stored map is empty; skip the parser for those.
     if (text == "{}") {
         return Json::object();
@@ -50,8 +50,8 @@ Event eventFromRow(const EventRow& row) {
     const EventType type = parseEventType(row.type);
     const CivilDate date = CivilDate::parse(row.targetDate);
     const auto interval = readAnniversaryInterval(intervalAsJson(row.anniversaryInterval), freq);
-    Json theme = _objectMap(row.themeJson);
-    Json reminder = _objectMap(row.reminderJson);
+    Json theme = parsedObject(row.themeJson);
+    Json reminder = parsedObject(row.reminderJson);
     return Event(EventFields{
         .serverId = row.serverId,
         .clientId = row.clientId,

@@ -11,7 +11,7 @@ constexpr std::int64_t settingsRow = 1;
 } // namespace
 
 AppearanceMode SqliteSettingsRepository::appearance() {
-    _ensureAppearance();
+    ensureAppearanceTable();
     std::optional<std::string> stored;
     m_database.query("SELECT appearance FROM device_appearance WHERE id = ?", {settingsRow},
                      [&](const SQLite::Statement& s) { stored = s.getColumn(0).getString(); });
@@ -21,7 +21,7 @@ AppearanceMode SqliteSettingsRepository::appearance() {
 // Both statements in one transaction, so a failed write keeps the old choice
 // instead of leaving no row at all.
 void SqliteSettingsRepository::setAppearance(AppearanceMode mode) {
-    _ensureAppearance();
+    ensureAppearanceTable();
     m_database.transaction([&] {
         m_database.execute("DELETE FROM device_appearance WHERE id = ?", {settingsRow});
         m_database.execute("INSERT INTO device_appearance (id, appearance) VALUES (?, ?)",
@@ -30,25 +30,25 @@ void SqliteSettingsRepository::setAppearance(AppearanceMode mode) {
 }
 
 LanguageOverride SqliteSettingsRepository::language() {
-    return readLanguageOverride(_row().language);
+    return readLanguageOverride(storedRow().language);
 }
 
 void SqliteSettingsRepository::setLanguage(LanguageOverride language) {
-    _row();
+    storedRow();
     m_database.execute("UPDATE device_settings SET language = ? WHERE id = ?",
                        {std::string(wireName(language)), settingsRow});
 }
 
 std::string SqliteSettingsRepository::devicePublicId() {
-    return _row().devicePublicId;
+    return storedRow().devicePublicId;
 }
 
-void SqliteSettingsRepository::_ensureAppearance() {
+void SqliteSettingsRepository::ensureAppearanceTable() {
     m_database.execute("CREATE TABLE IF NOT EXISTS device_appearance (id INTEGER NOT NULL "
                        "PRIMARY KEY, appearance TEXT NOT NULL)");
 }
 
-DeviceSettingRow SqliteSettingsRepository::_row() {
+DeviceSettingRow SqliteSettingsRepository::storedRow() {
     const auto select = [this] {
         std::optional<DeviceSettingRow> row;
         m_database.query(selectAllSql<DeviceSettingsTable>() + " WHERE id = ?", {settingsRow},

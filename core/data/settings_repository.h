@@ -22,8 +22,8 @@ public:
     std::string devicePublicId() override;
 
 private:
-    void _ensureAppearance();
-    DeviceSettingRow _row();
+    void ensureAppearanceTable();
+    DeviceSettingRow storedRow();
 
     NorvaDatabase& m_database;
     UuidSource& m_uuids;

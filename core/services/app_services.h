@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/app_log.h"
-#include "services/background_tasks.h"
 #include "data/database.h"
 #include "data/local_store.h"
 #include "data/secure_uuid_source.h"
@@ -10,6 +8,8 @@
 #include "days/civil_date.h"
 #include "days/subscription.h"
 #include "engine/binary_messenger.h"
+#include "services/app_log.h"
+#include "services/background_tasks.h"
 #include "shared_data_folder.h"
 #include "state/provider_container.h"
 #include "sync/auth_store.h"
@@ -42,7 +42,7 @@ struct AppStartOptions {
     std::optional<std::filesystem::path> databaseFile = std::nullopt;
     // Where the widget files go; none: no desktop files.
     std::optional<std::filesystem::path> sharedFolder = sharedDataFolder();
-    WindowsMiniWindow miniWindow = WindowsMiniWindow();
+    MiniWindowLauncher miniWindow = MiniWindowLauncher();
     // Today's date at start-up, the device's unless a test fixes it; the
     // app's calendar keeps it current from then on.
     std::function<CivilDate()> today = &CivilDate::today;

@@ -58,7 +58,7 @@ void AccountController::startSync() {
     m_sync.retry();
 }
 
-void AccountController::_storeSignedIn(const AuthSession& session, const std::string& email) {
+void AccountController::storeSignedIn(const AuthSession& session, const std::string& email) {
     m_coordinator->authStore().write(session);
     m_view.set(AccountView::fromSession(session, email));
 }
@@ -96,7 +96,7 @@ QCoro::Task<std::optional<AccountFailureKind>> AccountController::login(std::str
                              .appVersion = m_coordinator->appVersion()};
         auto answer = m_coordinator->transport().login(std::move(request));
         const AuthSession session = co_await std::move(answer);
-        _storeSignedIn(session, normalized);
+        storeSignedIn(session, normalized);
         if (!previous || previous->id != session.user.id) {
             // Nothing of the account that was here stays in sight while the
             // new one's days are on their way.
@@ -113,7 +113,7 @@ QCoro::Task<std::optional<AccountFailureKind>> AccountController::login(std::str
     co_return std::nullopt;
 }
 
-QCoro::Task<AuthSession> AccountController::_guestSession() {
+QCoro::Task<AuthSession> AccountController::guestSession() {
     if (auto stored = m_coordinator->authStore().read()) {
         co_return *stored;
     }
@@ -129,7 +129,7 @@ QCoro::Task<std::optional<AccountFailureKind>> AccountController::link(std::stri
     const LinkRequest request{.email = normalized, .password = std::move(password)};
     std::exception_ptr failure;
     try {
-        AuthSession guest = co_await _guestSession();
+        AuthSession guest = co_await guestSession();
         // The guest as last sent: the link's session takes its place only.
         std::optional<AuthSession> linkedFrom;
         const AuthSession linked = co_await m_coordinator->withTokenRefreshOnce<AuthSession>(

@@ -67,8 +67,8 @@ public:
 
 private:
     void startSync();
-    void _storeSignedIn(const AuthSession& session, const std::string& email);
-    QCoro::Task<AuthSession> _guestSession();
+    void storeSignedIn(const AuthSession& session, const std::string& email);
+    QCoro::Task<AuthSession> guestSession();
 
     SyncCoordinator* m_coordinator;
     SyncController& m_sync;

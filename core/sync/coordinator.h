@@ -75,7 +75,7 @@ QCoro::Task<Result> SyncCoordinator::withTokenRefreshOnce(
     // Only a refused token gets here (a coroutine cannot await in a handler).
     const AuthTokens tokens =
         co_await m_transport.refresh(m_devicePublicId, session.tokens.refreshToken);
-    const AuthSession renewed = session.copyWithTokens(tokens);
+    const AuthSession renewed = session.withTokens(tokens);
     std::optional<AuthSession> renewedFrom = std::move(session);
     co_await storeInPlaceOf(std::move(renewedFrom), renewed);
     co_return co_await attempt(renewed);

@@ -17,23 +17,23 @@ QCoro::Task<SyncReport> SyncEngine::run(AuthSession session, SessionCheck stillC
     std::string cursor;
     // (Kept as two statements: GCC 12 miscompiles co_await inside ?:.)
     if (stored) {
-        cursor = co_await _pull(scope, *stored, report);
+        cursor = co_await pullChanges(scope, *stored, report);
     } else {
-        cursor = co_await _snapshot(scope, report);
+        cursor = co_await pullSnapshot(scope, report);
     }
-    co_await _push(scope, report);
-    co_await _pull(scope, cursor, report);
+    co_await pushChanges(scope, report);
+    co_await pullChanges(scope, cursor, report);
     co_return report;
 }
 
-void SyncEngine::_noteClock(Instant serverTime, SyncReport& report) const {
+void SyncEngine::noteServerClock(Instant serverTime, SyncReport& report) const {
     if (checkClockSkew(m_clock.now(), serverTime).skewed) {
         report.clockSkew = true;
     }
 }
 
-QCoro::Task<std::string> SyncEngine::_pull(const RunScope& scope, std::string cursor,
-                                           SyncReport& report) {
+QCoro::Task<std::string> SyncEngine::pullChanges(const RunScope& scope, std::string cursor,
+                                                 SyncReport& report) {
     for (;;) {
         std::optional<DeltaPage> page;
         bool expired = false;
@@ -47,9 +47,9 @@ QCoro::Task<std::string> SyncEngine::_pull(const RunScope& scope, std::string cu
         }
         if (expired) {
             m_store.writeIfCurrent(scope.stillCurrent, [&] { m_store.clearCursor(); });
-            co_return co_await _snapshot(scope, report);
+            co_return co_await pullSnapshot(scope, report);
         }
-        _noteClock(page->serverTime, report);
+        noteServerClock(page->serverTime, report);
         std::vector<RemoteChange> changes = std::move(page->changes);
         std::stable_sort(
             changes.begin(), changes.end(),
@@ -76,14 +76,14 @@ QCoro::Task<std::string> SyncEngine::_pull(const RunScope& scope, std::string cu
     }
 }
 
-QCoro::Task<std::string> SyncEngine::_snapshot(const RunScope& scope, SyncReport& report) {
+QCoro::Task<std::string> SyncEngine::pullSnapshot(const RunScope& scope, SyncReport& report) {
     std::optional<std::string> pageToken;
     std::set<std::string> categoryIds;
     std::set<std::string> eventIds;
     for (;;) {
         const SnapshotPage page =
             co_await m_transport.snapshot(scope.token, pageToken, m_limits.snapshotLimit);
-        _noteClock(page.serverTime, report);
+        noteServerClock(page.serverTime, report);
         m_store.writeIfCurrent(scope.stillCurrent,
                                [&] { m_store.applySnapshot(page.categories, page.events); });
         for (const Category& category : page.categories) {
@@ -107,7 +107,7 @@ QCoro::Task<std::string> SyncEngine::_snapshot(const RunScope& scope, SyncReport
     }
 }
 
-QCoro::Task<void> SyncEngine::_push(const RunScope& scope, SyncReport& report) {
+QCoro::Task<void> SyncEngine::pushChanges(const RunScope& scope, SyncReport& report) {
     std::vector<PendingMutation> pending = m_store.pendingMutations();
     // Where each entity's last entry lies in what was read, so that no
     // acknowledgement has to look through the rest of the outbox again to

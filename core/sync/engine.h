@@ -60,10 +60,11 @@ private:
         SessionCheck stillCurrent;
     };
 
-    QCoro::Task<std::string> _pull(const RunScope& scope, std::string cursor, SyncReport& report);
-    QCoro::Task<std::string> _snapshot(const RunScope& scope, SyncReport& report);
-    QCoro::Task<void> _push(const RunScope& scope, SyncReport& report);
-    void _noteClock(Instant serverTime, SyncReport& report) const;
+    QCoro::Task<std::string> pullChanges(const RunScope& scope, std::string cursor,
+                                         SyncReport& report);
+    QCoro::Task<std::string> pullSnapshot(const RunScope& scope, SyncReport& report);
+    QCoro::Task<void> pushChanges(const RunScope& scope, SyncReport& report);
+    void noteServerClock(Instant serverTime, SyncReport& report) const;
 
     SyncTransport& m_transport;
     SyncStore& m_store;

@@ -94,7 +94,7 @@ void HttpSyncTransport::close() {
 }
 
 QCoro::Task<AuthSession> HttpSyncTransport::registerGuest(GuestRegister registration) {
-    return _send<AuthSession>(
+    return sendCall<AuthSession>(
         Call{.method = "POST",
              .pathAndQuery = "/api/v1/auth/guest",
              .success = {200, 201},
@@ -105,38 +105,38 @@ QCoro::Task<AuthSession> HttpSyncTransport::registerGuest(GuestRegister registra
 }
 
 QCoro::Task<AuthSession> HttpSyncTransport::login(LoginRequest request) {
-    return _send<AuthSession>(Call{.method = "POST",
-                                   .pathAndQuery = "/api/v1/auth/login",
-                                   .success = {200},
-                                   .body = request.toJson()},
-                              &AuthSession::fromJson);
+    return sendCall<AuthSession>(Call{.method = "POST",
+                                      .pathAndQuery = "/api/v1/auth/login",
+                                      .success = {200},
+                                      .body = request.toJson()},
+                                 &AuthSession::fromJson);
 }
 
 QCoro::Task<AuthSession> HttpSyncTransport::linkAccount(std::string accessToken,
                                                         LinkRequest request) {
-    return _send<AuthSession>(Call{.method = "POST",
-                                   .pathAndQuery = "/api/v1/auth/link",
-                                   .success = {200},
-                                   .accessToken = std::move(accessToken),
-                                   .body = request.toJson()},
-                              &AuthSession::fromJson);
+    return sendCall<AuthSession>(Call{.method = "POST",
+                                      .pathAndQuery = "/api/v1/auth/link",
+                                      .success = {200},
+                                      .accessToken = std::move(accessToken),
+                                      .body = request.toJson()},
+                                 &AuthSession::fromJson);
 }
 
 QCoro::Task<AuthTokens> HttpSyncTransport::refresh(std::string devicePublicId,
                                                    std::string refreshToken) {
-    return _send<AuthTokens>(Call{.method = "POST",
-                                  .pathAndQuery = "/api/v1/auth/refresh",
-                                  .success = {200},
-                                  .body = refreshRequestJson(refreshToken, devicePublicId)},
-                             &refreshAnswerFromJson);
+    return sendCall<AuthTokens>(Call{.method = "POST",
+                                     .pathAndQuery = "/api/v1/auth/refresh",
+                                     .success = {200},
+                                     .body = refreshRequestJson(refreshToken, devicePublicId)},
+                                &refreshAnswerFromJson);
 }
 
 QCoro::Task<void> HttpSyncTransport::logout(std::string refreshToken) {
-    auto answered = _send<bool>(Call{.method = "POST",
-                                     .pathAndQuery = "/api/v1/auth/logout",
-                                     .success = {200, 204},
-                                     .body = logoutRequestJson(refreshToken)},
-                                [](const Json&) { return true; });
+    auto answered = sendCall<bool>(Call{.method = "POST",
+                                        .pathAndQuery = "/api/v1/auth/logout",
+                                        .success = {200, 204},
+                                        .body = logoutRequestJson(refreshToken)},
+                                   [](const Json&) { return true; });
     co_await std::move(answered);
 }
 
@@ -147,7 +147,7 @@ QCoro::Task<PushResult> HttpSyncTransport::push(std::string accessToken,
         return failed<PushResult>(
             SyncException(400, "idempotency_key_required", "Idempotency-Key is required"));
     }
-    return _send<PushResult>(
+    return sendCall<PushResult>(
         Call{.method = "POST",
              .pathAndQuery = "/api/v1/sync/push",
              .success = {200},
@@ -160,7 +160,7 @@ QCoro::Task<PushResult> HttpSyncTransport::push(std::string accessToken,
 
 QCoro::Task<DeltaPage> HttpSyncTransport::delta(std::string accessToken, std::string cursor,
                                                 int limit) {
-    return _send<DeltaPage>(
+    return sendCall<DeltaPage>(
         Call{.method = "GET",
              .pathAndQuery = "/api/v1/sync/delta?since=" + formComponent(cursor) +
                              "&limit=" + std::to_string(limit),
@@ -176,15 +176,16 @@ QCoro::Task<SnapshotPage> HttpSyncTransport::snapshot(std::string accessToken,
     if (pageToken && !pageToken->empty()) {
         path += "&page=" + formComponent(*pageToken);
     }
-    return _send<SnapshotPage>(Call{.method = "GET",
-                                    .pathAndQuery = std::move(path),
-                                    .success = {200},
-                                    .accessToken = std::move(accessToken)},
-                               &snapshotFromJson);
+    return sendCall<SnapshotPage>(Call{.method = "GET",
+                                       .pathAndQuery = std::move(path),
+                                       .success = {200},
+                                       .accessToken = std::move(accessToken)},
+                                  &snapshotFromJson);
 }
 
 template <typename Result>
-QCoro::Task<Result> HttpSyncTransport::_send(Call call, std::function<Result(const Json&)> decode) {
+QCoro::Task<Result> HttpSyncTransport::sendCall(Call call,
+                                                std::function<Result(const Json&)> decode) {
     int status = 0;
     if (m_closed) {
         throw SyncException(0, "internal", "The app is shutting down");

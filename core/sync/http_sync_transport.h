@@ -54,7 +54,7 @@ private:
     // object for a 204 or an empty body). Every failure, of the exchange or of
     // the decoding, ends as a SyncException.
     template <typename Result>
-    QCoro::Task<Result> _send(Call call, std::function<Result(const Json&)> decode);
+    QCoro::Task<Result> sendCall(Call call, std::function<Result(const Json&)> decode);
 
     QUrl m_baseAddress;
     QNetworkAccessManager m_network;

@@ -6,15 +6,15 @@ bool lwwPrefersIncoming(Instant incoming, std::optional<Instant> local) {
     return !local || !(incoming < *local);
 }
 
-Event _mergeIncomingCategory(const Event& local, const Event& incoming) {
+Event mergeIncomingCategory(const Event& local, const Event& incoming) {
     if (!incoming.categoryClientIdSpecified() && !incoming.categoryClientId()) {
         if (!local.categoryClientId()) {
             return incoming;
         }
-        return incoming.copyWith({.categoryClientId = local.categoryClientId()});
+        return incoming.edited({.categoryClientId = local.categoryClientId()});
     }
     if (!incoming.categoryClientId()) {
-        return incoming.copyWith({.clearCategory = true});
+        return incoming.edited({.clearCategory = true});
     }
     return incoming;
 }

@@ -15,6 +15,6 @@ bool lwwPrefersIncoming(Instant incoming, std::optional<Instant> local);
 // The category a received day ends with, given the local copy: a day sent
 // without the "category_client_id" key keeps the local category; one sent
 // with null loses it; otherwise the incoming day stands.
-Event _mergeIncomingCategory(const Event& local, const Event& incoming);
+Event mergeIncomingCategory(const Event& local, const Event& incoming);
 
 } // namespace norva

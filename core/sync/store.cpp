@@ -20,7 +20,7 @@ constexpr std::int64_t cursorRow = 1;
 template <typename Record>
 Record deletionApplied(const Record& incoming, const std::string& op) {
     if (op == "delete" && !incoming.deletedAt()) {
-        return incoming.copyWith({.deletedAt = incoming.updatedAt()});
+        return incoming.edited({.deletedAt = incoming.updatedAt()});
     }
     return incoming;
 }
@@ -37,7 +37,7 @@ void mergeIncoming(RecordRepository<Record>& repository, const Record& received,
         return;
     }
     const Record settled = local ? settle(*local, incoming) : incoming;
-    repository.upsert(settled.dirty() ? settled.copyWith({.dirty = false}) : settled, false);
+    repository.upsert(settled.dirty() ? settled.edited({.dirty = false}) : settled, false);
 }
 
 } // namespace
@@ -115,23 +115,24 @@ void SqliteSyncStore::ackPush(const std::vector<PushResultItem>& items,
                            "|| client_id IN (SELECT value FROM json_each(?))",
                            {lastPushedOutboxId, acknowledged.dump()});
         for (const PushResultItem& item : items) {
-            _settle(item, queuedLater.contains(outboxEntityKey(item.entityType, item.clientId)));
+            settlePushed(item,
+                         queuedLater.contains(outboxEntityKey(item.entityType, item.clientId)));
         }
     });
 }
 
-void SqliteSyncStore::_settle(const PushResultItem& item, bool stillQueued) {
+void SqliteSyncStore::settlePushed(const PushResultItem& item, bool stillQueued) {
     const std::string_view table =
         item.entityType == "category" ? CategoriesTable::name : EventsTable::name;
     switch (item.status) {
     case PushItemStatus::applied:
     case PushItemStatus::appliedIdempotent:
-        _adoptServerId(table, item, stillQueued);
+        adoptServerId(table, item, stillQueued);
         break;
     case PushItemStatus::rejectedLww:
         // A newer local edit is still to be pushed: it decides next time.
         if (!stillQueued) {
-            _yieldToServer(table, item);
+            yieldToServer(table, item);
         }
         break;
     case PushItemStatus::rejectedNotFound:
@@ -147,8 +148,8 @@ void SqliteSyncStore::_settle(const PushResultItem& item, bool stillQueued) {
 //
 // With a newer local edit still queued, only the server id is taken: the row
 // keeps its newer content, its time and its dirty flag.
-void SqliteSyncStore::_adoptServerId(std::string_view table, const PushResultItem& item,
-                                     bool stillQueued) {
+void SqliteSyncStore::adoptServerId(std::string_view table, const PushResultItem& item,
+                                    bool stillQueued) {
     const std::string name(table);
     if (stillQueued) {
         m_database.execute("UPDATE " + name +
@@ -162,7 +163,7 @@ void SqliteSyncStore::_adoptServerId(std::string_view table, const PushResultIte
                        {sqlText(item.serverId), sqlInstant(item.updatedAt), item.clientId});
 }
 
-void SqliteSyncStore::_yieldToServer(std::string_view table, const PushResultItem& item) {
+void SqliteSyncStore::yieldToServer(std::string_view table, const PushResultItem& item) {
     if (!item.updatedAt) {
         return;
     }
@@ -218,9 +219,9 @@ void SqliteSyncStore::applyDelta(const std::vector<RemoteChange>& changes) {
     m_database.transaction([&] {
         for (const RemoteChange& change : changes) {
             if (change.entityType == "category" && change.category) {
-                _mergeCategory(*change.category, change.op);
+                mergeCategory(*change.category, change.op);
             } else if (change.entityType == "event" && change.event) {
-                _mergeEvent(*change.event, change.op);
+                mergeEvent(*change.event, change.op);
             }
         }
     });
@@ -230,19 +231,19 @@ void SqliteSyncStore::applySnapshot(const std::vector<Category>& categories,
                                     const std::vector<Event>& events) {
     m_database.transaction([&] {
         for (const Category& category : categories) {
-            _mergeCategory(category, "upsert");
+            mergeCategory(category, "upsert");
         }
         for (const Event& day : events) {
-            _mergeEvent(day, "upsert");
+            mergeEvent(day, "upsert");
         }
     });
 }
 
-void SqliteSyncStore::_mergeEvent(const Event& received, const std::string& op) {
-    mergeIncoming(m_events, received, op, _mergeIncomingCategory);
+void SqliteSyncStore::mergeEvent(const Event& received, const std::string& op) {
+    mergeIncoming(m_events, received, op, mergeIncomingCategory);
 }
 
-void SqliteSyncStore::_mergeCategory(const Category& received, const std::string& op) {
+void SqliteSyncStore::mergeCategory(const Category& received, const std::string& op) {
     mergeIncoming(m_categories, received, op,
                   [](const Category&, const Category& incoming) { return incoming; });
 }
@@ -250,14 +251,14 @@ void SqliteSyncStore::_mergeCategory(const Category& received, const std::string
 void SqliteSyncStore::reconcileSnapshot(const std::set<std::string>& categoryIds,
                                         const std::set<std::string>& eventIds) {
     m_database.transaction([&] {
-        _reconcile(m_categories, categoryIds, "category");
-        _reconcile(m_events, eventIds, "event");
+        reconcileRecords(m_categories, categoryIds, "category");
+        reconcileRecords(m_events, eventIds, "event");
     });
 }
 
 template <typename Record>
-void SqliteSyncStore::_reconcile(RecordRepository<Record>& repository,
-                                 const std::set<std::string>& ids, const char* entityType) {
+void SqliteSyncStore::reconcileRecords(RecordRepository<Record>& repository,
+                                       const std::set<std::string>& ids, const char* entityType) {
     const std::vector<Record> rows = repository.list(true);
     std::vector<SnapshotLocalRow> summaries;
     for (const Record& row : rows) {
@@ -266,13 +267,14 @@ void SqliteSyncStore::_reconcile(RecordRepository<Record>& repository,
     const std::set<std::string> selected = snapshotClientIdsToSoftDelete(ids, summaries);
     for (const Record& row : rows) {
         if (selected.contains(row.clientId())) {
-            repository.upsert(row.copyWith({.deletedAt = row.updatedAt(), .dirty = false}), false);
-            _dropOutbox(entityType, row.clientId());
+            repository.upsert(row.edited({.deletedAt = row.updatedAt(), .dirty = false}), false);
+            dropOutboxEntries(entityType, row.clientId());
         }
     }
 }
 
-void SqliteSyncStore::_dropOutbox(const std::string& entityType, const std::string& clientId) {
+void SqliteSyncStore::dropOutboxEntries(const std::string& entityType,
+                                        const std::string& clientId) {
     m_database.execute("DELETE FROM outbox_entries WHERE entity_type = ? AND client_id = ?",
                        {entityType, clientId});
 }

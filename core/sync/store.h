@@ -106,15 +106,15 @@ public:
                            const std::set<std::string>& eventIds) override;
 
 private:
-    void _settle(const PushResultItem& item, bool stillQueued);
-    void _adoptServerId(std::string_view table, const PushResultItem& item, bool stillQueued);
-    void _yieldToServer(std::string_view table, const PushResultItem& item);
-    void _mergeEvent(const Event& incoming, const std::string& op);
-    void _mergeCategory(const Category& incoming, const std::string& op);
+    void settlePushed(const PushResultItem& item, bool stillQueued);
+    void adoptServerId(std::string_view table, const PushResultItem& item, bool stillQueued);
+    void yieldToServer(std::string_view table, const PushResultItem& item);
+    void mergeEvent(const Event& incoming, const std::string& op);
+    void mergeCategory(const Category& incoming, const std::string& op);
     template <typename Record>
-    void _reconcile(RecordRepository<Record>& repository, const std::set<std::string>& ids,
-                    const char* entityType);
-    void _dropOutbox(const std::string& entityType, const std::string& clientId);
+    void reconcileRecords(RecordRepository<Record>& repository, const std::set<std::string>& ids,
+                          const char* entityType);
+    void dropOutboxEntries(const std::string& entityType, const std::string& clientId);
 
     NorvaDatabase& m_database;
     CategoryRepository& m_categories;

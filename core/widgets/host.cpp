@@ -36,7 +36,7 @@ std::optional<std::string> readTrimmed(const std::filesystem::path& file) {
 
 } // namespace
 
-std::optional<std::filesystem::path> WindowsMiniWindow::miniWindowNextToExecutable() {
+std::optional<std::filesystem::path> MiniWindowLauncher::miniWindowNextToExecutable() {
     const std::filesystem::path program =
         std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
         miniWindowProgram;
@@ -44,8 +44,8 @@ std::optional<std::filesystem::path> WindowsMiniWindow::miniWindowNextToExecutab
     return std::filesystem::is_regular_file(program, error) ? std::optional(program) : std::nullopt;
 }
 
-bool WindowsMiniWindow::startDetached(const std::filesystem::path& program,
-                                      const std::vector<std::string>& arguments) {
+bool MiniWindowLauncher::startDetached(const std::filesystem::path& program,
+                                       const std::vector<std::string>& arguments) {
     QStringList list;
     for (const std::string& argument : arguments) {
         list << QString::fromStdString(argument);
@@ -53,7 +53,7 @@ bool WindowsMiniWindow::startDetached(const std::filesystem::path& program,
     return QProcess::startDetached(QString::fromStdString(program.string()), list);
 }
 
-void WindowsMiniWindow::launchOrRefresh() const {
+void MiniWindowLauncher::launchOrRefresh() const {
     const auto program = m_find();
     if (!program) {
         return;
@@ -68,7 +68,7 @@ void WindowsMiniWindow::launchOrRefresh() const {
 PlatformWidgetHost::PlatformWidgetHost(engine::BinaryMessenger& messenger,
                                        std::optional<std::filesystem::path> sharedFolder,
                                        std::optional<std::filesystem::path> pendingRouteFile,
-                                       WindowsMiniWindow miniWindow)
+                                       MiniWindowLauncher miniWindow)
     : m_channel(messenger, channels::widgets::name)
     , m_sharedFolder(std::move(sharedFolder))
     , m_pendingRouteFile(std::move(pendingRouteFile))
@@ -129,15 +129,15 @@ QCoro::Task<std::optional<std::string>> PlatformWidgetHost::takePendingRoute() {
 
 void PlatformWidgetHost::setRouteHandler(RouteHandler handler) {
     m_routeHandler = std::move(handler);
-    _bindRouteChannel();
+    bindRouteChannel();
 }
 
 void PlatformWidgetHost::setRouteRequestListener(RouteRequestListener listener) {
     m_routeRequestListener = std::move(listener);
-    _bindRouteChannel();
+    bindRouteChannel();
 }
 
-void PlatformWidgetHost::_bindRouteChannel() {
+void PlatformWidgetHost::bindRouteChannel() {
     if (!m_routeHandler && !m_routeRequestListener) {
         m_channel.setMethodCallHandler({});
         return;

@@ -23,16 +23,16 @@ public:
 
 // Starts the desktop mini window, which reloads the snapshot (a running one
 // is told to by the new instance). Both steps can be exchanged.
-class WindowsMiniWindow {
+class MiniWindowLauncher {
 public:
     using Find = std::function<std::optional<std::filesystem::path>()>;
     using Start =
         std::function<bool(const std::filesystem::path&, const std::vector<std::string>&)>;
 
     // The program next to the running executable, started detached.
-    WindowsMiniWindow()
-        : WindowsMiniWindow(miniWindowNextToExecutable, startDetached) {}
-    WindowsMiniWindow(Find find, Start start)
+    MiniWindowLauncher()
+        : MiniWindowLauncher(miniWindowNextToExecutable, startDetached) {}
+    MiniWindowLauncher(Find find, Start start)
         : m_find(std::move(find))
         , m_start(std::move(start)) {}
 
@@ -60,7 +60,7 @@ public:
     PlatformWidgetHost(engine::BinaryMessenger& messenger,
                        std::optional<std::filesystem::path> sharedFolder,
                        std::optional<std::filesystem::path> pendingRouteFile = std::nullopt,
-                       WindowsMiniWindow miniWindow = WindowsMiniWindow());
+                       MiniWindowLauncher miniWindow = MiniWindowLauncher());
 
     QCoro::Task<void> publish(WidgetSnapshot snapshot) override;
     QCoro::Task<std::optional<std::string>> takePendingRoute() override;
@@ -69,13 +69,13 @@ public:
     void setRouteRequestListener(RouteRequestListener listener);
 
 private:
-    void _bindRouteChannel();
+    void bindRouteChannel();
     std::optional<std::filesystem::path> pendingRoutePath() const;
 
     engine::MethodChannel m_channel;
     std::optional<std::filesystem::path> m_sharedFolder;
     std::optional<std::filesystem::path> m_pendingRouteFile;
-    WindowsMiniWindow m_miniWindow;
+    MiniWindowLauncher m_miniWindow;
     RouteHandler m_routeHandler;
     RouteRequestListener m_routeRequestListener;
 };

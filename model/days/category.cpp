@@ -5,7 +5,7 @@ namespace norva {
 Category::Category(CategoryFields fields)
     : m_fields(std::make_shared<const CategoryFields>(std::move(fields))) {}
 
-Category Category::copyWith(const CategoryEdit& edit) const {
+Category Category::edited(const CategoryEdit& edit) const {
     CategoryFields copy = *m_fields;
     copy.serverId = edit.serverId ? edit.serverId : copy.serverId;
     copy.name = edit.name.value_or(copy.name);

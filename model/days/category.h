@@ -23,7 +23,7 @@ struct CategoryFields {
     bool dirty = false;
 };
 
-// The arguments of Category::copyWith; a field left empty keeps its value.
+// The arguments of Category::edited; a field left empty keeps its value.
 struct CategoryEdit {
     std::optional<std::string> serverId{};
     std::optional<std::string> name{};
@@ -51,7 +51,7 @@ public:
     bool isLive() const { return !m_fields->deletedAt.has_value(); }
 
     // clientId, color and sortOrder are always copied.
-    Category copyWith(const CategoryEdit& edit) const;
+    Category edited(const CategoryEdit& edit) const;
 
 private:
     std::shared_ptr<const CategoryFields> m_fields;

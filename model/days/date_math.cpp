@@ -9,8 +9,8 @@ namespace norva {
 
 DaySpan GregorianDateMath::between(const CivilDate& from, const CivilDate& to,
                                    bool includeEndDate) {
-    std::int64_t earlier = _dayNumber(from);
-    std::int64_t later = _dayNumber(to);
+    std::int64_t earlier = dayNumberOf(from);
+    std::int64_t later = dayNumberOf(to);
     const bool negative = later < earlier;
     if (negative) {
         std::swap(earlier, later);
@@ -18,7 +18,7 @@ DaySpan GregorianDateMath::between(const CivilDate& from, const CivilDate& to,
     if (includeEndDate) {
         ++later;
     }
-    const Split split = _split(earlier, later);
+    const Split split = calendarSplit(earlier, later);
     const int sign = negative ? -1 : 1;
     return DaySpan{static_cast<int>(later - earlier) * sign, split.years * sign,
                    split.months * sign, split.days * sign};
@@ -26,7 +26,7 @@ DaySpan GregorianDateMath::between(const CivilDate& from, const CivilDate& to,
 
 DaySpan GregorianDateMath::daysLeft(const CivilDate& target, const CivilDate& today,
                                     bool includeEndDate) {
-    return between(today, target, _includesEndDay(target, today, includeEndDate));
+    return between(today, target, countsEndDay(target, today, includeEndDate));
 }
 
 CivilDate GregorianDateMath::nextAnniversary(AnniversaryFreq freq, std::int64_t interval,
@@ -39,24 +39,25 @@ CivilDate GregorianDateMath::nextAnniversary(AnniversaryFreq freq, std::int64_t 
     return CivilDate(static_cast<int>(next.year), next.month, next.day);
 }
 
-CivilFields GregorianDateMath::_clampedUtc(std::int64_t year, int month, int day) {
+CivilFields GregorianDateMath::clampedFields(std::int64_t year, int month, int day) {
     return CivilFields{year, month, std::min(day, lastDayOfMonth(year, month))};
 }
 
-std::int64_t GregorianDateMath::_dayNumber(const CivilDate& date) {
+std::int64_t GregorianDateMath::dayNumberOf(const CivilDate& date) {
     return date.dayNumber();
 }
 
 // Steps from the running date and never back to the start, so a day of the
 // month lost to clamping stays lost: 31 Jan to 31 Mar is 2 months 3 days.
-GregorianDateMath::Split GregorianDateMath::_split(std::int64_t fromDay, std::int64_t toDay) {
+GregorianDateMath::Split GregorianDateMath::calendarSplit(std::int64_t fromDay,
+                                                          std::int64_t toDay) {
     CivilFields current = civilFromDays(fromDay);
     const auto after = [toDay](const CivilFields& date) {
         return daysFromCivil(date.year, date.month, date.day) > toDay;
     };
     int years = 0;
     for (;;) {
-        const CivilFields next = _clampedUtc(current.year + 1, current.month, current.day);
+        const CivilFields next = clampedFields(current.year + 1, current.month, current.day);
         if (after(next)) {
             break;
         }
@@ -66,7 +67,7 @@ GregorianDateMath::Split GregorianDateMath::_split(std::int64_t fromDay, std::in
     int months = 0;
     for (;;) {
         const CivilFields next =
-            _clampedUtc(current.year + current.month / 12, current.month % 12 + 1, current.day);
+            clampedFields(current.year + current.month / 12, current.month % 12 + 1, current.day);
         if (after(next)) {
             break;
         }

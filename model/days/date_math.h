@@ -50,15 +50,14 @@ private:
         int days;
     };
 
-    static bool _includesEndDay(const CivilDate& target, const CivilDate& today,
-                                bool includeEndDate) {
+    static bool countsEndDay(const CivilDate& target, const CivilDate& today, bool includeEndDate) {
         return includeEndDate && !target.isBefore(today);
     }
     // The same day clamped to the month's length, not checked against the
     // supported years (a split may run to the day after 9999-12-31).
-    static CivilFields _clampedUtc(std::int64_t year, int month, int day);
-    static std::int64_t _dayNumber(const CivilDate& date);
-    static Split _split(std::int64_t fromDay, std::int64_t toDay);
+    static CivilFields clampedFields(std::int64_t year, int month, int day);
+    static std::int64_t dayNumberOf(const CivilDate& date);
+    static Split calendarSplit(std::int64_t fromDay, std::int64_t toDay);
 };
 
 } // namespace norva

@@ -17,22 +17,22 @@ void requireMap(const Json& value, const char* name) {
 } // namespace
 
 Event::Event(EventFields fields)
-    : Event(std::make_shared<const EventFields>(_validated(std::move(fields)))) {}
+    : Event(std::make_shared<const EventFields>(validated(std::move(fields)))) {}
 
 Event::Event(std::shared_ptr<const EventFields> fields)
     : m_counting{fields->targetDate, fields->anniversaryInterval, fields->anniversaryFreq,
                  fields->type,       fields->includeEndDate,      fields->pinned}
     , m_fields(std::move(fields)) {}
 
-EventFields Event::_validated(EventFields fields) {
-    fields.anniversaryInterval = _normalizeAnniversaryInterval(
+EventFields Event::validated(EventFields fields) {
+    fields.anniversaryInterval = normalizedAnniversaryInterval(
         fields.anniversaryFreq, fields.anniversaryInterval, fields.type);
     requireMap(fields.theme, "theme");
     requireMap(fields.reminder, "reminder");
     return fields;
 }
 
-Event Event::copyWith(const EventEdit& edit) const {
+Event Event::edited(const EventEdit& edit) const {
     EventFields copy = *m_fields;
     copy.serverId = edit.serverId ? edit.serverId : copy.serverId;
     if (edit.clearCategory) {
@@ -49,7 +49,7 @@ Event Event::copyWith(const EventEdit& edit) const {
     return Event(std::move(copy));
 }
 
-std::optional<int> Event::_normalizeAnniversaryInterval(std::optional<AnniversaryFreq> freq,
+std::optional<int> Event::normalizedAnniversaryInterval(std::optional<AnniversaryFreq> freq,
                                                         std::optional<int> interval,
                                                         EventType type) {
     if (type == EventType::anniversary) {

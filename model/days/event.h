@@ -42,7 +42,7 @@ struct EventFields {
     bool dirty = false;
 };
 
-// The arguments of Event::copyWith; a field left empty keeps its value.
+// The arguments of Event::edited; a field left empty keeps its value.
 struct EventEdit {
     std::optional<std::string> serverId{};
     std::optional<std::string> categoryClientId{};
@@ -97,7 +97,7 @@ public:
 
     // A copy with the given fields replaced, validated again. Title, date and
     // repeat changes build a new Event from fields() instead.
-    Event copyWith(const EventEdit& edit) const;
+    Event edited(const EventEdit& edit) const;
 
 private:
     // What every count and the list order read, kept beside the shared body
@@ -113,8 +113,8 @@ private:
 
     explicit Event(std::shared_ptr<const EventFields> fields);
 
-    static EventFields _validated(EventFields fields);
-    static std::optional<int> _normalizeAnniversaryInterval(std::optional<AnniversaryFreq> freq,
+    static EventFields validated(EventFields fields);
+    static std::optional<int> normalizedAnniversaryInterval(std::optional<AnniversaryFreq> freq,
                                                             std::optional<int> interval,
                                                             EventType type);
 

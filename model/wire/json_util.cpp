@@ -183,7 +183,7 @@ Json jsonMapOrEmpty(const Json& value) {
     return value.is_null() ? Json::object() : jsonMap(value);
 }
 
-std::optional<std::string> parseStringOrNull(const Json& value) {
+std::optional<std::string> parseOptionalString(const Json& value) {
     if (value.is_null()) {
         return std::nullopt;
     }
@@ -214,7 +214,7 @@ Instant parseTimestamp(const Json& value) {
     return Instant(std::chrono::seconds(seconds) + std::chrono::microseconds(parsed->micros));
 }
 
-std::optional<Instant> parseTimestampOrNull(const Json& value) {
+std::optional<Instant> parseOptionalTimestamp(const Json& value) {
     if (value.is_null()) {
         return std::nullopt;
     }

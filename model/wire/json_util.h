@@ -23,7 +23,7 @@ Json jsonMapOrEmpty(const Json& value);
 
 // Null gives none, a string itself; anything else fails
 // "Expected string, got <kind>".
-std::optional<std::string> parseStringOrNull(const Json& value);
+std::optional<std::string> parseOptionalString(const Json& value);
 
 // A non-empty ISO 8601 date or date-time (time, fraction and zone optional; no
 // zone means local time) as a UTC instant to the microsecond. Anything else
@@ -31,7 +31,7 @@ std::optional<std::string> parseStringOrNull(const Json& value);
 Instant parseTimestamp(const Json& value);
 
 // Like parseTimestamp, but null gives none.
-std::optional<Instant> parseTimestampOrNull(const Json& value);
+std::optional<Instant> parseOptionalTimestamp(const Json& value);
 
 // A point in time as the wire writes it: UTC, ISO 8601 with milliseconds and
 // "Z" (2024-03-01T00:00:00.500Z), with three more digits when the time has

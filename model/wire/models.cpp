@@ -61,7 +61,7 @@ Json GuestRequest::toJson() const {
     return body;
 }
 
-AuthSession AuthSession::copyWithTokens(AuthTokens replacement) const {
+AuthSession AuthSession::withTokens(AuthTokens replacement) const {
     AuthSession copy = *this;
     copy.tokens = std::move(replacement);
     return copy;

@@ -123,7 +123,7 @@ struct AuthSession {
     AuthDevice device{};
     AuthTokens tokens{};
 
-    AuthSession copyWithTokens(AuthTokens replacement) const;
+    AuthSession withTokens(AuthTokens replacement) const;
 
     // The answer to guest registration, log-in and link.
     static AuthSession fromJson(const Json& value);

@@ -50,7 +50,7 @@ std::string requiredString(const Json& object, const char* key) {
 }
 
 std::optional<std::string> optionalString(const Json& object, const char* key) {
-    return readMember(key, [&] { return parseStringOrNull(memberOf(object, key)); });
+    return readMember(key, [&] { return parseOptionalString(memberOf(object, key)); });
 }
 
 bool optionalBool(const Json& object, const char* key, bool whenNull) {
@@ -99,7 +99,7 @@ Instant requiredTimestamp(const Json& object, const char* key) {
 }
 
 std::optional<Instant> optionalTimestamp(const Json& object, const char* key) {
-    return readMember(key, [&] { return parseTimestampOrNull(memberOf(object, key)); });
+    return readMember(key, [&] { return parseOptionalTimestamp(memberOf(object, key)); });
 }
 
 const Json& requiredObject(const Json& object, const char* key) {

@@ -65,21 +65,21 @@ Rectangle {
                     NorvaScaffold {
                         anchors.fill: parent
                         anchors.margins: 1
-                        title: Shell.tr2("Home", "首页")
+                        title: Display.text("Home", "首页")
                         navigationIndex: 0
                         actions: [
                             NorvaIconButton {
                                 iconName: "search"
-                                toolTip: Shell.tr2("Search", "搜索")
+                                toolTip: Display.text("Search", "搜索")
                             },
                             NorvaIconButton {
                                 iconName: "settings"
-                                toolTip: Shell.tr2("Settings", "设置")
+                                toolTip: Display.text("Settings", "设置")
                             }
                         ]
                         floatingButton: NorvaButton {
                             iconName: "add"
-                            text: Shell.tr2("Add a day", "添加日子")
+                            text: Display.text("Add a day", "添加日子")
                         }
                     }
                 }
@@ -93,7 +93,7 @@ Rectangle {
                     NorvaScaffold {
                         anchors.fill: parent
                         anchors.margins: 1
-                        title: Shell.tr2("Edit day", "编辑日子")
+                        title: Display.text("Edit day", "编辑日子")
                         bottomBar: Rectangle {
                             implicitHeight: 64
                             color: Theme.surface
@@ -105,13 +105,13 @@ Rectangle {
                                 NorvaButton {
                                     variant: NorvaButton.Plain
                                     destructive: true
-                                    text: Shell.tr2("Delete", "删除")
+                                    text: Display.text("Delete", "删除")
                                 }
                                 Item {
                                     Layout.fillWidth: true
                                 }
                                 NorvaButton {
-                                    text: Shell.tr2("Save", "保存")
+                                    text: Display.text("Save", "保存")
                                 }
                             }
                         }
@@ -128,18 +128,18 @@ Rectangle {
                     NorvaNoticeBanner {
                         width: parent.width
                         tone: NorvaNoticeBanner.Syncing
-                        message: Shell.tr2("Syncing…", "同步中…")
+                        message: Display.text("Syncing…", "同步中…")
                     }
                     NorvaNoticeBanner {
                         width: parent.width
                         tone: NorvaNoticeBanner.Offline
-                        message: Shell.tr2("Offline — showing local data", "已离线，显示本地数据")
+                        message: Display.text("Offline — showing local data", "已离线，显示本地数据")
                         action: () => {}
                     }
                     NorvaNoticeBanner {
                         width: parent.width
                         tone: NorvaNoticeBanner.Error
-                        message: Shell.tr2("Device time is far from the server — fix the clock, then retry",
+                        message: Display.text("Device time is far from the server — fix the clock, then retry",
                                            "设备时间与服务器相差过大，请校正时间后重试")
                         action: () => {}
                     }
@@ -153,8 +153,8 @@ Rectangle {
 
                     NorvaEmptyState {
                         anchors.fill: parent
-                        message: Shell.tr2("No days yet — add one that matters", "还没有日子，添加一个重要的日子吧")
-                        actionLabel: Shell.tr2("Add a day", "添加日子")
+                        message: Display.text("No days yet — add one that matters", "还没有日子，添加一个重要的日子吧")
+                        actionLabel: Display.text("Add a day", "添加日子")
                         action: () => {}
                     }
                 }
@@ -174,17 +174,17 @@ Rectangle {
 
                     NorvaChip {
                         selected: true
-                        text: Shell.tr2("All", "全部")
+                        text: Display.text("All", "全部")
                     }
                     NorvaChip {
-                        text: Shell.tr2("Family", "家人")
+                        text: Display.text("Family", "家人")
                     }
                     NorvaChip {
-                        text: Shell.tr2("Manage categories", "管理分类")
+                        text: Display.text("Manage categories", "管理分类")
                     }
                     NorvaChip {
                         iconName: "add"
-                        text: Shell.tr2("Add category", "添加分类")
+                        text: Display.text("Add category", "添加分类")
                     }
                 }
             }
@@ -199,17 +199,17 @@ Rectangle {
                         width: parent.width
                         currentValue: "countdown"
                         options: [
-                            { value: "countdown", text: Shell.tr2("Countdown", "倒数日") },
-                            { value: "countUp", text: Shell.tr2("Count-up", "正数日") },
-                            { value: "anniversary", text: Shell.tr2("Anniversary", "纪念日") },
+                            { value: "countdown", text: Display.text("Countdown", "倒数日") },
+                            { value: "countUp", text: Display.text("Count-up", "正数日") },
+                            { value: "anniversary", text: Display.text("Anniversary", "纪念日") },
                         ]
                     }
                     NorvaSegmentedControl {
                         width: parent.width
                         currentValue: "en"
                         options: [
-                            { value: "system", text: Shell.tr2("Follow system", "跟随系统") },
-                            { value: "zhCN", text: Shell.tr2("Chinese", "简体中文") },
+                            { value: "system", text: Display.text("Follow system", "跟随系统") },
+                            { value: "zhCN", text: Display.text("Chinese", "简体中文") },
                             { value: "en", text: "English" },
                         ]
                     }
@@ -223,25 +223,25 @@ Rectangle {
                     spacing: 8
 
                     NorvaButton {
-                        text: Shell.tr2("Save", "保存")
+                        text: Display.text("Save", "保存")
                     }
                     NorvaButton {
                         variant: NorvaButton.Outlined
-                        text: Shell.tr2("Cancel", "取消")
+                        text: Display.text("Cancel", "取消")
                     }
                     NorvaButton {
                         variant: NorvaButton.Plain
                         iconName: "notifications_none"
-                        text: Shell.tr2("Reminder settings", "提醒设置")
+                        text: Display.text("Reminder settings", "提醒设置")
                     }
                     NorvaButton {
                         variant: NorvaButton.Plain
                         destructive: true
-                        text: Shell.tr2("Delete", "删除")
+                        text: Display.text("Delete", "删除")
                     }
                     NorvaButton {
                         enabled: false
-                        text: Shell.tr2("Syncing…", "同步中…")
+                        text: Display.text("Syncing…", "同步中…")
                     }
                 }
             }
@@ -254,19 +254,19 @@ Rectangle {
 
                     NorvaTextField {
                         width: parent.width
-                        label: Shell.tr2("Title", "标题")
+                        label: Display.text("Title", "标题")
                     }
                     NorvaTextField {
                         width: parent.width
-                        label: Shell.tr2("Note", "备注")
+                        label: Display.text("Note", "备注")
                         clearable: true
-                        text: Shell.tr2("Dinner at the harbour", "在海边吃晚饭")
+                        text: Display.text("Dinner at the harbour", "在海边吃晚饭")
                     }
                     NorvaTextField {
                         width: 200
-                        label: Shell.tr2("Every", "每隔")
+                        label: Display.text("Every", "每隔")
                         text: "0"
-                        errorText: Shell.tr2("Enter a whole number from 1 to 9999", "请输入 1 到 9999 的整数")
+                        errorText: Display.text("Enter a whole number from 1 to 9999", "请输入 1 到 9999 的整数")
                     }
                 }
             }
@@ -290,7 +290,7 @@ Rectangle {
                                 height: 56
                                 preset: modelData
                                 selected: modelData.id === "dusk"
-                                label: Covers.label(modelData.id, Shell.chinese)
+                                label: Covers.label(modelData.id, Display.chinese)
                             }
                         }
                     }
@@ -352,9 +352,9 @@ Rectangle {
                         parent: dialogFrame
                         modal: false
                         visible: true
-                        title: Shell.tr2("Delete this day?", "删除这个日子？")
-                        message: Shell.tr2("It will leave the list.", "删除后会从列表里去掉。")
-                        acceptText: Shell.tr2("Delete", "删除")
+                        title: Display.text("Delete this day?", "删除这个日子？")
+                        message: Display.text("It will leave the list.", "删除后会从列表里去掉。")
+                        acceptText: Display.text("Delete", "删除")
                         destructive: true
                     }
                 }
@@ -371,7 +371,7 @@ Rectangle {
                         parent: snackFrame
                         visible: true
                         timeout: 3600000
-                        message: Shell.tr2("Reminders will be available in a later version", "提醒将在后续版本开放")
+                        message: Display.text("Reminders will be available in a later version", "提醒将在后续版本开放")
                     }
                 }
             }
@@ -390,7 +390,7 @@ Rectangle {
                         parent: sheetFrame
                         modal: false
                         visible: true
-                        title: Shell.tr2("Account", "账户")
+                        title: Display.text("Account", "账户")
 
                         Column {
                             width: parent.width
@@ -398,7 +398,7 @@ Rectangle {
 
                             NorvaTextField {
                                 width: parent.width
-                                label: Shell.tr2("Email", "邮箱")
+                                label: Display.text("Email", "邮箱")
                             }
                         }
                     }

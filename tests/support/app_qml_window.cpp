@@ -57,15 +57,16 @@ std::unique_ptr<AppServices> servicesIn(const TempFolder& folder,
 AppQmlWindow::AppQmlWindow(bool chinese, Brightness brightness, const std::string& syncServer)
     : m_services(servicesIn(m_folder, m_messenger.appSide(), syncServer))
     , m_router(m_services->container().read(routerProvider))
-    , m_shell(m_services->container(),
-              {NorvaLocale::parse(chinese ? QStringLiteral("zh_CN") : QStringLiteral("en_US"))})
+    , m_displayState(
+          m_services->container(),
+          {NorvaLocale::parse(chinese ? QStringLiteral("zh_CN") : QStringLiteral("en_US"))})
     , m_theme(brightness)
     , m_routerModel(*m_router)
-    , m_calendar(m_services->container(), &CivilDate::today)
-    , m_screenContext{m_services->container(), m_shell.shownLanguage(), m_calendar} {
+    , m_currentDate(m_services->container(), &CivilDate::today)
+    , m_screenContext{m_services->container(), m_displayState.shownLanguage(), m_currentDate} {
     loadIconFont(NORVA_ASSETS_DIR);
     m_qml.addImportPath(QStringLiteral("qrc:/"));
-    m_shell.lendTo(m_qml);
+    m_displayState.lendTo(m_qml);
     m_theme.lendTo(m_qml);
     m_routerModel.lendTo(m_qml);
     m_screenContext.lendTo(m_qml);

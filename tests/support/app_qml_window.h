@@ -1,10 +1,10 @@
 #pragma once
 
 #include "services/app_services.h"
-#include "shell/calendar.h"
+#include "shell/current_date.h"
+#include "shell/display_state.h"
 #include "shell/router_model.h"
 #include "shell/screen_context.h"
-#include "shell/shell.h"
 #include "shell/theme_model.h"
 #include "support/temp_folder.h"
 
@@ -62,10 +62,10 @@ private:
     engine::InProcessMessenger m_messenger;
     std::unique_ptr<AppServices> m_services;
     std::shared_ptr<Router> m_router;
-    Shell m_shell;
+    DisplayState m_displayState;
     ThemeModel m_theme;
     RouterModel m_routerModel;
-    Calendar m_calendar;
+    CurrentDate m_currentDate;
     ScreenContext m_screenContext;
     QQmlEngine m_qml;
     QQuickWindow m_window;

@@ -11,9 +11,9 @@ namespace norva::testing {
 inline constexpr const char* unreachableSyncServer = "http://127.0.0.1:9";
 
 // A mini window that is never there, so that no test starts the real card.
-inline WindowsMiniWindow noMiniWindow() {
-    return WindowsMiniWindow([] { return std::optional<std::filesystem::path>(); },
-                             [](const auto&, const auto&) { return true; });
+inline MiniWindowLauncher noMiniWindow() {
+    return MiniWindowLauncher([] { return std::optional<std::filesystem::path>(); },
+                              [](const auto&, const auto&) { return true; });
 }
 
 // A start of the app with its database and shared folder in `folder`.

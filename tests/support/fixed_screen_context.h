@@ -2,7 +2,7 @@
 
 #include "days/civil_date.h"
 #include "l10n/app_localizations.h"
-#include "shell/calendar.h"
+#include "shell/current_date.h"
 #include "shell/screen_context.h"
 #include "shell/shown_language.h"
 #include "state/provider_container.h"
@@ -18,8 +18,8 @@ class FixedScreenContext {
 public:
     FixedScreenContext(state::ProviderContainer& container, CivilDate today)
         : m_today(today)
-        , m_calendar(container, [this] { return m_today; })
-        , m_context{container, language, m_calendar} {}
+        , m_currentDate(container, [this] { return m_today; })
+        , m_context{container, language, m_currentDate} {}
 
     const ScreenContext* operator->() const { return &m_context; }
     const ScreenContext* get() const { return &m_context; }
@@ -28,14 +28,14 @@ public:
     // Moves the calendar to another date, as its clock reaching it would.
     void moveTo(CivilDate today) {
         m_today = today;
-        m_calendar.check();
+        m_currentDate.check();
     }
 
     ShownLanguage language{std::make_unique<AppLocalizationsEn>()};
 
 private:
     CivilDate m_today;
-    Calendar m_calendar;
+    CurrentDate m_currentDate;
     ScreenContext m_context;
 };
 

@@ -22,8 +22,8 @@ Item {
         NorvaEmptyState {
             width: page.width
             height: page.height
-            message: Shell.tr2("Couldn't load", "没能载入")
-            actionLabel: Shell.tr2("Tap to retry", "点按重试")
+            message: Display.text("Couldn't load", "没能载入")
+            actionLabel: Display.text("Tap to retry", "点按重试")
             action: typeof failure.retry === "function" ? () => pull.refresh() : null
         }
     }

@@ -21,7 +21,7 @@ NorvaDialog {
     property int month: 0
     property int day: 1
 
-    readonly property var shownLocale: Qt.locale(Shell.chinese ? "zh_CN" : "en_US")
+    readonly property var shownLocale: Qt.locale(Display.chinese ? "zh_CN" : "en_US")
 
     signal picked(string date)
 
@@ -73,9 +73,9 @@ NorvaDialog {
 
     objectName: "date-picker"
     width: Math.min(parent ? parent.width - 32 : 360, 360)
-    title: Shell.tr2("Select date", "选择日期")
-    acceptText: Shell.tr2("OK", "确定")
-    rejectText: Shell.tr2("Cancel", "取消")
+    title: Display.text("Select date", "选择日期")
+    acceptText: Display.text("OK", "确定")
+    rejectText: Display.text("Cancel", "取消")
     contentHeight: layout.implicitHeight
 
     onOpened: grid.forceActiveFocus()
@@ -91,7 +91,7 @@ NorvaDialog {
             objectName: "date-picker-selection"
             Layout.fillWidth: true
             text: new Date(picker.year, picker.month, picker.day, 12).toLocaleDateString(picker.shownLocale,
-                                         Shell.chinese ? "yyyy年M月d日 dddd" : "dddd, d MMMM yyyy")
+                                         Display.chinese ? "yyyy年M月d日 dddd" : "dddd, d MMMM yyyy")
             textStyle: "subtitle"
             wrapMode: Text.Wrap
         }
@@ -103,14 +103,14 @@ NorvaDialog {
             NorvaIconButton {
                 objectName: "date-picker-previous-year"
                 iconName: "keyboard_double_arrow_left"
-                toolTip: Shell.tr2("Previous year", "上一年")
+                toolTip: Display.text("Previous year", "上一年")
                 focusPolicy: Qt.NoFocus
                 onClicked: picker.moveMonths(-12)
             }
             NorvaIconButton {
                 objectName: "date-picker-previous-month"
                 iconName: "chevron_left"
-                toolTip: Shell.tr2("Previous month", "上个月")
+                toolTip: Display.text("Previous month", "上个月")
                 focusPolicy: Qt.NoFocus
                 onClicked: picker.moveMonths(-1)
             }
@@ -118,21 +118,21 @@ NorvaDialog {
                 objectName: "date-picker-month"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: Shell.chinese ? picker.year + "年" + (picker.month + 1) + "月"
+                text: Display.chinese ? picker.year + "年" + (picker.month + 1) + "月"
                                     : picker.shownLocale.standaloneMonthName(picker.month) + " " + picker.year
                 textStyle: "label"
             }
             NorvaIconButton {
                 objectName: "date-picker-next-month"
                 iconName: "chevron_right"
-                toolTip: Shell.tr2("Next month", "下个月")
+                toolTip: Display.text("Next month", "下个月")
                 focusPolicy: Qt.NoFocus
                 onClicked: picker.moveMonths(1)
             }
             NorvaIconButton {
                 objectName: "date-picker-next-year"
                 iconName: "keyboard_double_arrow_right"
-                toolTip: Shell.tr2("Next year", "下一年")
+                toolTip: Display.text("Next year", "下一年")
                 focusPolicy: Qt.NoFocus
                 onClicked: picker.moveMonths(12)
             }

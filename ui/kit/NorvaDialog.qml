@@ -11,8 +11,8 @@ Dialog {
     id: dialog
 
     property string message: ""
-    property string acceptText: Shell.tr2("OK", "好")
-    property string rejectText: Shell.tr2("Cancel", "取消")
+    property string acceptText: Display.text("OK", "好")
+    property string rejectText: Display.text("Cancel", "取消")
     property bool destructive: false
     property bool acceptEnabled: true
 

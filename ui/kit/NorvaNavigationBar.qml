@@ -52,7 +52,7 @@ Rectangle {
                 objectName: "navigation-" + index
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                text: Shell.tr2(modelData.english, modelData.chinese)
+                text: Display.text(modelData.english, modelData.chinese)
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.PageTab
                 Accessible.name: text

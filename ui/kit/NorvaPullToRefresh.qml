@@ -77,7 +77,7 @@ Item {
         border.width: 1
         border.color: Theme.border
         Accessible.role: Accessible.Animation
-        Accessible.name: Shell.tr2("Refreshing", "正在刷新")
+        Accessible.name: Display.text("Refreshing", "正在刷新")
         Accessible.ignored: !pull.refreshing
 
         Canvas {

@@ -53,7 +53,7 @@ Page {
                 objectName: "scaffold-back"
                 visible: scaffold.showsBack
                 iconName: "arrow_back"
-                toolTip: Shell.tr2("Back", "返回")
+                toolTip: Display.text("Back", "返回")
                 onClicked: scaffold.goBack()
             }
             NorvaText {

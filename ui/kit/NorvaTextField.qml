@@ -105,7 +105,7 @@ TextField {
         visible: field.showsClear
         iconName: "close"
         iconColor: Theme.textSecondary
-        toolTip: Shell.tr2("Clear", "清除")
+        toolTip: Display.text("Clear", "清除")
         onClicked: {
             field.clear()
             field.forceActiveFocus()

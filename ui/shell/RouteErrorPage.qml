@@ -8,12 +8,12 @@ NorvaScaffold {
     required property var route
 
     objectName: "route-error-page"
-    title: Shell.tr2("Page not found", "找不到页面")
+    title: Display.text("Page not found", "找不到页面")
 
     NorvaEmptyState {
         anchors.fill: parent
         message: errorPage.route.location
-        actionLabel: Shell.tr2("Go to Home", "返回首页")
+        actionLabel: Display.text("Go to Home", "返回首页")
         action: () => AppRouter.go("/")
     }
 }

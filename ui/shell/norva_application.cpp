@@ -47,18 +47,19 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
     m_router = m_services->container().read(routerProvider);
     m_services->syncOnColdLaunch();
 
-    m_shell = std::make_unique<Shell>(m_services->container(), deviceNorvaLocales());
-    m_theme = std::make_unique<ThemeModel>(m_shell->brightness());
+    m_displayState = std::make_unique<DisplayState>(m_services->container(), deviceNorvaLocales());
+    m_theme = std::make_unique<ThemeModel>(m_displayState->brightness());
     followLanguage();
-    connect(m_shell.get(), &Shell::languageChanged, this, &NorvaApplication::followLanguage);
-    connect(m_shell.get(), &Shell::appearanceChanged, this,
-            [this] { m_theme->setBrightness(m_shell->brightness()); });
-    m_calendar = std::make_unique<Calendar>(m_services->container(), &CivilDate::today);
+    connect(m_displayState.get(), &DisplayState::languageChanged, this,
+            &NorvaApplication::followLanguage);
+    connect(m_displayState.get(), &DisplayState::appearanceChanged, this,
+            [this] { m_theme->setBrightness(m_displayState->brightness()); });
+    m_currentDate = std::make_unique<CurrentDate>(m_services->container(), &CivilDate::today);
     m_routerModel = std::make_unique<RouterModel>(*m_router);
     m_screenContext = std::make_unique<ScreenContext>(
-        ScreenContext{m_services->container(), m_shell->shownLanguage(), *m_calendar});
+        ScreenContext{m_services->container(), m_displayState->shownLanguage(), *m_currentDate});
     QQmlEngine& qml = engine.qmlEngine();
-    m_shell->lendTo(qml);
+    m_displayState->lendTo(qml);
     m_theme->lendTo(qml);
     m_routerModel->lendTo(qml);
     m_screenContext->lendTo(qml);
@@ -109,7 +110,7 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
 NorvaApplication::~NorvaApplication() = default;
 
 void NorvaApplication::followLanguage() {
-    m_toolkitTranslations.follow(m_shell->texts());
+    m_toolkitTranslations.follow(m_displayState->texts());
     // The built-in controls' own texts are bound to the translators.
     m_engine.qmlEngine().retranslate();
 }

@@ -2,11 +2,11 @@
 
 #include "engine/engine.h"
 #include "services/app_services.h"
-#include "shell/calendar.h"
+#include "shell/current_date.h"
+#include "shell/display_state.h"
 #include "shell/macos_menu.h"
 #include "shell/router_model.h"
 #include "shell/screen_context.h"
-#include "shell/shell.h"
 #include "shell/theme_model.h"
 #include "shell/toolkit_translations.h"
 #include "widgets/widget_deep_link.h"
@@ -45,10 +45,10 @@ private:
     engine::Engine& m_engine;
     std::unique_ptr<AppServices> m_services;
     std::shared_ptr<Router> m_router;
-    std::unique_ptr<Shell> m_shell;
+    std::unique_ptr<DisplayState> m_displayState;
     std::unique_ptr<ThemeModel> m_theme;
     ToolkitTranslations m_toolkitTranslations;
-    std::unique_ptr<Calendar> m_calendar;
+    std::unique_ptr<CurrentDate> m_currentDate;
     std::unique_ptr<RouterModel> m_routerModel;
     std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<MacosMenuChannel> m_menuChannel;

@@ -4,7 +4,7 @@
 
 namespace norva {
 
-class Calendar;
+class CurrentDate;
 class ShownLanguage;
 namespace state {
 class ProviderContainer;
@@ -17,7 +17,7 @@ class ProviderContainer;
 struct ScreenContext {
     state::ProviderContainer& container;
     ShownLanguage& language;
-    Calendar& calendar;
+    CurrentDate& calendar;
 
     // Before the engine loads a screen.
     void lendTo(QQmlEngine& engine) const;

@@ -83,7 +83,7 @@ TEST_F(LocalStoreTest, ALocalEditIsStoredDirtyWithOneOutboxEntry) {
             .count(),
         5);
 
-    events.upsert(day("d1").copyWith({.pinned = false}));
+    events.upsert(day("d1").edited({.pinned = false}));
     events.upsert(day("d2"));
     const auto later = outbox();
     ASSERT_EQ(later.size(), 3u);
@@ -95,7 +95,7 @@ TEST_F(LocalStoreTest, ALocalEditIsStoredDirtyWithOneOutboxEntry) {
 TEST_F(LocalStoreTest, AWriteFromSyncKeepsTheRecordsFlagAndQueuesNothing) {
     events.upsert(day("d1"), false);
     EXPECT_FALSE(events.findByClientId("d1")->dirty());
-    events.upsert(day("d2").copyWith({.dirty = true}), false);
+    events.upsert(day("d2").edited({.dirty = true}), false);
     EXPECT_TRUE(events.findByClientId("d2")->dirty());
     EXPECT_TRUE(outbox().empty());
 }
@@ -122,7 +122,7 @@ TEST_F(LocalStoreTest, SoftDeleteKeepsATombstoneAndQueuesTheDeletion) {
 TEST_F(LocalStoreTest, ResavingKeepsTheFirstCreatedAt) {
     events.upsert(day("d1"));
     openRaw(file).exec("UPDATE events SET created_at = 1000");
-    events.upsert(day("d1").copyWith({.pinned = false}));
+    events.upsert(day("d1").edited({.pinned = false}));
     EXPECT_EQ(openRaw(file).execAndGet("SELECT created_at FROM events").getInt64(), 1000);
     EXPECT_FALSE(events.findByClientId("d1")->pinned());
 }
@@ -154,7 +154,7 @@ TEST_F(LocalStoreTest, AFailedOutboxWriteStoresNothing) {
     openRaw(file).exec("CREATE TRIGGER refuse BEFORE INSERT ON outbox_entries "
                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     EXPECT_THROW(events.upsert(day("d2")), SQLite::Exception);
-    EXPECT_THROW(events.upsert(day("d1").copyWith({.pinned = false})), SQLite::Exception);
+    EXPECT_THROW(events.upsert(day("d1").edited({.pinned = false})), SQLite::Exception);
 
     EXPECT_FALSE(events.findByClientId("d2"));
     EXPECT_TRUE(events.findByClientId("d1")->pinned());

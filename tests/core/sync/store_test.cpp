@@ -253,14 +253,13 @@ TEST(SnapshotClientIdsToSoftDelete, SelectsOnlyKnownLiveRowsTheSnapshotLacks) {
 }
 
 TEST_F(SyncStoreTest, ReconcilingRemovesWhatTheServerNoLongerHas) {
-    events.upsert(day("synced-gone", "a", ten).copyWith({.serverId = "s1"}), false);
-    events.upsert(day("synced-dirty", "b", ten).copyWith({.serverId = "s2"})); // with an entry
-    events.upsert(day("listed", "c", ten).copyWith({.serverId = "s3"}), false);
+    events.upsert(day("synced-gone", "a", ten).edited({.serverId = "s1"}), false);
+    events.upsert(day("synced-dirty", "b", ten).edited({.serverId = "s2"})); // with an entry
+    events.upsert(day("listed", "c", ten).edited({.serverId = "s3"}), false);
     events.upsert(day("offline", "d", ten)); // never acknowledged, with an entry
-    events.upsert(day("empty-server-id", "e", ten).copyWith({.serverId = ""}), false);
+    events.upsert(day("empty-server-id", "e", ten).edited({.serverId = ""}), false);
     events.upsert(
-        day("already-deleted", "f", ten).copyWith({.serverId = "s4", .deletedAt = ten - 1h}),
-        false);
+        day("already-deleted", "f", ten).edited({.serverId = "s4", .deletedAt = ten - 1h}), false);
     categories.upsert(Category(CategoryFields{
                           .serverId = "cs", .clientId = "c-gone", .name = "X", .updatedAt = ten}),
                       false);
@@ -284,9 +283,9 @@ TEST_F(SyncStoreTest, ReconcilingRemovesWhatTheServerNoLongerHas) {
 }
 
 TEST_F(SyncStoreTest, ForgettingTheAccountLeavesOnlyWhatWasNeverSynced) {
-    events.upsert(day("synced", "a", ten).copyWith({.serverId = "s1"}), false);
+    events.upsert(day("synced", "a", ten).edited({.serverId = "s1"}), false);
     events.upsert(day("offline", "b", ten)); // with an entry
-    categories.upsert(category("c-synced", ten).copyWith({.serverId = "cs"}), false);
+    categories.upsert(category("c-synced", ten).edited({.serverId = "cs"}), false);
     store.writeCursor("c9", 9);
 
     store.forgetAccount();

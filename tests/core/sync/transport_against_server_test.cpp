@@ -79,7 +79,7 @@ TEST(TransportAgainstServer, RoundTripsDaysAndTokens) {
     EXPECT_EQ(received.theme().dump(), R"({"cover":"sea"})");
     EXPECT_FALSE(snapshot.hasMore);
 
-    const Event deleted = day.copyWith({.updatedAt = edited + 1s, .deletedAt = edited + 1s});
+    const Event deleted = day.edited({.updatedAt = edited + 1s, .deletedAt = edited + 1s});
     runTask(transport.push(session.tokens.accessToken,
                            {PendingMutation{.id = 2,
                                             .entityType = "event",

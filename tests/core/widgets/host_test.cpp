@@ -126,12 +126,12 @@ TEST(SharedDataFolder, IsNorvaInsideLocalAppData) {
     EXPECT_EQ(folder, std::filesystem::path("/tmp/somewhere/Norva"));
 }
 
-TEST(WindowsMiniWindow, StartsTheProgramWhenItIsThere) {
+TEST(MiniWindowLauncher, StartsTheProgramWhenItIsThere) {
     testing::TempFolder folder;
     const std::filesystem::path program = folder / "norva_mini_window";
     std::filesystem::copy_file(NORVA_RECORD_START_PATH, program);
-    const WindowsMiniWindow present([&] { return std::optional(program); },
-                                    &WindowsMiniWindow::startDetached);
+    const MiniWindowLauncher present([&] { return std::optional(program); },
+                                     &MiniWindowLauncher::startDetached);
     present.launchOrRefresh();
     // The record is made before it is written: wait for its line.
     const std::string record = "ran with 0 arguments\n";
@@ -139,8 +139,8 @@ TEST(WindowsMiniWindow, StartsTheProgramWhenItIsThere) {
     EXPECT_EQ(contentOf(folder / "norva_mini_window.ran"), record);
 
     bool tried = false;
-    const WindowsMiniWindow absent([] { return std::optional<std::filesystem::path>(); },
-                                   [&](const auto&, const auto&) { return tried = true; });
+    const MiniWindowLauncher absent([] { return std::optional<std::filesystem::path>(); },
+                                    [&](const auto&, const auto&) { return tried = true; });
     absent.launchOrRefresh();
     EXPECT_FALSE(tried);
 }

@@ -94,7 +94,7 @@ TEST(Event, KeepsThemeAndReminderMapsInTheirOrder) {
     const Event day(fields);
     EXPECT_EQ(day.theme().dump(), R"({"cover":"sunset","b":1,"a":[1,2]})");
     EXPECT_EQ(day.reminder().dump(), R"({"z":true,"offset":-3})");
-    EXPECT_EQ(day.copyWith({.pinned = true}).theme().dump(), day.theme().dump());
+    EXPECT_EQ(day.edited({.pinned = true}).theme().dump(), day.theme().dump());
 
     fields.theme = Json::array();
     const auto error = invalidArgumentOf([&] { Event{fields}; });
@@ -111,12 +111,12 @@ TEST(Event, CopyWithReplacesOnlyWhatIsGiven) {
     const Event day(fields);
     const Instant later = CivilDate(2024, 6, 1).toUtc();
 
-    const Event edited = day.copyWith({.serverId = "srv-1",
-                                       .categoryClientId = "cat-2",
-                                       .pinned = true,
-                                       .updatedAt = later,
-                                       .deletedAt = later,
-                                       .dirty = true});
+    const Event edited = day.edited({.serverId = "srv-1",
+                                     .categoryClientId = "cat-2",
+                                     .pinned = true,
+                                     .updatedAt = later,
+                                     .deletedAt = later,
+                                     .dirty = true});
     EXPECT_EQ(edited.serverId(), "srv-1");
     EXPECT_EQ(edited.categoryClientId(), "cat-2");
     EXPECT_EQ(edited.categoryServerId(), "srv-cat");
@@ -133,7 +133,7 @@ TEST(Event, CopyWithReplacesOnlyWhatIsGiven) {
     EXPECT_EQ(day.categoryClientId(), "cat-1");
     EXPECT_TRUE(day.isLive());
 
-    const Event unchanged = edited.copyWith({});
+    const Event unchanged = edited.edited({});
     EXPECT_EQ(unchanged.serverId(), "srv-1");
     EXPECT_EQ(unchanged.deletedAt(), later);
 }
@@ -144,12 +144,12 @@ TEST(Event, ClearCategoryWinsOverAGivenCategory) {
     fields.categoryClientId = "cat-1";
     fields.categoryClientIdSpecified = false;
     const Event cleared =
-        Event(fields).copyWith({.categoryClientId = "cat-2", .clearCategory = true});
+        Event(fields).edited({.categoryClientId = "cat-2", .clearCategory = true});
     EXPECT_EQ(cleared.categoryClientId(), std::nullopt);
     EXPECT_EQ(cleared.categoryServerId(), std::nullopt);
     EXPECT_TRUE(cleared.categoryClientIdSpecified());
 
-    const Event recategorised = Event(fields).copyWith({.categoryClientId = "cat-2"});
+    const Event recategorised = Event(fields).edited({.categoryClientId = "cat-2"});
     EXPECT_FALSE(recategorised.categoryClientIdSpecified());
 }
 
@@ -172,7 +172,7 @@ TEST(Category, CopyWithKeepsIdentityColourAndOrder) {
                                            .sortOrder = 3,
                                            .updatedAt = CivilDate(2024, 1, 1).toUtc()});
     const Instant later = CivilDate(2024, 2, 1).toUtc();
-    const Category renamed = category.copyWith(
+    const Category renamed = category.edited(
         {.serverId = "srv", .name = "Kin", .updatedAt = later, .deletedAt = later, .dirty = true});
     EXPECT_EQ(renamed.serverId(), "srv");
     EXPECT_EQ(renamed.name(), "Kin");
@@ -183,7 +183,7 @@ TEST(Category, CopyWithKeepsIdentityColourAndOrder) {
     EXPECT_FALSE(renamed.isLive());
     EXPECT_TRUE(renamed.dirty());
     EXPECT_EQ(category.name(), "Family");
-    EXPECT_EQ(renamed.copyWith({}).name(), "Kin");
+    EXPECT_EQ(renamed.edited({}).name(), "Kin");
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST(ParseTimestamp, ReadsIsoDatesAndTimesToTheMicrosecond) {
         ASSERT_TRUE(error) << bad.dump();
         EXPECT_EQ(error->message(), "Expected timestamp, got " + jsonShown(bad));
     }
-    EXPECT_EQ(parseTimestampOrNull(Json()), std::nullopt);
+    EXPECT_EQ(parseOptionalTimestamp(Json()), std::nullopt);
 }
 
 TEST(ParseTimestamp, ReadsATimeWithoutZoneAsLocalTime) {
@@ -69,9 +69,9 @@ TEST(JsonUtil, NamesTheKindItGotInsteadOfTheOneExpected) {
               "Expected JSON object, got list");
     EXPECT_EQ(formatErrorOf([] { jsonMapOrEmpty(Json(3)); })->message(),
               "Expected JSON object, got int");
-    EXPECT_EQ(parseStringOrNull(Json()), std::nullopt);
-    EXPECT_EQ(parseStringOrNull(Json("x")), "x");
-    EXPECT_EQ(formatErrorOf([] { parseStringOrNull(Json(true)); })->message(),
+    EXPECT_EQ(parseOptionalString(Json()), std::nullopt);
+    EXPECT_EQ(parseOptionalString(Json("x")), "x");
+    EXPECT_EQ(formatErrorOf([] { parseOptionalString(Json(true)); })->message(),
               "Expected string, got bool");
 }
 
@@ -214,8 +214,8 @@ TEST(AuthDecoders, ReadSessionsAndBothRefreshShapes) {
         R"("refresh_expires_in":2,"token_type":"Bearer"}})"));
     EXPECT_FALSE(session.user.isGuest);
     EXPECT_EQ(session.user.email, "a@b.c");
-    EXPECT_EQ(session.copyWithTokens(top).tokens.accessToken, "a2");
-    EXPECT_EQ(session.copyWithTokens(top).user.id, "u");
+    EXPECT_EQ(session.withTokens(top).tokens.accessToken, "a2");
+    EXPECT_EQ(session.withTokens(top).user.id, "u");
     EXPECT_THROW(AuthSession::fromJson(Json::parse(R"({"user":{"id":"u"},"device":{}})")),
                  FormatError);
 

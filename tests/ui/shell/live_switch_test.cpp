@@ -1,5 +1,5 @@
 #include "engine/view_controller.h"
-#include "shell/shell.h"
+#include "shell/display_state.h"
 #include "shell/theme_model.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
@@ -66,7 +66,9 @@ protected:
 
     QQuickItem* root() const { return view->rootItem(); }
     // The shell the app lent to the engine its screens are shown on.
-    Shell* shownShell() const { return Shell::create(&view->engine()->qmlEngine(), nullptr); }
+    DisplayState* shownDisplayState() const {
+        return DisplayState::create(&view->engine()->qmlEngine(), nullptr);
+    }
 
     bool launchSyncRunning() const {
         QQuickItem* notice = findItem(root(), "home-sync-notice");
@@ -82,7 +84,7 @@ protected:
 
 TEST_F(LiveSwitchTest, ALanguageChangeRewordsTheShownScreen) {
     ASSERT_NE(findItem(root(), "home-screen"), nullptr);
-    Shell* shell = shownShell();
+    DisplayState* shell = shownDisplayState();
 
     shell->setLanguage("en");
     ASSERT_TRUE(testing::waitUntil([&] { return textOf(root(), "scaffold-title") == "Home"; }));
@@ -100,7 +102,7 @@ TEST_F(LiveSwitchTest, ALanguageChangeRewordsTheShownScreen) {
 }
 
 TEST_F(LiveSwitchTest, AnAppearanceChangeRepaintsTheShownScreen) {
-    Shell* shell = shownShell();
+    DisplayState* shell = shownDisplayState();
     const QPoint empty(210, 400);
     const auto shownColour = [&] {
         return view->view()->grabWindow().pixelColor(empty);

@@ -38,7 +38,7 @@ NorvaScaffold {
     }
 
     objectName: "categories-screen"
-    title: Shell.tr2("Categories", "分类")
+    title: Display.text("Categories", "分类")
     navigationIndex: 1
 
     CategoriesScreenController {
@@ -62,8 +62,8 @@ NorvaScaffold {
 
                 objectName: "categories-name-field"
                 Layout.fillWidth: true
-                label: Shell.tr2("Categories", "分类")
-                hint: Shell.tr2("Category name", "分类名称")
+                label: Display.text("Categories", "分类")
+                hint: Display.text("Category name", "分类名称")
                 clearable: true
                 EnterKey.type: Qt.EnterKeyDone
                 onAccepted: screen.addTyped()
@@ -71,7 +71,7 @@ NorvaScaffold {
             NorvaButton {
                 objectName: "categories-save"
                 Layout.alignment: Qt.AlignVCenter
-                text: Shell.tr2("Save", "保存")
+                text: Display.text("Save", "保存")
                 enabled: screen.nameGiven
                 onClicked: screen.addTyped()
             }
@@ -88,7 +88,7 @@ NorvaScaffold {
                 running: controller.listState === CategoriesScreenController.Loading
                 visible: running
                 palette.dark: Theme.accent
-                Accessible.name: Shell.tr2("Loading", "正在载入")
+                Accessible.name: Display.text("Loading", "正在载入")
             }
 
             LoadFailure {
@@ -205,7 +205,7 @@ NorvaScaffold {
                     width: list.width
                     height: list.height - list.topMargin - list.bottomMargin
                     visible: controller.listState === CategoriesScreenController.Empty
-                    message: Shell.tr2("No categories yet", "还没有分类")
+                    message: Display.text("No categories yet", "还没有分类")
                 }
             }
 
@@ -233,11 +233,11 @@ NorvaScaffold {
         property string clientId: ""
 
         objectName: "categories-delete-dialog"
-        title: Shell.tr2("Delete this category?", "删除这个分类？")
-        message: Shell.tr2("Days in this category will become uncategorized.",
+        title: Display.text("Delete this category?", "删除这个分类？")
+        message: Display.text("Days in this category will become uncategorized.",
                            "删除后，该分类下的日子会变为不分类。")
-        acceptText: Shell.tr2("Delete", "删除")
-        rejectText: Shell.tr2("Cancel", "取消")
+        acceptText: Display.text("Delete", "删除")
+        rejectText: Display.text("Cancel", "取消")
         destructive: true
         onAccepted: controller.remove(clientId)
     }
@@ -270,7 +270,7 @@ NorvaScaffold {
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: name + ", " + dayCount
-        Accessible.description: Shell.tr2("Ctrl+Up or Ctrl+Down moves it", "Ctrl+上或Ctrl+下可移动")
+        Accessible.description: Display.text("Ctrl+Up or Ctrl+Down moves it", "Ctrl+上或Ctrl+下可移动")
 
         Keys.onReturnPressed: categoryRow.clicked()
         Keys.onEnterPressed: categoryRow.clicked()
@@ -376,14 +376,14 @@ NorvaScaffold {
                 objectName: "category-rename-" + categoryRow.clientId
                 iconName: "edit"
                 iconColor: Theme.textPrimary
-                toolTip: Shell.tr2("Rename", "重命名")
+                toolTip: Display.text("Rename", "重命名")
                 onClicked: categoryRow.renamePressed()
             }
             NorvaIconButton {
                 objectName: "category-delete-" + categoryRow.clientId
                 iconName: "delete"
                 iconColor: Theme.textPrimary
-                toolTip: Shell.tr2("Delete", "删除")
+                toolTip: Display.text("Delete", "删除")
                 onClicked: categoryRow.deletePressed()
             }
         }

@@ -15,7 +15,7 @@ NorvaDialog {
     signal nameChosen(string name)
     signal canceled()
 
-    acceptText: Shell.tr2("Save", "保存")
+    acceptText: Display.text("Save", "保存")
     acceptEnabled: nameGiven
     contentHeight: field.implicitHeight + (fieldLabel !== "" ? 8 : 0)
 
@@ -31,7 +31,7 @@ NorvaDialog {
         y: dialog.fieldLabel !== "" ? 8 : 0
         width: dialog.availableWidth
         label: dialog.fieldLabel
-        hint: Shell.tr2("Category name", "分类名称")
+        hint: Display.text("Category name", "分类名称")
         clearable: true
         EnterKey.type: Qt.EnterKeyDone
         onAccepted: {

@@ -7,5 +7,5 @@ CategoryNameDialog {
 
     objectName: "rename-category-dialog"
     startName: currentName
-    fieldLabel: Shell.tr2("Categories", "分类")
+    fieldLabel: Display.text("Categories", "分类")
 }

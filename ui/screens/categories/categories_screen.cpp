@@ -4,8 +4,7 @@
 #include "navigation/router.h"
 #include "services/background_tasks.h"
 #include "services/providers.h"
-#include "shell/shell.h"
-#include "text/folded_text.h"
+#include "shell/display_state.h"
 #include "state/provider_container.h"
 #include "text/folded_text.h"
 

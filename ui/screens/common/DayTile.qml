@@ -110,7 +110,7 @@ AbstractButton {
             objectName: "day-tile-pin-" + tile.clientId
             iconName: "push_pin"
             iconColor: tile.pinned ? Theme.warning : Theme.textSecondary
-            toolTip: tile.pinned ? Shell.tr2("Unpin", "取消置顶") : Shell.tr2("Pin", "置顶")
+            toolTip: tile.pinned ? Display.text("Unpin", "取消置顶") : Display.text("Pin", "置顶")
             Accessible.checkable: true
             Accessible.checked: tile.pinned
             onClicked: tile.pinPressed()
@@ -122,8 +122,8 @@ AbstractButton {
             enabled: !tile.onWidget
             iconName: "widgets"
             iconColor: tile.onWidget ? Theme.accent : Theme.textSecondary
-            toolTip: tile.onWidget ? Shell.tr2("Showing on widget", "已显示在小组件")
-                                   : Shell.tr2("Show on widget", "显示在小组件")
+            toolTip: tile.onWidget ? Display.text("Showing on widget", "已显示在小组件")
+                                   : Display.text("Show on widget", "显示在小组件")
             onClicked: tile.widgetPressed()
         }
         NorvaText {

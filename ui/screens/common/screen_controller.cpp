@@ -1,7 +1,7 @@
 #include "screens/common/screen_controller.h"
 
 #include "days/civil_date.h"
-#include "shell/calendar.h"
+#include "shell/current_date.h"
 #include "shell/shown_language.h"
 
 namespace norva {

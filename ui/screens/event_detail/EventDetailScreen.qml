@@ -22,21 +22,21 @@ NorvaScaffold {
     }
 
     objectName: "event-detail-screen"
-    title: found ? detail.title : Shell.tr2("Home", "首页")
+    title: found ? detail.title : Display.text("Home", "首页")
 
     actions: [
         NorvaIconButton {
             objectName: "detail-edit"
             visible: screen.found
             iconName: "edit"
-            toolTip: Shell.tr2("Edit day", "编辑日子")
+            toolTip: Display.text("Edit day", "编辑日子")
             onClicked: AppRouter.push("/events/" + detail.clientId + "/edit")
         },
         NorvaIconButton {
             objectName: "detail-delete"
             visible: screen.found
             iconName: "delete"
-            toolTip: Shell.tr2("Delete", "删除")
+            toolTip: Display.text("Delete", "删除")
             onClicked: screen.askToDelete()
         }
     ]
@@ -78,8 +78,8 @@ NorvaScaffold {
             NorvaEmptyState {
                 width: missingPage.width
                 height: missingPage.height
-                message: Shell.tr2("That day is missing", "没有找到这个日子")
-                actionLabel: Shell.tr2("Home", "首页")
+                message: Display.text("That day is missing", "没有找到这个日子")
+                actionLabel: Display.text("Home", "首页")
                 action: () => AppRouter.go("/")
             }
         }
@@ -144,10 +144,10 @@ NorvaScaffold {
                         objectName: "detail-unit"
                         // The segments are named "segment-total" and "segment-ymd".
                         Layout.preferredWidth: Math.min(implicitWidth, parent.width)
-                        accessibleName: Shell.tr2("Count in", "计数方式")
+                        accessibleName: Display.text("Count in", "计数方式")
                         options: [
-                            { value: "total", text: Shell.tr2("Total days", "总天数") },
-                            { value: "ymd", text: Shell.tr2("Y/M/D", "年/月/日") }
+                            { value: "total", text: Display.text("Total days", "总天数") },
+                            { value: "ymd", text: Display.text("Y/M/D", "年/月/日") }
                         ]
                         currentValue: screen.unit
                         onActivated: value => { screen.unit = value }
@@ -194,19 +194,19 @@ NorvaScaffold {
                         Layout.topMargin: 4
                         iconName: "push_pin"
                         iconColor: detail.pinned ? Theme.warning : Theme.textSecondary
-                        text: detail.pinned ? Shell.tr2("Pin", "置顶") : ""
+                        text: detail.pinned ? Display.text("Pin", "置顶") : ""
                         buttonObjectName: "detail-pin-button"
-                        buttonText: detail.pinned ? Shell.tr2("Unpin", "取消置顶") : Shell.tr2("Pin", "置顶")
+                        buttonText: detail.pinned ? Display.text("Unpin", "取消置顶") : Display.text("Pin", "置顶")
                         onTriggered: detail.togglePin()
                     }
                     StateRow {
                         objectName: "detail-widget-row"
                         iconName: "widgets"
                         iconColor: detail.onWidget ? Theme.accent : Theme.textSecondary
-                        text: detail.onWidget ? Shell.tr2("Showing on widget", "已显示在小组件")
-                                              : Shell.tr2("Show on widget", "显示在小组件")
+                        text: detail.onWidget ? Display.text("Showing on widget", "已显示在小组件")
+                                              : Display.text("Show on widget", "显示在小组件")
                         buttonObjectName: "detail-widget-button"
-                        buttonText: Shell.tr2("Show on widget", "显示在小组件")
+                        buttonText: Display.text("Show on widget", "显示在小组件")
                         buttonEnabled: !detail.onWidget
                         onTriggered: detail.showOnWidget()
                     }
@@ -215,8 +215,8 @@ NorvaScaffold {
                         Layout.leftMargin: -12
                         variant: NorvaButton.Plain
                         iconName: "notifications_none"
-                        text: Shell.tr2("Reminder settings", "提醒设置")
-                        onClicked: snackBar.show(Shell.tr2("Reminders will be available in a later version",
+                        text: Display.text("Reminder settings", "提醒设置")
+                        onClicked: snackBar.show(Display.text("Reminders will be available in a later version",
                                                            "提醒将在后续版本开放"))
                     }
                     Item {
@@ -236,10 +236,10 @@ NorvaScaffold {
         id: deleteDialog
 
         objectName: "detail-delete-dialog"
-        title: Shell.tr2("Delete this day?", "删除这个日子？")
-        message: Shell.tr2("It will leave the list.", "删除后会从列表里去掉。")
-        acceptText: Shell.tr2("Delete", "删除")
-        rejectText: Shell.tr2("Cancel", "取消")
+        title: Display.text("Delete this day?", "删除这个日子？")
+        message: Display.text("It will leave the list.", "删除后会从列表里去掉。")
+        acceptText: Display.text("Delete", "删除")
+        rejectText: Display.text("Cancel", "取消")
         destructive: true
         onAccepted: detail.deleteConfirmed()
     }
@@ -305,7 +305,7 @@ NorvaScaffold {
         Accessible.role: Accessible.StaticText
         Accessible.name: unit === "total"
                          ? String(totalDays)
-                         : Shell.tr2(years + " years " + months + " months " + days + " days",
+                         : Display.text(years + " years " + months + " months " + days + " days",
                                      years + " 年 " + months + " 月 " + days + " 天")
 
         Row {
@@ -323,9 +323,9 @@ NorvaScaffold {
             }
             Repeater {
                 model: readout.unit === "ymd"
-                       ? [{ number: readout.years, unit: Shell.tr2("y", "年"), name: "years" },
-                          { number: readout.months, unit: Shell.tr2("m", "月"), name: "months" },
-                          { number: readout.days, unit: Shell.tr2("d", "天"), name: "days" }]
+                       ? [{ number: readout.years, unit: Display.text("y", "年"), name: "years" },
+                          { number: readout.months, unit: Display.text("m", "月"), name: "months" },
+                          { number: readout.days, unit: Display.text("d", "天"), name: "days" }]
                        : []
 
                 delegate: Item {

@@ -5,8 +5,8 @@
 #include "l10n/app_localizations.h"
 #include "navigation/router.h"
 #include "services/providers.h"
-#include "shell/calendar.h"
-#include "shell/shell.h"
+#include "shell/current_date.h"
+#include "shell/display_state.h"
 #include "shell/shown_language.h"
 #include "sync/sync_status.h"
 #include "widgets/widget_services.h"
@@ -46,7 +46,7 @@ EventDetailController::EventDetailController(const ScreenContext* context, QObje
 
 void EventDetailController::start() {
     connect(&context().language, &ShownLanguage::changed, this, &EventDetailController::rebuild);
-    connect(&context().calendar, &Calendar::todayChanged, this, &EventDetailController::rebuild);
+    connect(&context().calendar, &CurrentDate::todayChanged, this, &EventDetailController::rebuild);
     m_categoriesSubscription =
         container().listen(categoriesProvider, [this](const auto&, const auto& next) {
             m_categories = next.value.value_or(std::vector<Category>{});

@@ -79,7 +79,7 @@ ColumnLayout {
     }
     onUnitChanged: Qt.callLater(bringWheelInStep)
 
-    RepeatEditorRules {
+    RepeatEditorController {
         id: rules
 
         repeatOn: editor.repeatOn
@@ -92,14 +92,14 @@ ColumnLayout {
     NorvaSwitch {
         objectName: "anniversary-repeat"
         Layout.fillWidth: true
-        text: Shell.tr2("Repeat", "重复")
+        text: Display.text("Repeat", "重复")
         checked: editor.repeatOn
         onToggled: editor.repeatToggled(checked)
     }
 
     NorvaText {
         visible: editor.repeatOn
-        text: Shell.tr2("Repeat every", "按间隔重复")
+        text: Display.text("Repeat every", "按间隔重复")
         textStyle: "label"
     }
 
@@ -107,11 +107,11 @@ ColumnLayout {
         objectName: "anniversary-unit"
         visible: editor.repeatOn
         Layout.preferredWidth: Math.min(implicitWidth, editor.width)
-        accessibleName: Shell.tr2("Repeat every", "按间隔重复")
+        accessibleName: Display.text("Repeat every", "按间隔重复")
         options: [
-            { value: "day", text: Shell.tr2("days", "天") },
-            { value: "month", text: Shell.tr2("months", "月") },
-            { value: "year", text: Shell.tr2("years", "年") }
+            { value: "day", text: Display.text("days", "天") },
+            { value: "month", text: Display.text("months", "月") },
+            { value: "year", text: Display.text("years", "年") }
         ]
         currentValue: editor.unit
         onActivated: value => editor.unitChosen(value)
@@ -122,7 +122,7 @@ ColumnLayout {
         spacing: 12
 
         NorvaText {
-            text: Shell.tr2("Every", "每隔")
+            text: Display.text("Every", "每隔")
             textStyle: "body"
         }
         NorvaTextField {
@@ -138,7 +138,7 @@ ColumnLayout {
             }
             inputMethodHints: Qt.ImhDigitsOnly
             EnterKey.type: Qt.EnterKeyDone
-            Accessible.name: Shell.tr2("Every", "每隔")
+            Accessible.name: Display.text("Every", "每隔")
             Accessible.description: rules.errorText
             onTextEdited: {
                 editor.textEdited(text)
@@ -158,7 +158,7 @@ ColumnLayout {
             visible: editor.wide
             enabled: rules.canStepDown
             iconName: "remove"
-            toolTip: Shell.tr2("Every", "每隔")
+            toolTip: Display.text("Every", "每隔")
             onClicked: editor.step(-1)
         }
         NorvaIconButton {
@@ -166,7 +166,7 @@ ColumnLayout {
             visible: editor.wide
             enabled: rules.canStepUp
             iconName: "add"
-            toolTip: Shell.tr2("Every", "每隔")
+            toolTip: Display.text("Every", "每隔")
             onClicked: editor.step(1)
         }
         Tumbler {
@@ -185,7 +185,7 @@ ColumnLayout {
             visibleItemCount: 3
             model: shownCap
             wrap: false
-            Accessible.name: Shell.tr2("Every", "每隔")
+            Accessible.name: Display.text("Every", "每隔")
             Component.onCompleted: {
                 editor.movingWheel = true
                 shownCap = rules.cap

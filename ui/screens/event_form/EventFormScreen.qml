@@ -23,7 +23,7 @@ NorvaScaffold {
     }
 
     objectName: "event-form-screen"
-    title: form.editing ? Shell.tr2("Edit day", "编辑日子") : Shell.tr2("Add a day", "添加日子")
+    title: form.editing ? Display.text("Edit day", "编辑日子") : Display.text("Add a day", "添加日子")
     // Back, Esc and closing the window ask first while edits are unsaved.
     leaveGuard: form.hasUnsavedChanges ? askToDiscard : null
 
@@ -48,7 +48,7 @@ NorvaScaffold {
                 visible: form.editing
                 variant: NorvaButton.Plain
                 destructive: true
-                text: Shell.tr2("Delete", "删除")
+                text: Display.text("Delete", "删除")
                 onClicked: deleteDialog.open()
             }
             Item {
@@ -66,7 +66,7 @@ NorvaScaffold {
                     objectName: "form-save"
                     anchors.fill: parent
                     enabled: form.saveEnabled
-                    text: Shell.tr2("Save", "保存")
+                    text: Display.text("Save", "保存")
                     onClicked: form.save()
                 }
                 MouseArea {
@@ -121,8 +121,8 @@ NorvaScaffold {
             NorvaEmptyState {
                 width: missingPage.width
                 height: missingPage.height
-                message: Shell.tr2("That day is missing", "没有找到这个日子")
-                actionLabel: Shell.tr2("Home", "首页")
+                message: Display.text("That day is missing", "没有找到这个日子")
+                actionLabel: Display.text("Home", "首页")
                 action: () => AppRouter.go("/")
             }
         }
@@ -159,7 +159,7 @@ NorvaScaffold {
 
                 objectName: "form-title"
                 Layout.fillWidth: true
-                label: Shell.tr2("Title", "标题")
+                label: Display.text("Title", "标题")
                 clearable: true
                 text: form.title
                 EnterKey.type: Qt.EnterKeyDone
@@ -179,11 +179,11 @@ NorvaScaffold {
             NorvaSegmentedControl {
                 objectName: "form-kind"
                 Layout.preferredWidth: Math.min(implicitWidth, content.width)
-                accessibleName: Shell.tr2("Kind", "类型")
+                accessibleName: Display.text("Kind", "类型")
                 options: [
-                    { value: "countdown", text: Shell.tr2("Countdown", "倒数日") },
-                    { value: "countup", text: Shell.tr2("Count-up", "正数日") },
-                    { value: "anniversary", text: Shell.tr2("Anniversary", "纪念日") }
+                    { value: "countdown", text: Display.text("Countdown", "倒数日") },
+                    { value: "countup", text: Display.text("Count-up", "正数日") },
+                    { value: "anniversary", text: Display.text("Anniversary", "纪念日") }
                 ]
                 currentValue: form.kind
                 onActivated: value => form.setKind(value)
@@ -197,7 +197,7 @@ NorvaScaffold {
                 implicitHeight: 56
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
-                Accessible.name: Shell.tr2("Date", "日期") + " " + form.date
+                Accessible.name: Display.text("Date", "日期") + " " + form.date
                 onClicked: datePicker.openOn(form.date)
                 Keys.onReturnPressed: dateRow.clicked()
                 Keys.onEnterPressed: dateRow.clicked()
@@ -216,7 +216,7 @@ NorvaScaffold {
                         spacing: 2
 
                         NorvaText {
-                            text: Shell.tr2("Date", "日期")
+                            text: Display.text("Date", "日期")
                             textStyle: "caption"
                         }
                         NorvaText {
@@ -266,21 +266,21 @@ NorvaScaffold {
             NorvaSwitch {
                 objectName: "form-include-end"
                 Layout.fillWidth: true
-                text: Shell.tr2("Include the end date", "包含结束日")
+                text: Display.text("Include the end date", "包含结束日")
                 checked: form.includeEndDate
                 onToggled: form.setIncludeEndDate(checked)
             }
             NorvaSwitch {
                 objectName: "form-pin"
                 Layout.fillWidth: true
-                text: Shell.tr2("Pin", "置顶")
+                text: Display.text("Pin", "置顶")
                 checked: form.pinned
                 onToggled: form.setPinned(checked)
             }
 
             NorvaText {
                 Layout.topMargin: 8
-                text: Shell.tr2("Categories", "分类")
+                text: Display.text("Categories", "分类")
                 textStyle: "label"
             }
             Flow {
@@ -289,7 +289,7 @@ NorvaScaffold {
 
                 NorvaChip {
                     objectName: "form-category-none"
-                    text: Shell.tr2("No category", "不分类")
+                    text: Display.text("No category", "不分类")
                     selected: form.shownCategoryId === ""
                     onClicked: form.chooseCategory("")
                 }
@@ -308,7 +308,7 @@ NorvaScaffold {
                 NorvaChip {
                     objectName: "form-add-category"
                     iconName: "add"
-                    text: Shell.tr2("Add category", "添加分类")
+                    text: Display.text("Add category", "添加分类")
                     Accessible.checkable: false
                     onClicked: categoryDialog.open()
                 }
@@ -316,7 +316,7 @@ NorvaScaffold {
 
             NorvaText {
                 Layout.topMargin: 8
-                text: Shell.tr2("Cover", "封面")
+                text: Display.text("Cover", "封面")
                 textStyle: "label"
             }
             Flow {
@@ -331,7 +331,7 @@ NorvaScaffold {
 
                         required property var modelData
 
-                        readonly property string name: Covers.label(modelData.id, Shell.chinese)
+                        readonly property string name: Covers.label(modelData.id, Display.chinese)
 
                         objectName: "cover-" + modelData.id
                         implicitWidth: 56
@@ -366,7 +366,7 @@ NorvaScaffold {
                 objectName: "form-photo-note"
                 Layout.fillWidth: true
                 visible: form.coverId === "localPhoto"
-                text: Shell.tr2("Local photo comes later. This cover is saved for now.",
+                text: Display.text("Local photo comes later. This cover is saved for now.",
                                 "本地照片稍后支持，先记下这个封面。")
                 textStyle: "caption"
                 wrapMode: Text.Wrap
@@ -400,10 +400,10 @@ NorvaScaffold {
         id: deleteDialog
 
         objectName: "form-delete-dialog"
-        title: Shell.tr2("Delete this day?", "删除这个日子？")
-        message: Shell.tr2("It will leave the list.", "删除后会从列表里去掉。")
-        acceptText: Shell.tr2("Delete", "删除")
-        rejectText: Shell.tr2("Cancel", "取消")
+        title: Display.text("Delete this day?", "删除这个日子？")
+        message: Display.text("It will leave the list.", "删除后会从列表里去掉。")
+        acceptText: Display.text("Delete", "删除")
+        rejectText: Display.text("Cancel", "取消")
         destructive: true
         onAccepted: form.deleteConfirmed()
     }
@@ -412,10 +412,10 @@ NorvaScaffold {
         id: discardDialog
 
         objectName: "form-discard-dialog"
-        title: Shell.tr2("Discard your changes?", "放弃所做的更改？")
-        message: Shell.tr2("The changes to this day are not saved.", "这个日子的更改还没有保存。")
-        acceptText: Shell.tr2("Discard", "放弃")
-        rejectText: Shell.tr2("Keep editing", "继续编辑")
+        title: Display.text("Discard your changes?", "放弃所做的更改？")
+        message: Display.text("The changes to this day are not saved.", "这个日子的更改还没有保存。")
+        acceptText: Display.text("Discard", "放弃")
+        rejectText: Display.text("Keep editing", "继续编辑")
         destructive: true
         onAccepted: {
             const proceed = screen.afterDiscard
@@ -455,7 +455,7 @@ NorvaScaffold {
 
             x: 16
             y: -implicitHeight / 2
-            text: Shell.tr2("Note", "备注")
+            text: Display.text("Note", "备注")
             textStyle: "caption"
             color: noteArea.activeFocus ? Theme.accent : Theme.textMuted
         }
@@ -478,7 +478,7 @@ NorvaScaffold {
                 selectedTextColor: Theme.onAccent
                 wrapMode: TextEdit.Wrap
                 background: null
-                Accessible.name: Shell.tr2("Note", "备注")
+                Accessible.name: Display.text("Note", "备注")
                 onTextChanged: {
                     if (text !== form.note) {
                         form.setNote(text)
@@ -495,7 +495,7 @@ NorvaScaffold {
             visible: noteArea.text.length > 0
             iconName: "close"
             iconColor: Theme.textSecondary
-            toolTip: Shell.tr2("Clear", "清除")
+            toolTip: Display.text("Clear", "清除")
             onClicked: {
                 noteArea.clear()
                 noteArea.forceActiveFocus()

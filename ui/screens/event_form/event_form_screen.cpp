@@ -3,17 +3,16 @@
 #include "actions/category_actions.h"
 #include "actions/event_actions.h"
 #include "covers/norva_cover.h"
-#include "screens/event_form/anniversary_repeat_editor.h"
-#include "services/background_tasks.h"
 #include "data/secure_uuid_source.h"
 #include "days/errors.h"
 #include "l10n/app_localizations.h"
 #include "navigation/router.h"
-#include "screens/event_form/anniversary_repeat_editor.h"
-#include "screens/event_form/repeat_editor_rules.h"
+#include "screens/event_form/repeat_editor_controller.h"
+#include "screens/event_form/repeat_interval_rules.h"
+#include "services/background_tasks.h"
 #include "services/providers.h"
-#include "shell/calendar.h"
-#include "shell/shell.h"
+#include "shell/current_date.h"
+#include "shell/display_state.h"
 #include "shell/shown_language.h"
 #include "sync/clock.h"
 
@@ -54,7 +53,7 @@ EventFormController::EventFormController(const ScreenContext* context, QObject* 
 void EventFormController::start() {
     // Texts set from the last save (the error line) follow on the next one.
     connect(&context().language, &ShownLanguage::changed, this, &EventFormController::changed);
-    connect(&context().calendar, &Calendar::todayChanged, this, &EventFormController::changed);
+    connect(&context().calendar, &CurrentDate::todayChanged, this, &EventFormController::changed);
     m_values.date = ScreenController::today();
     // A new day starts in the category the home screen shows.
     m_values.categoryId = container().read(homeCategoryFilterProvider);
@@ -173,7 +172,7 @@ QString EventFormController::shownCategoryId() const {
 
 bool EventFormController::intervalBlocksSave() const {
     return m_values.kind == EventType::anniversary && m_values.repeatOn &&
-           !repeatIntervalOrNull(m_values.intervalText, m_values.unit);
+           !parsedRepeatInterval(m_values.intervalText, m_values.unit);
 }
 
 void EventFormController::edit(const std::function<void(Values&)>& change, bool clearsError) {
@@ -325,7 +324,7 @@ QCoro::Task<EventFormController::SaveOutcome> EventFormController::saveDay() {
         .includeEndDate = m_values.includeEndDate,
         .anniversaryFreq = repeats ? std::optional(m_values.unit) : std::nullopt,
         .anniversaryInterval =
-            repeats ? repeatIntervalOrNull(m_values.intervalText, m_values.unit) : std::nullopt,
+            repeats ? parsedRepeatInterval(m_values.intervalText, m_values.unit) : std::nullopt,
         .pinned = m_values.pinned,
         .theme = norvaThemeWithCover(stored ? stored->theme() : m_theme, m_values.coverId),
         .reminder = stored ? stored->reminder() : m_reminder,

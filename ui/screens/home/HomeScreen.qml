@@ -17,20 +17,20 @@ NorvaScaffold {
                                    || controller.listState === HomeScreenController.Tiles
 
     objectName: "home-screen"
-    title: Shell.tr2("Home", "首页")
+    title: Display.text("Home", "首页")
     navigationIndex: 0
 
     actions: [
         NorvaIconButton {
             objectName: "home-search"
             iconName: "search"
-            toolTip: Shell.tr2("Search", "搜索")
+            toolTip: Display.text("Search", "搜索")
             onClicked: AppRouter.push("/search")
         },
         NorvaIconButton {
             objectName: "home-settings"
             iconName: "settings"
-            toolTip: Shell.tr2("Settings", "设置")
+            toolTip: Display.text("Settings", "设置")
             onClicked: AppRouter.push("/settings")
         }
     ]
@@ -42,7 +42,7 @@ NorvaScaffold {
         visible: controller.listState !== HomeScreenController.Empty
         implicitHeight: 56
         iconName: "add"
-        text: Shell.tr2("Add a day", "添加日子")
+        text: Display.text("Add a day", "添加日子")
         onClicked: AppRouter.push("/events/new")
 
         background: Rectangle {
@@ -155,7 +155,7 @@ NorvaScaffold {
                 NorvaChip {
                     objectName: "home-filter-all"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: Shell.tr2("All", "全部")
+                    text: Display.text("All", "全部")
                     selected: controller.filter === ""
                     onClicked: controller.chooseCategory("")
                     onActiveFocusChanged: if (activeFocus) filters.reveal(this)
@@ -177,7 +177,7 @@ NorvaScaffold {
                 NorvaChip {
                     objectName: "home-manage-categories"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: Shell.tr2("Manage categories", "管理分类")
+                    text: Display.text("Manage categories", "管理分类")
                     iconName: "folder_open"
                     onClicked: AppRouter.push("/categories")
                     onActiveFocusChanged: if (activeFocus) filters.reveal(this)
@@ -200,7 +200,7 @@ NorvaScaffold {
                 running: controller.listState === HomeScreenController.Loading
                 visible: running
                 palette.dark: Theme.accent
-                Accessible.name: Shell.tr2("Loading", "正在载入")
+                Accessible.name: Display.text("Loading", "正在载入")
             }
 
             LoadFailure {
@@ -268,9 +268,9 @@ NorvaScaffold {
                     visible: controller.listState === HomeScreenController.Empty
                              || controller.listState === HomeScreenController.EmptyCategory
                     message: controller.listState === HomeScreenController.Empty
-                             ? Shell.tr2("No days yet — add one that matters", "还没有日子，添加一个重要的日子吧")
-                             : Shell.tr2("No days in this category", "这个分类里还没有日子")
-                    actionLabel: Shell.tr2("Add a day", "添加日子")
+                             ? Display.text("No days yet — add one that matters", "还没有日子，添加一个重要的日子吧")
+                             : Display.text("No days in this category", "这个分类里还没有日子")
+                    actionLabel: Display.text("Add a day", "添加日子")
                     action: () => AppRouter.push("/events/new")
                 }
             }

@@ -3,7 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "screens/common/day_tile_actions.h"
 #include "services/providers.h"
-#include "shell/shell.h"
+#include "shell/display_state.h"
 #include "shell/shown_language.h"
 #include "state/provider_container.h"
 #include "sync/sync_status.h"

@@ -18,7 +18,7 @@ NorvaScaffold {
                                    || controller.listState === SearchScreenController.Results
 
     objectName: "search-screen"
-    title: Shell.tr2("Search", "搜索")
+    title: Display.text("Search", "搜索")
     navigationIndex: 2
 
     Component.onCompleted: {
@@ -55,10 +55,10 @@ NorvaScaffold {
             Layout.topMargin: 12
             Layout.bottomMargin: 12
             leftPadding: 48
-            hint: Shell.tr2("Search days or categories", "搜索日子或分类")
+            hint: Display.text("Search days or categories", "搜索日子或分类")
             clearable: true
             EnterKey.type: Qt.EnterKeySearch
-            Accessible.name: Shell.tr2("Search", "搜索")
+            Accessible.name: Display.text("Search", "搜索")
             onTextEdited: controller.query = text
             onCleared: controller.query = ""
             // The results follow the typing already.
@@ -83,7 +83,7 @@ NorvaScaffold {
                 running: controller.listState === SearchScreenController.Loading
                 visible: running
                 palette.dark: Theme.accent
-                Accessible.name: Shell.tr2("Loading", "正在载入")
+                Accessible.name: Display.text("Loading", "正在载入")
             }
 
             LoadFailure {
@@ -137,8 +137,8 @@ NorvaScaffold {
                     width: list.width
                     height: list.height - list.topMargin - list.bottomMargin
                     visible: controller.listState === SearchScreenController.NoDays
-                    message: Shell.tr2("No days yet — add one that matters", "还没有日子，添加一个重要的日子吧")
-                    actionLabel: Shell.tr2("Add a day", "添加日子")
+                    message: Display.text("No days yet — add one that matters", "还没有日子，添加一个重要的日子吧")
+                    actionLabel: Display.text("Add a day", "添加日子")
                     action: () => AppRouter.push("/events/new")
                 }
 
@@ -151,7 +151,7 @@ NorvaScaffold {
                     visible: controller.listState === SearchScreenController.NoMatch
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    text: Shell.tr2("No matching days", "没有匹配的日子")
+                    text: Display.text("No matching days", "没有匹配的日子")
                     textStyle: "body"
                 }
             }

@@ -33,7 +33,7 @@ NorvaBottomSheet {
     }
 
     objectName: "account-sheet"
-    title: linking ? Shell.tr2("Link email", "绑定邮箱") : Shell.tr2("Log in", "登录")
+    title: linking ? Display.text("Link email", "绑定邮箱") : Display.text("Log in", "登录")
     // Above an on-screen keyboard, where there is one.
     y: parent ? parent.height - height - Qt.inputMethod.keyboardRectangle.height : 0
 
@@ -62,7 +62,7 @@ NorvaBottomSheet {
 
             objectName: "account-email-field"
             Layout.fillWidth: true
-            label: Shell.tr2("Email", "邮箱")
+            label: Display.text("Email", "邮箱")
             text: sheet.initialEmail
             clearable: !logic.submitting
             errorText: logic.emailError
@@ -80,7 +80,7 @@ NorvaBottomSheet {
             objectName: "account-password-field"
             Layout.fillWidth: true
             rightPadding: 48
-            label: Shell.tr2("Password", "密码")
+            label: Display.text("Password", "密码")
             echoMode: hidden ? TextInput.Password : TextInput.Normal
             passwordCharacter: "•"
             errorText: logic.passwordError
@@ -109,7 +109,7 @@ NorvaBottomSheet {
             Layout.fillWidth: true
             visible: sheet.linking
             rightPadding: 48
-            label: Shell.tr2("Confirm password", "确认密码")
+            label: Display.text("Confirm password", "确认密码")
             echoMode: hidden ? TextInput.Password : TextInput.Normal
             passwordCharacter: "•"
             errorText: logic.confirmError
@@ -128,7 +128,7 @@ NorvaBottomSheet {
             objectName: "account-login-note"
             Layout.fillWidth: true
             visible: !sheet.linking
-            text: Shell.tr2("Logging into an existing account won’t bring over days from this guest session.",
+            text: Display.text("Logging into an existing account won’t bring over days from this guest session.",
                             "登录已有账号不会带上当前访客里的日子。")
             textStyle: "caption"
             color: Theme.textSecondary
@@ -153,7 +153,7 @@ NorvaBottomSheet {
                 objectName: "account-go-login"
                 Layout.fillWidth: true
                 enabled: !logic.submitting
-                text: Shell.tr2("Log in", "去登录")
+                text: Display.text("Log in", "去登录")
                 onClicked: logic.goLogin(emailField.text)
             }
             NorvaButton {
@@ -161,7 +161,7 @@ NorvaBottomSheet {
                 Layout.fillWidth: true
                 enabled: !logic.submitting
                 variant: NorvaButton.Outlined
-                text: Shell.tr2("Use another email", "换邮箱")
+                text: Display.text("Use another email", "换邮箱")
                 onClicked: {
                     emailField.clear()
                     logic.useAnotherEmail()
@@ -172,8 +172,8 @@ NorvaBottomSheet {
         NorvaButton {
             id: submitButton
 
-            readonly property string label: sheet.linking ? Shell.tr2("Link and continue", "绑定并继续")
-                                                          : Shell.tr2("Log in", "登录")
+            readonly property string label: sheet.linking ? Display.text("Link and continue", "绑定并继续")
+                                                          : Display.text("Log in", "登录")
 
             objectName: "account-submit"
             Layout.fillWidth: true
@@ -191,7 +191,7 @@ NorvaBottomSheet {
                 running: logic.submitting
                 visible: running
                 palette.dark: Theme.accent
-                Accessible.name: Shell.tr2("Working", "处理中")
+                Accessible.name: Display.text("Working", "处理中")
             }
         }
 
@@ -201,7 +201,7 @@ NorvaBottomSheet {
             visible: !sheet.linking
             enabled: !logic.submitting
             variant: NorvaButton.Plain
-            text: Shell.tr2("No account? Link email", "没有账号？绑定邮箱")
+            text: Display.text("No account? Link email", "没有账号？绑定邮箱")
             onClicked: logic.openLink(emailField.text)
         }
         NorvaButton {
@@ -209,7 +209,7 @@ NorvaBottomSheet {
             Layout.alignment: Qt.AlignHCenter
             enabled: !logic.submitting
             variant: NorvaButton.Plain
-            text: Shell.tr2("Cancel", "取消")
+            text: Display.text("Cancel", "取消")
             onClicked: sheet.close()
         }
     }
@@ -223,8 +223,8 @@ NorvaBottomSheet {
         y: (field.boxHeight - height) / 2
         iconName: field.echoMode === TextInput.Password ? "visibility" : "visibility_off"
         iconColor: Theme.textSecondary
-        toolTip: field.echoMode === TextInput.Password ? Shell.tr2("Show password", "显示密码")
-                                                       : Shell.tr2("Hide password", "隐藏密码")
+        toolTip: field.echoMode === TextInput.Password ? Display.text("Show password", "显示密码")
+                                                       : Display.text("Hide password", "隐藏密码")
         focusPolicy: Qt.TabFocus
         onClicked: field.hidden = !field.hidden
     }

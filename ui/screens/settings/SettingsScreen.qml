@@ -15,13 +15,13 @@ NorvaScaffold {
     readonly property bool renewing: controller.renewalNotice !== ""
 
     objectName: "settings-screen"
-    title: Shell.tr2("Settings", "设置")
+    title: Display.text("Settings", "设置")
     navigationIndex: 3
 
     SettingsScreenController {
         id: controller
 
-        onSignedOut: snackBar.show(Shell.tr2("Signed out", "已退出"))
+        onSignedOut: snackBar.show(Display.text("Signed out", "已退出"))
         onNotice: text => snackBar.show(text)
         onAccountSheetRequested: (mode, email) => {
             accountSheet.createObject(screen, { mode: mode, initialEmail: email }).open()
@@ -117,7 +117,7 @@ NorvaScaffold {
                 spacing: 12
 
                 Heading {
-                    text: Shell.tr2("Account", "账号")
+                    text: Display.text("Account", "账号")
                 }
                 NorvaNoticeBanner {
                     objectName: "settings-renewal-notice"
@@ -139,8 +139,8 @@ NorvaScaffold {
                     Layout.fillWidth: true
                     visible: !screen.renewing
                     text: controller.signedIn
-                          ? Shell.tr2("Signed in — sync across devices", "已登录 — 可在多台设备同步")
-                          : Shell.tr2("You’re a guest. Link an email to sync across devices.",
+                          ? Display.text("Signed in — sync across devices", "已登录 — 可在多台设备同步")
+                          : Display.text("You’re a guest. Link an email to sync across devices.",
                                       "当前为访客。绑定邮箱后可在多台设备同步。")
                     textStyle: "body"
                     color: Theme.textSecondary
@@ -153,14 +153,14 @@ NorvaScaffold {
                     NorvaButton {
                         objectName: "settings-link-email"
                         visible: !controller.signedIn && !screen.renewing
-                        text: Shell.tr2("Link email", "绑定邮箱")
+                        text: Display.text("Link email", "绑定邮箱")
                         onClicked: controller.openLinkSheet()
                     }
                     NorvaButton {
                         objectName: "settings-log-in"
                         visible: !controller.signedIn || screen.renewing
                         variant: screen.renewing ? NorvaButton.Filled : NorvaButton.Outlined
-                        text: Shell.tr2("Log in", "登录已有账号")
+                        text: Display.text("Log in", "登录已有账号")
                         onClicked: controller.openLoginSheet()
                     }
                     NorvaButton {
@@ -168,26 +168,26 @@ NorvaScaffold {
                         visible: controller.signedIn || screen.renewing
                         enabled: !controller.accountBusy
                         variant: NorvaButton.Outlined
-                        text: Shell.tr2("Log out", "退出登录")
+                        text: Display.text("Log out", "退出登录")
                         onClicked: controller.logout()
                     }
                 }
             }
 
             Heading {
-                text: Shell.tr2("Language", "语言")
+                text: Display.text("Language", "语言")
             }
             NorvaSegmentedControl {
                 objectName: "settings-language"
                 Layout.fillWidth: true
-                accessibleName: Shell.tr2("Language", "语言")
+                accessibleName: Display.text("Language", "语言")
                 options: [
-                    { value: "system", text: Shell.tr2("Follow system", "跟随系统") },
-                    { value: "zh-CN", text: Shell.tr2("Chinese", "简体中文") },
+                    { value: "system", text: Display.text("Follow system", "跟随系统") },
+                    { value: "zh-CN", text: Display.text("Chinese", "简体中文") },
                     { value: "en", text: "English" }
                 ]
                 currentValue: controller.language
-                onActivated: value => Shell.setLanguage(value)
+                onActivated: value => Display.setLanguage(value)
             }
 
             NorvaNoticeBanner {
@@ -211,7 +211,7 @@ NorvaScaffold {
 
             LinkRow {
                 objectName: "settings-manage-categories"
-                text: Shell.tr2("Manage categories", "管理分类")
+                text: Display.text("Manage categories", "管理分类")
                 onClicked: AppRouter.push("/categories")
             }
 
@@ -225,35 +225,35 @@ NorvaScaffold {
             }
 
             Heading {
-                text: Shell.tr2("Appearance", "外观")
+                text: Display.text("Appearance", "外观")
             }
             NorvaSegmentedControl {
                 objectName: "settings-appearance"
                 Layout.fillWidth: true
-                accessibleName: Shell.tr2("Appearance", "外观")
+                accessibleName: Display.text("Appearance", "外观")
                 options: [
-                    { value: "system", text: Shell.tr2("Follow system", "跟随系统") },
-                    { value: "light", text: Shell.tr2("Light", "浅色") },
-                    { value: "dark", text: Shell.tr2("Dark", "深色") }
+                    { value: "system", text: Display.text("Follow system", "跟随系统") },
+                    { value: "light", text: Display.text("Light", "浅色") },
+                    { value: "dark", text: Display.text("Dark", "深色") }
                 ]
                 currentValue: controller.appearance
-                onActivated: value => Shell.setAppearance(value)
+                onActivated: value => Display.setAppearance(value)
             }
 
             Heading {
-                text: Shell.tr2("Home screen widgets", "桌面小组件")
+                text: Display.text("Home screen widgets", "桌面小组件")
             }
             NorvaText {
                 objectName: "settings-widget-help"
                 Layout.fillWidth: true
-                text: Shell.tr2("Pick a day in the app, or pin it for the widget. Then add the Norva widget from the system widget gallery to the home screen or desktop. A tap opens that day’s detail.",
+                text: Display.text("Pick a day in the app, or pin it for the widget. Then add the Norva widget from the system widget gallery to the home screen or desktop. A tap opens that day’s detail.",
                                 "先在应用里选一个日子，或置顶给小组件。再到系统的小组件库把它加到主屏幕或桌面。点按后会打开这个日子的详情。")
                 textStyle: "body"
                 wrapMode: Text.Wrap
             }
             LinkRow {
                 objectName: "settings-pick-a-day"
-                text: Shell.tr2("Pick a day on Home", "去首页选日子")
+                text: Display.text("Pick a day on Home", "去首页选日子")
                 onClicked: AppRouter.go("/")
             }
 

@@ -2,7 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "services/providers.h"
-#include "shell/shell.h"
+#include "shell/display_state.h"
 #include "shell/shown_language.h"
 #include "state/provider_container.h"
 

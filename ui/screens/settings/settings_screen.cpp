@@ -4,7 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "services/providers.h"
 #include "settings/device_settings.h"
-#include "shell/shell.h"
+#include "shell/display_state.h"
 #include "shell/shown_language.h"
 #include "state/provider_container.h"
 #include "sync/coordinator.h"

@@ -6,7 +6,7 @@
 #include "screens/event_detail/event_detail_screen.h"
 #include "services/providers.h"
 #include "shared_data_folder.h"
-#include "shell/calendar.h"
+#include "shell/current_date.h"
 #include "support/app_qml_window.h"
 #include "support/event_builder.h"
 #include "support/file_content.h"

@@ -1,4 +1,4 @@
-#include "screens/event_form/anniversary_repeat_editor.h"
+#include "screens/event_form/repeat_interval_rules.h"
 
 #include "days/anniversary_interval.h"
 #include "days/date_math.h"
@@ -18,7 +18,7 @@ constexpr std::size_t longestInterval = 9;
 
 } // namespace
 
-std::optional<int> repeatIntervalOrNull(std::string_view text, AnniversaryFreq unit) {
+std::optional<int> parsedRepeatInterval(std::string_view text, AnniversaryFreq unit) {
     if (text.empty() || text.size() > longestInterval ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
@@ -40,7 +40,7 @@ std::string repeatIntervalMessage(const AppLocalizations& texts, AnniversaryFreq
 }
 
 std::optional<int> steppedRepeatInterval(std::string_view text, AnniversaryFreq unit, int step) {
-    const std::optional<int> interval = repeatIntervalOrNull(text, unit);
+    const std::optional<int> interval = parsedRepeatInterval(text, unit);
     if (!interval) {
         return std::nullopt;
     }
@@ -57,7 +57,7 @@ std::optional<CivilDate> repeatPreviewDate(bool repeatOn, AnniversaryFreq unit,
     if (!repeatOn) {
         return anchor;
     }
-    const std::optional<int> interval = repeatIntervalOrNull(intervalText, unit);
+    const std::optional<int> interval = parsedRepeatInterval(intervalText, unit);
     if (!interval) {
         return std::nullopt;
     }

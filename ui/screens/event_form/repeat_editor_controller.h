@@ -12,7 +12,7 @@ namespace norva {
 // What the repeat editor shows for the values the form passes in: whether
 // the interval text is valid for the unit, its cap and error line, which
 // step buttons work and the next-date line, in the shown language.
-class RepeatEditorRules : public ScreenController {
+class RepeatEditorController : public ScreenController {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool repeatOn READ repeatOn WRITE setRepeatOn NOTIFY changed)
@@ -36,7 +36,8 @@ class RepeatEditorRules : public ScreenController {
 
 public:
     // Made by QML without a context, it takes its engine's.
-    explicit RepeatEditorRules(const ScreenContext* context = nullptr, QObject* parent = nullptr);
+    explicit RepeatEditorController(const ScreenContext* context = nullptr,
+                                    QObject* parent = nullptr);
 
     bool repeatOn() const { return m_repeatOn; }
     void setRepeatOn(bool on);

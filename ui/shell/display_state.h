@@ -22,12 +22,12 @@ namespace norva {
 // both following the user's choices live. The app makes one and lends it to
 // its QML engine before the first screen loads.
 //
-// QML reaches it through the Shell singleton of the module, whose tr2 is a
+// QML reaches it through the Display singleton of the module, whose text() is a
 // QML function: a binding follows the properties a function reads, but not
 // what a C++ method reads.
-class Shell : public QObject, public AppSingleton<Shell> {
+class DisplayState : public QObject, public AppSingleton<DisplayState> {
     Q_OBJECT
-    QML_NAMED_ELEMENT(ShellState)
+    QML_NAMED_ELEMENT(DisplayState)
     QML_SINGLETON
     Q_PROPERTY(bool chinese READ chinese NOTIFY languageChanged)
     Q_PROPERTY(QString localeName READ localeName NOTIFY languageChanged)
@@ -37,8 +37,8 @@ class Shell : public QObject, public AppSingleton<Shell> {
 
 public:
     // The device's locales decide the language while the user chose none.
-    Shell(state::ProviderContainer& container, std::vector<NorvaLocale> deviceLocales);
-    ~Shell() override;
+    DisplayState(state::ProviderContainer& container, std::vector<NorvaLocale> deviceLocales);
+    ~DisplayState() override;
 
     // The text holder of the shown locale.
     const AppLocalizations& texts() const { return m_shownLanguage.texts(); }

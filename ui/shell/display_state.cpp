@@ -1,4 +1,4 @@
-#include "shell/shell.h"
+#include "shell/display_state.h"
 
 #include "services/background_tasks.h"
 #include "services/providers.h"
@@ -24,7 +24,8 @@ std::optional<Value> memberNamed(const QString& name, const std::array<Value, co
 
 } // namespace
 
-Shell::Shell(state::ProviderContainer& container, std::vector<NorvaLocale> deviceLocales)
+DisplayState::DisplayState(state::ProviderContainer& container,
+                           std::vector<NorvaLocale> deviceLocales)
     : m_deviceLocales(std::move(deviceLocales))
     , m_appearance(container.read(appearanceProvider))
     , m_language(container.read(languageProvider))
@@ -41,13 +42,13 @@ Shell::Shell(state::ProviderContainer& container, std::vector<NorvaLocale> devic
     });
 }
 
-Shell::~Shell() = default;
+DisplayState::~DisplayState() = default;
 
-QString Shell::appearance() const {
+QString DisplayState::appearance() const {
     return QString::fromLatin1(wireName(m_appearance->shown()));
 }
 
-Brightness Shell::brightness() const {
+Brightness DisplayState::brightness() const {
     switch (m_appearance->shown()) {
     case AppearanceMode::light:
         return Brightness::light;
@@ -59,7 +60,7 @@ Brightness Shell::brightness() const {
     return m_platform.dark() ? Brightness::dark : Brightness::light;
 }
 
-void Shell::setAppearance(const QString& mode) {
+void DisplayState::setAppearance(const QString& mode) {
     const auto chosen = memberNamed(
         mode, std::array{AppearanceMode::system, AppearanceMode::light, AppearanceMode::dark});
     if (!chosen) {
@@ -71,7 +72,7 @@ void Shell::setAppearance(const QString& mode) {
     startInBackground(m_appearance->setAppearance(*chosen), "Changing the appearance");
 }
 
-void Shell::setLanguage(const QString& language) {
+void DisplayState::setLanguage(const QString& language) {
     const auto chosen =
         memberNamed(language, std::array{LanguageOverride::system, LanguageOverride::zhCN,
                                          LanguageOverride::en});
@@ -82,7 +83,7 @@ void Shell::setLanguage(const QString& language) {
     startInBackground(m_language->setOverride(*chosen), "Changing the language");
 }
 
-std::unique_ptr<AppLocalizations> Shell::textsToShow() const {
+std::unique_ptr<AppLocalizations> DisplayState::textsToShow() const {
     return AppLocalizationsLoader::load(shownNorvaLocale(m_language->shown(), m_deviceLocales));
 }
 

@@ -1,9 +1,9 @@
-#include "screens/event_form/repeat_editor_rules.h"
+#include "screens/event_form/repeat_editor_controller.h"
 
 #include "days/civil_date.h"
 #include "days/errors.h"
-#include "screens/event_form/anniversary_repeat_editor.h"
-#include "shell/shell.h"
+#include "screens/event_form/repeat_interval_rules.h"
+#include "shell/display_state.h"
 #include "shell/shown_language.h"
 
 #include <optional>
@@ -32,27 +32,27 @@ AnniversaryFreq repeatUnitFrom(const QString& unit) {
     }
 }
 
-RepeatEditorRules::RepeatEditorRules(const ScreenContext* context, QObject* parent)
+RepeatEditorController::RepeatEditorController(const ScreenContext* context, QObject* parent)
     : ScreenController(context, parent) {
     startWhenGiven();
 }
 
-void RepeatEditorRules::start() {
-    connect(&context().language, &ShownLanguage::changed, this, &RepeatEditorRules::changed);
+void RepeatEditorController::start() {
+    connect(&context().language, &ShownLanguage::changed, this, &RepeatEditorController::changed);
 }
 
-void RepeatEditorRules::setRepeatOn(bool on) {
+void RepeatEditorController::setRepeatOn(bool on) {
     if (on != m_repeatOn) {
         m_repeatOn = on;
         emit changed();
     }
 }
 
-QString RepeatEditorRules::unit() const {
+QString RepeatEditorController::unit() const {
     return QString::fromLatin1(wireName(m_unit));
 }
 
-void RepeatEditorRules::setUnit(const QString& unit) {
+void RepeatEditorController::setUnit(const QString& unit) {
     const AnniversaryFreq next = repeatUnitFrom(unit);
     if (next != m_unit) {
         m_unit = next;
@@ -60,47 +60,47 @@ void RepeatEditorRules::setUnit(const QString& unit) {
     }
 }
 
-void RepeatEditorRules::setIntervalText(const QString& text) {
+void RepeatEditorController::setIntervalText(const QString& text) {
     if (text != m_intervalText) {
         m_intervalText = text;
         emit changed();
     }
 }
 
-void RepeatEditorRules::setAnchorDate(const QString& date) {
+void RepeatEditorController::setAnchorDate(const QString& date) {
     if (date != m_anchorDate) {
         m_anchorDate = date;
         emit changed();
     }
 }
 
-void RepeatEditorRules::setToday(const QString& date) {
+void RepeatEditorController::setToday(const QString& date) {
     if (date != m_today) {
         m_today = date;
         emit changed();
     }
 }
 
-int RepeatEditorRules::interval() const {
+int RepeatEditorController::interval() const {
     return intervalOf(m_intervalText);
 }
 
-int RepeatEditorRules::intervalOf(const QString& text) const {
-    return repeatIntervalOrNull(text.toStdString(), m_unit).value_or(0);
+int RepeatEditorController::intervalOf(const QString& text) const {
+    return parsedRepeatInterval(text.toStdString(), m_unit).value_or(0);
 }
 
-QString RepeatEditorRules::errorText() const {
+QString RepeatEditorController::errorText() const {
     if (valid()) {
         return {};
     }
     return QString::fromStdString(repeatIntervalMessage(texts(), m_unit));
 }
 
-int RepeatEditorRules::stepped(int step) const {
+int RepeatEditorController::stepped(int step) const {
     return steppedRepeatInterval(m_intervalText.toStdString(), m_unit, step).value_or(0);
 }
 
-QString RepeatEditorRules::nextText() const {
+QString RepeatEditorController::nextText() const {
     const std::optional<CivilDate> anchor = dateFrom(m_anchorDate);
     const std::optional<CivilDate> today = dateFrom(m_today);
     if (!anchor || !today) {

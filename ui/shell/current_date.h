@@ -18,7 +18,7 @@ class CivilDate;
 // machine that wakes on a later day), and moves the container's today on a
 // new date, which has the day list read and counted again. The screens and
 // the widget's snapshot all take today from it.
-class Calendar : public QObject {
+class CurrentDate : public QObject {
     Q_OBJECT
     // YYYY-MM-DD.
     Q_PROPERTY(QString today READ todayText NOTIFY todayChanged)
@@ -27,8 +27,8 @@ public:
     // The device's date in the app; a fixed one in tests.
     using TodaySource = std::function<CivilDate()>;
 
-    Calendar(state::ProviderContainer& container, TodaySource todaySource);
-    ~Calendar() override;
+    CurrentDate(state::ProviderContainer& container, TodaySource todaySource);
+    ~CurrentDate() override;
 
     CivilDate today() const;
     QString todayText() const;

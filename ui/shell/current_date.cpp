@@ -1,4 +1,4 @@
-#include "shell/calendar.h"
+#include "shell/current_date.h"
 
 #include "days/civil_date.h"
 #include "services/providers.h"
@@ -14,14 +14,14 @@ constexpr int minute = 60 * 1000;
 
 } // namespace
 
-Calendar::Calendar(state::ProviderContainer& container, TodaySource todaySource)
+CurrentDate::CurrentDate(state::ProviderContainer& container, TodaySource todaySource)
     : m_container(container)
     , m_todaySource(std::move(todaySource)) {
     check();
     // A timer sleeps with the machine: the first tick after waking notices
     // the new day, and activation usually notices it sooner.
     m_minutes.setInterval(minute);
-    connect(&m_minutes, &QTimer::timeout, this, &Calendar::check);
+    connect(&m_minutes, &QTimer::timeout, this, &CurrentDate::check);
     m_minutes.start();
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(gui, &QGuiApplication::applicationStateChanged, this,
@@ -33,17 +33,17 @@ Calendar::Calendar(state::ProviderContainer& container, TodaySource todaySource)
     }
 }
 
-Calendar::~Calendar() = default;
+CurrentDate::~CurrentDate() = default;
 
-CivilDate Calendar::today() const {
+CivilDate CurrentDate::today() const {
     return m_container.read(todayProvider);
 }
 
-QString Calendar::todayText() const {
+QString CurrentDate::todayText() const {
     return QString::fromStdString(today().toIso());
 }
 
-void Calendar::check() {
+void CurrentDate::check() {
     const CivilDate now = m_todaySource();
     if (now == today()) {
         return;

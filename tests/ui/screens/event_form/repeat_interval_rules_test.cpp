@@ -1,5 +1,5 @@
 #include "l10n/app_localizations.h"
-#include "screens/event_form/anniversary_repeat_editor.h"
+#include "screens/event_form/repeat_interval_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,9 @@ const IntervalCase intervals[] = {
     {"\xef\xbc\x91", AnniversaryFreq::day, std::nullopt},
 };
 
-TEST(RepeatIntervalOrNull, TakesOnlyWholeNumbersWithinTheUnitsCap) {
+TEST(ParsedRepeatInterval, TakesOnlyWholeNumbersWithinTheUnitsCap) {
     for (const IntervalCase& c : intervals) {
-        EXPECT_EQ(repeatIntervalOrNull(c.text, c.unit), c.interval)
+        EXPECT_EQ(parsedRepeatInterval(c.text, c.unit), c.interval)
             << '"' << c.text << "\" " << wireName(c.unit);
     }
 }

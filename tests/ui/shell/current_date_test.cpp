@@ -1,6 +1,6 @@
 #include "days/civil_date.h"
 #include "services/providers.h"
-#include "shell/calendar.h"
+#include "shell/current_date.h"
 #include "support/run_task.h"
 #include "ui/screens/home/home_services.h"
 
@@ -11,13 +11,13 @@
 namespace norva {
 namespace {
 
-TEST(CalendarTest, ANewDateHasTheDayListCountedAgainAndAnUnchangedOneDoesNot) {
+TEST(CurrentDateTest, ANewDateHasTheDayListCountedAgainAndAnUnchangedOneDoesNot) {
     testing::HomeServices services;
     state::ProviderContainer& container = services.app.container();
     testing::runTask(container.future(eventsProvider));
     CivilDate clock(2025, 1, 10);
-    Calendar calendar(container, [&clock] { return clock; });
-    QSignalSpy changes(&calendar, &Calendar::todayChanged);
+    CurrentDate calendar(container, [&clock] { return clock; });
+    QSignalSpy changes(&calendar, &CurrentDate::todayChanged);
     int reloads = 0;
     const Subscription listening =
         container.listen(eventsProvider, [&reloads](const auto&, const auto&) { ++reloads; });

@@ -17,7 +17,7 @@ class AppLocalizations;
 // The interval the typed text means for the unit: a whole decimal number
 // from 1 to the unit's cap. Empty text, anything but digits and numbers out
 // of range give none.
-std::optional<int> repeatIntervalOrNull(std::string_view text, AnniversaryFreq unit);
+std::optional<int> parsedRepeatInterval(std::string_view text, AnniversaryFreq unit);
 
 // "Enter a whole number from 1 to <cap>" in the shown language.
 std::string repeatIntervalMessage(const AppLocalizations& texts, AnniversaryFreq unit);
