@@ -32,11 +32,10 @@ AppServices::AppServices(AppStartOptions options)
                        : std::nullopt,
                    std::move(options.miniWindow))
     , m_bridge(
-          m_events, m_pins, &m_categories,
-          [this] { return m_container.read(todayProvider); },
+          m_events, m_pins, &m_categories, [this] { return m_container.read(todayProvider); },
           [this](const std::optional<Event>& day, const CivilDate& today) {
-                   return widgetSnapshotCopy(day, today, m_settings);
-               })
+              return widgetSnapshotCopy(day, today, m_settings);
+          })
     , m_syncBaseUrl(NorvaApi::staging(options.arguments))
     , m_transport(QUrl(QString::fromStdString(m_syncBaseUrl)))
     , m_syncStore(*m_database, m_categories, m_events)

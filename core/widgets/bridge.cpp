@@ -2,8 +2,8 @@
 
 #include "days/errors.h"
 #include "days/event_span.h"
-#include "services/background_tasks.h"
 #include "l10n/app_localizations.h"
+#include "services/background_tasks.h"
 
 namespace norva {
 

@@ -44,7 +44,9 @@ namespace {
 // fragment, no control character (a decoded "%09" or "%0A") and no blank at
 // either end, which reading the route again would trim away.
 bool isEventId(std::string_view id) {
-    const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+    const auto isControl = [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    };
     return !id.empty() && id.find_first_of("/?#") == std::string_view::npos &&
            std::none_of(id.begin(), id.end(), isControl) && id.front() != ' ' && id.back() != ' ';
 }

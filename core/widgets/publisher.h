@@ -1,9 +1,9 @@
 #pragma once
 
 #include "days/repositories.h"
+#include "widget_snapshot/snapshot.h"
 #include "widgets/bridge.h"
 #include "widgets/host.h"
-#include "widget_snapshot/snapshot.h"
 
 #include <QCoroTask>
 #include <coroutine>

@@ -1,9 +1,9 @@
 #include "card_model.h"
 
+#include "covers/norva_cover_presets.h"
 #include "days/day_count.h"
 #include "days/day_number.h"
 #include "snapshot_text.h"
-#include "covers/norva_cover_presets.h"
 #include "widget_snapshot/snapshot_schema.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "days/json.h"
 #include "covers/norva_cover_presets.h"
+#include "days/json.h"
 
 #include <optional>
 #include <string>

@@ -5,7 +5,6 @@
 #include "days/event_span.h"
 #include "days/text.h"
 #include "l10n/app_localizations.h"
-#include "covers/norva_cover.h"
 #include "widget_snapshot/snapshot_schema.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "engine/binary_messenger.h"
 #include "engine/macos_menu_channel.h"
-#include "shell/macos_menu.h"
 #include "navigation/router.h"
+#include "shell/macos_menu.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>

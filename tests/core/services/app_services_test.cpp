@@ -45,7 +45,8 @@ TEST_F(AppServicesTest, KeepsTheDeviceIdAndTheSavedDaysForTheNextStart) {
 
     // A day saved the way the screens save it is on the database the next
     // start opens, with the same device.
-    app->container().read(eventRepositoryProvider)
+    app->container()
+        .read(eventRepositoryProvider)
         ->upsert(Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch")));
     const auto again = start("http://127.0.0.1:9");
     EXPECT_EQ(again->devicePublicId(), app->devicePublicId());

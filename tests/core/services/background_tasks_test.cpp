@@ -1,6 +1,6 @@
+#include "days/errors.h"
 #include "services/app_log.h"
 #include "services/background_tasks.h"
-#include "days/errors.h"
 #include "support/file_content.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"

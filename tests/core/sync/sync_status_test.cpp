@@ -16,10 +16,11 @@ using namespace std::chrono_literals;
 using testing::RecordedRequest;
 using testing::ScriptedResponse;
 
-const char* oldSessionBody = R"({"user":{"id":"u1","is_guest":true},)"
-                             R"("device":{"id":"d1","device_public_id":"pub","platform":"windows"},)"
-                             R"("tokens":{"access_token":"old-access","access_expires_in":3600,)"
-                             R"("refresh_token":"old-refresh","refresh_expires_in":60}})";
+const char* oldSessionBody =
+    R"({"user":{"id":"u1","is_guest":true},)"
+    R"("device":{"id":"d1","device_public_id":"pub","platform":"windows"},)"
+    R"("tokens":{"access_token":"old-access","access_expires_in":3600,)"
+    R"("refresh_token":"old-refresh","refresh_expires_in":60}})";
 const char* refreshedBody = R"({"tokens":{"access_token":"new-access","access_expires_in":3600,)"
                             R"("refresh_token":"new-refresh","refresh_expires_in":60}})";
 

@@ -2,7 +2,6 @@
 #include "screens/categories/categories_screen.h"
 #include "services/providers.h"
 #include "support/fixed_screen_context.h"
-#include "ui/screens/home/home_services.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
 #include "ui/screens/home/home_services.h"

@@ -4,9 +4,9 @@
 #include "screens/home/home_screen.h"
 #include "services/providers.h"
 #include "support/fixed_screen_context.h"
-#include "ui/screens/home/home_services.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
+#include "ui/screens/home/home_services.h"
 
 #include <gtest/gtest.h>
 
