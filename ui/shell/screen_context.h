@@ -12,12 +12,12 @@ class ProviderContainer;
 
 // What every screen's controller works with, handed to it once: the state
 // container of the running app, the language its texts are shown in, and
-// the calendar of today. The composition root makes one and lends it to the
+// today's date. The composition root makes one and lends it to the
 // QML engine that shows the screens; a controller made in C++ is given it.
 struct ScreenContext {
     state::ProviderContainer& container;
     ShownLanguage& language;
-    CurrentDate& calendar;
+    CurrentDate& currentDate;
 
     // Before the engine loads a screen.
     void lendTo(QQmlEngine& engine) const;

@@ -26,7 +26,7 @@ const AppLocalizations& ScreenController::texts() const {
 }
 
 CivilDate ScreenController::today() const {
-    return m_context->calendar.today();
+    return m_context->currentDate.today();
 }
 
 } // namespace norva

@@ -46,7 +46,7 @@ EventDetailController::EventDetailController(const ScreenContext* context, QObje
 
 void EventDetailController::start() {
     connect(&context().language, &ShownLanguage::changed, this, &EventDetailController::rebuild);
-    connect(&context().calendar, &CurrentDate::todayChanged, this, &EventDetailController::rebuild);
+    connect(&context().currentDate, &CurrentDate::todayChanged, this, &EventDetailController::rebuild);
     m_categoriesSubscription =
         container().listen(categoriesProvider, [this](const auto&, const auto& next) {
             m_categories = next.value.value_or(std::vector<Category>{});

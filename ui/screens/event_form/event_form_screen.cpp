@@ -53,7 +53,7 @@ EventFormController::EventFormController(const ScreenContext* context, QObject* 
 void EventFormController::start() {
     // Texts set from the last save (the error line) follow on the next one.
     connect(&context().language, &ShownLanguage::changed, this, &EventFormController::changed);
-    connect(&context().calendar, &CurrentDate::todayChanged, this, &EventFormController::changed);
+    connect(&context().currentDate, &CurrentDate::todayChanged, this, &EventFormController::changed);
     m_values.date = ScreenController::today();
     // A new day starts in the category the home screen shows.
     m_values.categoryId = container().read(homeCategoryFilterProvider);
