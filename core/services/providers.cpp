@@ -145,7 +145,7 @@ namespace {
 
 QCoro::Task<void> republishWidgets(state::ProviderContainer& container) {
     co_await container.read(widgetPublisherProvider)
-        ->request(WidgetPublisher::Reason::settingsChanged);
+        ->published(WidgetPublisher::Reason::settingsChanged);
 }
 
 } // namespace

@@ -52,9 +52,15 @@ WidgetPublisher::WidgetPublisher(WidgetBridge& bridge, WidgetHost& host,
 
 WidgetPublisher::~WidgetPublisher() {
     *m_alive = false;
+    // Whoever still waits goes on with nothing published rather than
+    // waiting for ever (and keeping its frame).
+    const std::vector<Waiter> waiting = std::move(m_waiters);
+    for (const Waiter& waiter : waiting) {
+        waiter.handle.resume();
+    }
 }
 
-QCoro::Task<WidgetSnapshot> WidgetPublisher::request(Reason reason) {
+std::uint64_t WidgetPublisher::request(Reason reason) {
     const std::uint64_t answering = m_ended + (m_publishing ? 2 : 1);
     m_queuedForced = m_queuedForced || !followsChanges(reason);
     m_queuedUnreadable = m_queuedUnreadable || reason == Reason::listUnreadable;
@@ -64,7 +70,16 @@ QCoro::Task<WidgetSnapshot> WidgetPublisher::request(Reason reason) {
             startSoon();
         }
     }
+    return answering;
+}
+
+QCoro::Task<WidgetSnapshot> WidgetPublisher::published(Reason reason) {
+    const std::uint64_t answering = request(reason);
+    const std::shared_ptr<bool> alive = m_alive;
     co_await Ended{*this, answering};
+    if (!*alive) {
+        co_return WidgetSnapshot{};
+    }
     if (m_lastFailure) {
         std::rethrow_exception(m_lastFailure);
     }

@@ -45,10 +45,13 @@ public:
     WidgetPublisher& operator=(const WidgetPublisher&) = delete;
     ~WidgetPublisher();
 
-    // Asks for a publication on the next turn of the event loop. May be
-    // dropped; awaited, it gives the snapshot of the publication that
-    // answered it and throws the programming error that ended that one.
-    QCoro::Task<WidgetSnapshot> request(Reason reason);
+    // Asks for a publication on the next turn of the event loop; returns
+    // the number of the publication that will answer it.
+    std::uint64_t request(Reason reason);
+    // Asks for one and gives the snapshot of the publication that answered
+    // it, or throws the failure that ended that one. When the publisher goes
+    // first, it ends with an empty snapshot: nothing was published.
+    QCoro::Task<WidgetSnapshot> published(Reason reason);
 
     bool idle() const { return !m_publishing && !m_queued; }
 

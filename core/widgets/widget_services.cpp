@@ -20,7 +20,7 @@ QCoro::Task<std::string> showOnWidgetAction(state::ProviderContainer& container,
             container.invalidate(widgetSelectionProvider);
         }
         published = co_await container.read(widgetPublisherProvider)
-                        ->request(WidgetPublisher::Reason::dayChosen);
+                        ->published(WidgetPublisher::Reason::dayChosen);
     } catch (const std::exception& error) {
         // Only a fault of the program gets here; the user still hears it
         // failed.
@@ -30,7 +30,8 @@ QCoro::Task<std::string> showOnWidgetAction(state::ProviderContainer& container,
 }
 
 QCoro::Task<void> widgetFollowsChange(state::ProviderContainer& container) {
-    co_await container.read(widgetPublisherProvider)->request(WidgetPublisher::Reason::daysChanged);
+    co_await container.read(widgetPublisherProvider)
+        ->published(WidgetPublisher::Reason::daysChanged);
 }
 
 } // namespace norva

@@ -70,7 +70,7 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
     m_deepLink = std::make_unique<WidgetDeepLink>(
         m_services->widgetHost(), *m_router,
         [publisher = &m_services->publisher()]() -> QCoro::Task<void> {
-            co_await publisher->request(WidgetPublisher::Reason::foreground);
+            co_await publisher->published(WidgetPublisher::Reason::foreground);
         });
     m_deepLink->attach([view](std::function<void()> callback) {
         if (view) {

@@ -121,7 +121,7 @@ protected:
 
 TEST_F(WidgetPublisherTest, CoalescesRequestsAndPublishesOneAtATime) {
     // Before a publication starts, any number of requests make one.
-    auto first = publisher->request(Reason::launch);
+    auto first = publisher->published(Reason::launch);
     publisher->request(Reason::foreground);
     publisher->request(Reason::settingsChanged);
     ASSERT_TRUE(testing::waitUntil([&] { return native.running == 1; }));
@@ -129,7 +129,7 @@ TEST_F(WidgetPublisherTest, CoalescesRequestsAndPublishesOneAtATime) {
     // While it runs, the store changes and three more arrive: exactly one
     // more publication, of what is stored when it starts.
     events.upsert(dayTitled("Launch, moved"));
-    auto second = publisher->request(Reason::dayChosen);
+    auto second = publisher->published(Reason::dayChosen);
     publisher->request(Reason::foreground);
     publisher->request(Reason::dayChosen);
     EXPECT_EQ(runTask(std::move(first)).title, "Launch");
@@ -142,7 +142,7 @@ TEST_F(WidgetPublisherTest, CoalescesRequestsAndPublishesOneAtATime) {
 }
 
 TEST_F(WidgetPublisherTest, FollowsChangesOnlyWhenTheSnapshotChanged) {
-    runTask(publisher->request(Reason::launch));
+    runTask(publisher->published(Reason::launch));
     struct Case {
         Reason reason;
         bool offlineNow;
@@ -157,7 +157,7 @@ TEST_F(WidgetPublisherTest, FollowsChangesOnlyWhenTheSnapshotChanged) {
     for (const Case& row : cases) {
         offline = row.offlineNow;
         const std::size_t before = native.titles.size();
-        const WidgetSnapshot published = runTask(publisher->request(row.reason));
+        const WidgetSnapshot published = runTask(publisher->published(row.reason));
         EXPECT_EQ(published.offline, row.offlineNow);
         EXPECT_EQ(native.titles.size(), before + row.more) << static_cast<int>(row.reason);
     }
@@ -165,17 +165,17 @@ TEST_F(WidgetPublisherTest, FollowsChangesOnlyWhenTheSnapshotChanged) {
 
 TEST_F(WidgetPublisherTest, WhatCannotBeBuiltOrTakenEndsAsTheErrorSnapshot) {
     brokenCopy = true;
-    EXPECT_EQ(runTask(publisher->request(Reason::launch)).state, "error");
+    EXPECT_EQ(runTask(publisher->published(Reason::launch)).state, "error");
     EXPECT_EQ(testing::contentOf(shared / widgetSnapshotFileName),
               buildWidgetErrorSnapshot(&settings).encode());
 
     // A host that fails even the error snapshot: nobody is left to tell.
     brokenCopy = false;
     host.failure = std::make_exception_ptr(IoError("disk full"));
-    EXPECT_EQ(runTask(publisher->request(Reason::foreground)).state, "error");
+    EXPECT_EQ(runTask(publisher->published(Reason::foreground)).state, "error");
 
     host.failure = nullptr;
-    EXPECT_EQ(runTask(publisher->request(Reason::daysChanged)).title, "Launch");
+    EXPECT_EQ(runTask(publisher->published(Reason::daysChanged)).title, "Launch");
     EXPECT_EQ(sharedTitle(), "Launch");
 }
 
@@ -186,7 +186,7 @@ using WidgetPublisherDeathTest = WidgetPublisherTest;
 TEST_F(WidgetPublisherDeathTest, AProgrammingErrorEndsTheAppWithWhatFailed) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     host.failure = std::make_exception_ptr(StateError("host used before start-up"));
-    EXPECT_DEATH(runTask(publisher->request(Reason::launch)),
+    EXPECT_DEATH(runTask(publisher->published(Reason::launch)),
                  "Publishing the widget failed with a fault of the program: host used before "
                  "start-up");
 }
@@ -194,8 +194,18 @@ TEST_F(WidgetPublisherDeathTest, AProgrammingErrorEndsTheAppWithWhatFailed) {
 TEST_F(WidgetPublisherTest, APublicationStillRunningWhenThePublisherGoesTouchesNothing) {
     publisher->request(Reason::launch);
     ASSERT_TRUE(testing::waitUntil([&] { return native.running == 1; }));
-    publisher->request(Reason::foreground);
+    // Whoever awaits the publication queued behind it goes on, told nothing
+    // was published, instead of waiting for ever.
+    std::optional<WidgetSnapshot> told;
+    // Named: the coroutine reads its captures from the lambda, which must
+    // outlive it.
+    const auto awaitPublished = [&]() -> QCoro::Task<void> {
+        told = co_await publisher->published(Reason::foreground);
+    };
+    auto awaiting = awaitPublished();
     publisher.reset();
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(*told, WidgetSnapshot{});
     ASSERT_TRUE(testing::waitUntil([&] { return native.running == 0; }));
     EXPECT_EQ(native.titles.size(), 1u);
 }

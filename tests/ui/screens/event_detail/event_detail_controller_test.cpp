@@ -184,7 +184,7 @@ TEST_F(EventDetailControllerTest, AListThatCannotBeReadFailsAndTheWidgetSaysSo) 
 TEST_F(EventDetailControllerTest, OpeningTheDetailOfAGoneDayClearsTheWidget) {
     store(testing::dayFields(EventType::countdown, "2024-05-01", "Launch", launchId));
     app().pins().selectEvent(launchId);
-    testing::runTask(app().publisher().request(WidgetPublisher::Reason::dayChosen));
+    testing::runTask(app().publisher().published(WidgetPublisher::Reason::dayChosen));
     ASSERT_EQ(widgetSnapshot().at("client_id"), launchId);
     // Gone without the widget hearing of it, as after a sync.
     app().events().softDelete(launchId, CivilDate(2024, 2, 1).toUtc());

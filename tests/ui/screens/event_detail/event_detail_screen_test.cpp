@@ -138,7 +138,7 @@ TEST_F(EventDetailScreenTest, AfterDeletingTheAppIsHomeWithoutTheDayAndTheWidget
     storeLaunch();
     store(testing::dayFields(EventType::countdown, "2030-02-01", "Party", partyId));
     app().pins().selectEvent(launchId);
-    testing::runTask(app().publisher().request(WidgetPublisher::Reason::dayChosen));
+    testing::runTask(app().publisher().published(WidgetPublisher::Reason::dayChosen));
     ASSERT_EQ(widgetSnapshot().at("client_id"), launchId);
     openApp("/events/" + launchId);
 
