@@ -57,4 +57,9 @@ UINT dpiForMonitor(HMONITOR monitor);
 // After the host has given the process a new console.
 void resyncOutputStreams();
 
+// Runs the thread's message loop, which serves the host's windows and the
+// engine's alike, until the program quits: through the host's
+// PostQuitMessage or the app's own exit. Returns the program's exit code.
+int runMessageLoop();
+
 } // namespace norva::engine::windows

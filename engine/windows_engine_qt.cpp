@@ -221,4 +221,10 @@ void resyncOutputStreams() {
     // Qt writes through the C runtime's streams, which the host reopened.
 }
 
+int runMessageLoop() {
+    // Qt's event dispatcher pumps the thread's window messages and ends the
+    // loop on WM_QUIT, as on the app's QCoreApplication::exit().
+    return QCoreApplication::exec();
+}
+
 } // namespace norva::engine::windows

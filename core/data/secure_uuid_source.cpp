@@ -1,22 +1,21 @@
 #include "data/secure_uuid_source.h"
 
-#include "days/errors.h"
 #include "days/uuid_text.h"
 
+#include <QRandomGenerator>
 #include <array>
-#include <sodium.h>
 
 namespace norva {
 
-SecureUuidSource::SecureUuidSource() {
-    if (sodium_init() < 0) {
-        throw IoError("The secure random source cannot be initialised");
-    }
-}
-
 std::string SecureUuidSource::newUuid() {
+    // QRandomGenerator::system() reads the system's cryptographic source
+    // (getrandom on Linux, BCryptGenRandom on Windows).
+    std::array<quint32, 4> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
     std::array<unsigned char, 16> bytes{};
-    randombytes_buf(bytes.data(), bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<unsigned char>(words[i / 4] >> (8 * (i % 4)));
+    }
     return uuidV4Text(bytes);
 }
 

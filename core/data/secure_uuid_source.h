@@ -7,9 +7,6 @@ namespace norva {
 // Version-4 UUIDs from the operating system's secure random source.
 class SecureUuidSource final : public UuidSource {
 public:
-    // Throws IoError when the random source cannot be initialised.
-    SecureUuidSource();
-
     std::string newUuid() override;
 };
 

@@ -43,11 +43,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     window.setQuitOnClose(true);
 
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    const int code = norva::engine::windows::runMessageLoop();
     CoUninitialize();
-    return 0;
+    return code;
 }

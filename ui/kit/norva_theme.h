@@ -21,10 +21,13 @@ struct NorvaTextStyle {
     friend bool operator==(const NorvaTextStyle&, const NorvaTextStyle&) = default;
 };
 
-// The families every style asks for, in order; the last one is there for
-// systems that have none of the others, so Chinese text always has glyphs.
-inline constexpr std::array<std::string_view, 6> norvaFontFamilies = {
-    "PingFang SC", "Noto Sans SC", "Inter", "SF Pro Text", "SF Pro Display", "Noto Sans CJK SC"};
+// The families every style asks for, in order; the last ones are there for
+// systems that have none of the others, so Chinese text always has glyphs:
+// Noto Sans CJK SC where it is installed, else Windows' own Chinese UI font
+// and, on older Windows, SimSun.
+inline constexpr std::array<std::string_view, 8> norvaFontFamilies = {
+    "PingFang SC",      "Noto Sans SC",       "Inter", "SF Pro Text", "SF Pro Display",
+    "Noto Sans CJK SC", "Microsoft YaHei UI", "SimSun"};
 
 // The palette and text styles every screen draws with, light or dark.
 struct NorvaTheme {

@@ -126,4 +126,13 @@ void resyncOutputStreams() {
     // The stand-in keeps no output buffers of its own.
 }
 
+int runMessageLoop() {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
 } // namespace norva::engine::windows
