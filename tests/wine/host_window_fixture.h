@@ -35,7 +35,8 @@ protected:
         m_wine.probe({"theme", "unset"});
     }
 
-    std::filesystem::path program() const { return m_programFolder / "norva.exe"; }
+    // The norva.exe this fixture starts.
+    virtual std::filesystem::path program() const { return m_programFolder / "norva.exe"; }
     std::filesystem::path dataFolder() const { return m_localAppData.path() / "Norva"; }
     void writeSnapshot(const std::string& text) const {
         writeFile(dataFolder() / "widget_snapshot.json", text);

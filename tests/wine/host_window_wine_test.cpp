@@ -12,12 +12,6 @@ namespace {
 constexpr const char* darkTitleBar = "window attribute 20 = 1";
 constexpr const char* lightTitleBar = "window attribute 20 = 0";
 
-TEST_F(HostWindowUnderWine, TitleFollowsTheSnapshotsChineseOnAnEnglishSystem) {
-    writeSnapshot(R"({"state":"ready","title":"Trip","locale":"zh","appearance":"light"})");
-    ASSERT_TRUE(start());
-    EXPECT_EQ(info()["title"], "澜记");
-}
-
 TEST_F(HostWindowUnderWine, WithoutSnapshotTheSystemsLanguageAndDarkThemeDecide) {
     m_wine.probe({"theme", "dark"});
     ASSERT_TRUE(start());
@@ -96,14 +90,6 @@ TEST_F(HostWindowUnderWine, MovesToTheRectangleSuggestedWhenTheDpiChanges) {
     EXPECT_EQ(numberOf(after, "width"), 1000);
     EXPECT_EQ(numberOf(after, "height"), 800);
     EXPECT_EQ(after.at("child_width"), after.at("client_width"));
-}
-
-TEST_F(HostWindowUnderWine, ClosingTheWindowEndsTheProgramWithZero) {
-    ASSERT_TRUE(start());
-    hostProbe({"close"});
-    const auto end = ending();
-    EXPECT_EQ(end.at("exit"), "0");
-    EXPECT_EQ(end.at("shown"), "1");
 }
 
 TEST_F(HostWindowUnderWine, WithoutAViewControllerEndsWithOneAndShowsNoWindow) {

@@ -21,10 +21,15 @@ QStringList listOf(const std::vector<std::string>& arguments) {
 }
 
 QProcess* wineProcess(const std::filesystem::path& program,
-                      const std::vector<std::string>& arguments, QObject* parent = nullptr) {
+                      const std::vector<std::string>& arguments,
+                      const std::map<std::string, std::string>& extraEnvironment,
+                      QObject* parent = nullptr) {
     auto* process = new QProcess(parent);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("WINEDEBUG", "-all");
+    for (const auto& [name, value] : extraEnvironment) {
+        environment.insert(QString::fromStdString(name), QString::fromStdString(value));
+    }
     process->setProcessEnvironment(environment);
     process->setProgram("wine");
     process->setArguments(QStringList{QString::fromStdString(program.string())} +
@@ -50,6 +55,21 @@ WineSession::Answer answerOf(const std::string& text) {
 WineSession::WineSession(std::filesystem::path programsFolder)
     : m_programs(std::move(programsFolder)) {}
 
+void WineSession::setEnvironment(const std::string& name, const std::string& value) {
+    m_environment[name] = value;
+}
+
+std::filesystem::path WineSession::roamingAppData() const {
+    const auto outputOf = [](const std::string& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(QString::fromStdString(program), arguments);
+        EXPECT_TRUE(process.waitForFinished(30000)) << program << " did not end";
+        return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    };
+    const QString folder = outputOf("wine", {"cmd", "/c", "echo", "%APPDATA%"});
+    return outputOf("winepath", {"-u", folder}).toStdString();
+}
+
 std::string WineSession::windowsPath(const std::filesystem::path& path) {
     std::string text = "Z:" + path.string();
     for (char& c : text) {
@@ -72,7 +92,7 @@ WineSession::Answer WineSession::probe(const std::vector<std::string>& arguments
 
 WineSession::Answer WineSession::run(const std::filesystem::path& program,
                                      const std::vector<std::string>& arguments) const {
-    std::unique_ptr<QProcess> process(wineProcess(program, arguments));
+    std::unique_ptr<QProcess> process(wineProcess(program, arguments, m_environment));
     // Programs the probe starts may keep its output open: read a file, not a
     // pipe that would only close when they end.
     const std::filesystem::path output =
@@ -94,7 +114,8 @@ void WineSession::probeInBackground(const std::vector<std::string>& arguments,
 void WineSession::runInBackground(const std::filesystem::path& program,
                                   const std::vector<std::string>& arguments,
                                   const std::filesystem::path& output) const {
-    QProcess* process = wineProcess(program, arguments, QCoreApplication::instance());
+    QProcess* process =
+        wineProcess(program, arguments, m_environment, QCoreApplication::instance());
     process->setStandardOutputFile(QString::fromStdString(output.string()));
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     process->start();
@@ -107,7 +128,7 @@ QImage WineSession::capture(const std::filesystem::path& bitmapFile) const {
 }
 
 void WineSession::reg(const std::vector<std::string>& arguments) const {
-    std::unique_ptr<QProcess> process(wineProcess("reg", arguments));
+    std::unique_ptr<QProcess> process(wineProcess("reg", arguments, m_environment));
     process->start();
     EXPECT_TRUE(process->waitForFinished(30000));
     EXPECT_EQ(process->exitCode(), 0) << "reg " << listOf(arguments).join(' ').toStdString();

@@ -17,6 +17,12 @@ public:
     // The folder of the MinGW tree's programs.
     explicit WineSession(std::filesystem::path programsFolder);
 
+    // A variable of the environment the programs run with, beside this
+    // process's own.
+    void setEnvironment(const std::string& name, const std::string& value);
+    // Where the prefix keeps the current user's roaming application data.
+    std::filesystem::path roamingAppData() const;
+
     // The Windows path of a Linux one (Wine's drive Z: is the root).
     static std::string windowsPath(const std::filesystem::path& path);
 
@@ -43,6 +49,7 @@ public:
 
 private:
     std::filesystem::path m_programs;
+    std::map<std::string, std::string> m_environment;
 };
 
 // The answer's value of `key` as a number; fails the test when missing.

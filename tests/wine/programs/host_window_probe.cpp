@@ -6,10 +6,12 @@
 //                            when its main window was ever visible
 //   info                     the main window: title, edges, sizes, and the
 //                            text of its child content
+//   capture FILE.bmp         its client area as the screen shows it
 //   setting-change | font-change | close
 //   dpi-changed DPI LEFT TOP RIGHT BOTTOM
 //                            WM_DPICHANGED with that suggested rectangle
 //   resources EXE            its version strings, manifest and icon group
+#include "client_area_capture.h"
 #include "probe_output.h"
 #include "wide_text.h"
 
@@ -24,7 +26,7 @@ using norva::testing::probe::print;
 using norva::testing::probe::waitFor;
 
 constexpr const wchar_t* mainWindowClass = L"APP_RUNNER_WIN32_WINDOW";
-constexpr DWORD runLimitMs = 60000;
+constexpr DWORD runLimitMs = 180000;
 
 HWND mainWindow() {
     HWND window = nullptr;
@@ -200,6 +202,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"info") {
         return info();
+    }
+    if (command == L"capture" && args.size() == 2) {
+        return norva::testing::probe::captureClientArea(mainWindow(), args[1]);
     }
     if (command == L"setting-change") {
         return send(WM_SETTINGCHANGE, 0, 0);

@@ -12,6 +12,7 @@
 //   theme light|dark|unset  the user's app colour setting
 //   fake-app TITLE FILE MS  a stand-in app main window that writes down the
 //                           first open-route message it gets into FILE
+#include "client_area_capture.h"
 #include "probe_output.h"
 #include "wide_text.h"
 
@@ -111,56 +112,6 @@ int info() {
     print("work_right", work.right);
     print("work_bottom", work.bottom);
     return 0;
-}
-
-// The client area as the screen shows it, saved as a 32-bit bitmap file.
-// (PrintWindow cannot serve: Wine hands the device context to the other
-// process, where it means nothing.)
-int capture(const std::wstring& file) {
-    HWND window = miniWindow();
-    RECT client;
-    GetClientRect(window, &client);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    const int width = client.right;
-    const int height = client.bottom;
-
-    BITMAPINFO bitmapInfo{};
-    bitmapInfo.bmiHeader.biSize = sizeof(bitmapInfo.bmiHeader);
-    bitmapInfo.bmiHeader.biWidth = width;
-    bitmapInfo.bmiHeader.biHeight = height; // bottom-up, as bitmap files are
-    bitmapInfo.bmiHeader.biPlanes = 1;
-    bitmapInfo.bmiHeader.biBitCount = 32;
-    bitmapInfo.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &bitmapInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ original = SelectObject(memory, bitmap);
-    const bool copied = BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
-
-    const DWORD imageSize = static_cast<DWORD>(width) * height * 4;
-    BITMAPFILEHEADER header{};
-    header.bfType = 0x4D42;
-    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    header.bfSize = header.bfOffBits + imageSize;
-    HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    const bool saved =
-        out != INVALID_HANDLE_VALUE && WriteFile(out, &header, sizeof(header), &written, nullptr) &&
-        WriteFile(out, &bitmapInfo.bmiHeader, sizeof(bitmapInfo.bmiHeader), &written, nullptr) &&
-        WriteFile(out, bits, imageSize, &written, nullptr);
-    if (out != INVALID_HANDLE_VALUE) {
-        CloseHandle(out);
-    }
-    SelectObject(memory, original);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    print("captured", copied && saved ? 1 : 0);
-    return copied && saved ? 0 : 1;
 }
 
 int post(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -337,7 +288,7 @@ int wmain(int argc, wchar_t** argv) {
         return info();
     }
     if (command == L"capture" && args.size() == 2) {
-        return capture(args[1]);
+        return norva::testing::probe::captureClientArea(miniWindow(), args[1]);
     }
     if (command == L"refresh") {
         return post(refreshMessage, 0, 0);
