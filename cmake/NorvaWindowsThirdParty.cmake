@@ -8,13 +8,19 @@
 # programs that need no Qt (the mini window, the host on the tests' stand-in
 # engine), unless CMAKE_PREFIX_PATH already holds a Qt for Windows.
 #
-# Sets NORVA_WINDOWS_APP when the app itself can be built.
+# Sets NORVA_WINDOWS_APP when the app itself can be built, in the cache too,
+# where the Linux tree's tests read it (load_cache).
 
 set(NORVA_QT_WINDOWS_ARCHIVE "$ENV{NORVA_QT_WINDOWS_ARCHIVE}" CACHE FILEPATH
     "Archive of Qt 6.4.2 for x86_64 MinGW-w64 with QCoro (qt-6.4.2-mingw64.tar.xz)")
-# The archive's hash, as its builder published it; another archive is
-# refused unless this names its hash.
-set(NORVA_QT_WINDOWS_SHA256 "26249e98aaae3dd57f6ce199e9d1ede9bd241fbad7170062c9e6c9e13af6030f"
+# The archive's hash, as its builder published it; another archive (such
+# as one of scripts/build_qt_windows.sh's own) is refused unless this, or
+# the environment variable of that name, names its hash.
+set(norva_qt_windows_sha256 "26249e98aaae3dd57f6ce199e9d1ede9bd241fbad7170062c9e6c9e13af6030f")
+if(DEFINED ENV{NORVA_QT_WINDOWS_SHA256})
+    set(norva_qt_windows_sha256 "$ENV{NORVA_QT_WINDOWS_SHA256}")
+endif()
+set(NORVA_QT_WINDOWS_SHA256 "${norva_qt_windows_sha256}"
     CACHE STRING "SHA-256 of the archive NORVA_QT_WINDOWS_ARCHIVE names")
 
 set(norva_third_party ${CMAKE_BINARY_DIR}/third_party)
@@ -52,7 +58,7 @@ set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH
     "Where the host's Qt CMake packages are")
 find_package(Qt6 QUIET COMPONENTS Core)
 if(NOT Qt6_FOUND)
-    set(NORVA_WINDOWS_APP OFF)
+    set(NORVA_WINDOWS_APP OFF CACHE INTERNAL "")
     return()
 endif()
 
@@ -66,4 +72,4 @@ endif()
 list(APPEND CMAKE_PREFIX_PATH ${norva_third_party}/prefix)
 list(APPEND CMAKE_FIND_ROOT_PATH ${norva_third_party}/prefix)
 set(NORVA_WINDOWS_LIBRARIES ${norva_third_party}/prefix)
-set(NORVA_WINDOWS_APP ON)
+set(NORVA_WINDOWS_APP ON CACHE INTERNAL "")
