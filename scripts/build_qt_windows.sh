@@ -15,8 +15,8 @@
 # --qcoro-git (a clone's folder or a URL git can read).
 #
 # Each step done is kept in WORK_DIR: a run that stopped goes on where it
-# was. The whole build takes about an hour on 8 cores; NORVA_BUILD_JOBS sets
-# the parallel jobs (default: every core). Logs: WORK_DIR/build/*.log.
+# was, which matters in a build this long. NORVA_BUILD_JOBS sets the
+# parallel jobs (default: every core). Logs: WORK_DIR/build/*.log.
 set -euo pipefail
 
 usage="usage: scripts/build_qt_windows.sh [--qtdeclarative-git REPO] [--qcoro-git REPO] WORK_DIR"
