@@ -105,8 +105,8 @@ fetch_sources() {
         rm -rf "${build:?}/$module-git"
     else
         tail -n 5 "$build/download-$module.log" >&2
-        fail "apt-get source $package=$debian_version failed (it needs a deb-src line, which" \
-            "scripts/install-deps.sh adds)${git_option:+; or pass $git_option REPO to take v$version from git}"
+        fail "apt-get source $package=$debian_version failed (above; it also needs a deb-src" \
+            "line, which scripts/install-deps.sh adds)${git_option:+; or pass $git_option REPO to take v$version from git}"
     fi
     touch "$sources/$module/.unpacked"
 }
