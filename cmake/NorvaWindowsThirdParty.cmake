@@ -13,9 +13,14 @@
 
 set(NORVA_QT_WINDOWS_ARCHIVE "$ENV{NORVA_QT_WINDOWS_ARCHIVE}" CACHE FILEPATH
     "Archive of Qt 6.4.2 for x86_64 MinGW-w64 with QCoro (qt-6.4.2-mingw64.tar.xz)")
-# The archive's hash, as its builder published it; another archive is
-# refused unless this names its hash.
-set(NORVA_QT_WINDOWS_SHA256 "26249e98aaae3dd57f6ce199e9d1ede9bd241fbad7170062c9e6c9e13af6030f"
+# The archive's hash, as its builder published it; another archive (such
+# as one of scripts/build_qt_windows.sh's own) is refused unless this, or
+# the environment variable of that name, names its hash.
+set(norva_qt_windows_sha256 "26249e98aaae3dd57f6ce199e9d1ede9bd241fbad7170062c9e6c9e13af6030f")
+if(DEFINED ENV{NORVA_QT_WINDOWS_SHA256})
+    set(norva_qt_windows_sha256 "$ENV{NORVA_QT_WINDOWS_SHA256}")
+endif()
+set(NORVA_QT_WINDOWS_SHA256 "${norva_qt_windows_sha256}"
     CACHE STRING "SHA-256 of the archive NORVA_QT_WINDOWS_ARCHIVE names")
 
 set(norva_third_party ${CMAKE_BINARY_DIR}/third_party)

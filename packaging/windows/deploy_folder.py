@@ -85,6 +85,19 @@ def copy_qml_module(module: Path, qml_root: Path, target_root: Path) -> None:
             shutil.copytree(item, target / item.name, dirs_exist_ok=True)
 
 
+def missing_inputs(options: argparse.Namespace) -> list[str]:
+    """What the layout needs and cannot find: checked before the folder is
+    emptied, so that a wrong argument leaves the last layout as it was."""
+    paths = [*options.program, options.data, options.qml_sources, *options.libraries,
+             options.qt / "bin", options.qt / "qml",
+             *(options.qt / "plugins" / plugin for plugin in PLUGINS),
+             *(options.translations / catalogue for catalogue in TRANSLATIONS)]
+    missing = [f"no such file or folder: {path}" for path in paths if not path.exists()]
+    missing += [f"no such program: {tool}" for tool in (options.objdump, options.qmlimportscanner)
+                if shutil.which(tool) is None]
+    return missing
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--out", type=Path, required=True, help="the folder to lay out (emptied)")
@@ -103,6 +116,12 @@ def main() -> int:
     options = parser.parse_args()
 
     out: Path = options.out
+    missing = missing_inputs(options)
+    if missing:
+        for problem in missing:
+            print(f"deploy_folder: {problem}", file=sys.stderr)
+        print(f"deploy_folder: {out} is left as it was", file=sys.stderr)
+        return 1
     shutil.rmtree(out, ignore_errors=True)
     out.mkdir(parents=True)
     for program in options.program:
