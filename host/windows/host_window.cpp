@@ -1,5 +1,6 @@
 #include "host_window.h"
 
+#include "app_window_win32.h"
 #include "sqlite_plugin.h"
 #include "window_theme.h"
 
@@ -43,7 +44,7 @@ void HostWindow::OnDestroy() {
 }
 
 LRESULT HostWindow::MessageHandler(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == openRouteMessage) {
+    if (message == mini::win32::openRouteMessage) {
         if (m_widgetChannel) {
             m_widgetChannel->requestOpenRoute();
         }

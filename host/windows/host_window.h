@@ -28,7 +28,4 @@ private:
     std::unique_ptr<WidgetChannel> m_widgetChannel;
 };
 
-// What the mini window posts after it wrote a pending route.
-inline constexpr UINT openRouteMessage = WM_APP + 2;
-
 } // namespace norva::host

@@ -1,5 +1,6 @@
 #include "win32_window.h"
 
+#include "app_window_win32.h"
 #include "engine/windows_engine_api.h"
 #include "window_theme.h"
 
@@ -25,13 +26,13 @@ void registerWindowClass(WNDPROC procedure) {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(iconResourceId));
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.lpszClassName = mainWindowClassName;
+    windowClass.lpszClassName = mini::win32::appWindowClass;
     classRegistered = RegisterClassW(&windowClass) != 0;
 }
 
 void unregisterWindowClass() {
     if (classRegistered) {
-        UnregisterClassW(mainWindowClassName, GetModuleHandleW(nullptr));
+        UnregisterClassW(mini::win32::appWindowClass, GetModuleHandleW(nullptr));
         classRegistered = false;
     }
 }
@@ -77,10 +78,10 @@ bool Win32Window::create(const std::wstring& title, Point origin, Size size) {
 
     const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
     const double scale = engine::windows::dpiForMonitor(monitor) / 96.0;
-    const HWND window = CreateWindowExW(0, mainWindowClassName, title.c_str(), WS_OVERLAPPEDWINDOW,
-                                        scaled(origin.x, scale), scaled(origin.y, scale),
-                                        scaled(size.width, scale), scaled(size.height, scale),
-                                        nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    const HWND window = CreateWindowExW(
+        0, mini::win32::appWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW, scaled(origin.x, scale),
+        scaled(origin.y, scale), scaled(size.width, scale), scaled(size.height, scale), nullptr,
+        nullptr, GetModuleHandleW(nullptr), this);
     if (!window) {
         return false;
     }

@@ -50,6 +50,4 @@ private:
     bool m_quitOnClose = false;
 };
 
-inline constexpr const wchar_t* mainWindowClassName = L"APP_RUNNER_WIN32_WINDOW";
-
 } // namespace norva::host

@@ -1,5 +1,6 @@
 #include "app_opener_win32.h"
 
+#include "app_window_win32.h"
 #include "card_model.h"
 #include "shared_files_win32.h"
 #include "snapshot_text.h"
@@ -12,8 +13,6 @@ namespace norva::mini::win32 {
 
 namespace {
 
-constexpr UINT openRouteMessage = WM_APP + 2;
-constexpr const wchar_t* appWindowClass = L"APP_RUNNER_WIN32_WINDOW";
 constexpr const wchar_t* fallbackLink = L"norva://open";
 
 void writePendingRoute(const std::optional<std::wstring>& folder) {
@@ -25,15 +24,6 @@ void writePendingRoute(const std::optional<std::wstring>& folder) {
     if (!link.empty() && ensureFolder(*folder)) {
         writeWholeFile(*folder + L"\\" + pendingRouteFileName, link);
     }
-}
-
-HWND appMainWindow() {
-    for (const wchar_t* title : {L"澜记", L"Norva", static_cast<const wchar_t*>(nullptr)}) {
-        if (HWND window = FindWindowW(appWindowClass, title)) {
-            return window;
-        }
-    }
-    return nullptr;
 }
 
 // "norva.exe" in this program's folder; empty when that cannot be told.
@@ -78,12 +68,8 @@ void startHost(const std::wstring& host) {
 void openApplication(const std::optional<std::wstring>& dataFolder) {
     writePendingRoute(dataFolder);
 
-    if (HWND app = appMainWindow()) {
-        if (IsIconic(app)) {
-            ShowWindow(app, SW_RESTORE);
-        }
-        SetForegroundWindow(app);
-        PostMessageW(app, openRouteMessage, 0, 0);
+    if (HWND app = runningAppWindow()) {
+        bringAppToFront(app, true);
         return;
     }
 
