@@ -8,7 +8,8 @@
 # programs that need no Qt (the mini window, the host on the tests' stand-in
 # engine), unless CMAKE_PREFIX_PATH already holds a Qt for Windows.
 #
-# Sets NORVA_WINDOWS_APP when the app itself can be built.
+# Sets NORVA_WINDOWS_APP when the app itself can be built, in the cache, where
+# the Linux tree reads it to test the installer.
 
 set(NORVA_QT_WINDOWS_ARCHIVE "$ENV{NORVA_QT_WINDOWS_ARCHIVE}" CACHE FILEPATH
     "Archive of Qt 6.4.2 for x86_64 MinGW-w64 with QCoro (qt-6.4.2-mingw64.tar.xz)")
@@ -52,7 +53,7 @@ set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH
     "Where the host's Qt CMake packages are")
 find_package(Qt6 QUIET COMPONENTS Core)
 if(NOT Qt6_FOUND)
-    set(NORVA_WINDOWS_APP OFF)
+    set(NORVA_WINDOWS_APP OFF CACHE INTERNAL "Whether this tree builds the app")
     return()
 endif()
 
@@ -66,4 +67,4 @@ endif()
 list(APPEND CMAKE_PREFIX_PATH ${norva_third_party}/prefix)
 list(APPEND CMAKE_FIND_ROOT_PATH ${norva_third_party}/prefix)
 set(NORVA_WINDOWS_LIBRARIES ${norva_third_party}/prefix)
-set(NORVA_WINDOWS_APP ON)
+set(NORVA_WINDOWS_APP ON CACHE INTERNAL "Whether this tree builds the app")
