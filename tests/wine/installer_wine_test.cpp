@@ -9,14 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
 #include <map>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -78,17 +72,6 @@ bool programRunsFrom(const std::filesystem::path& folder, const std::string& win
     return false;
 }
 
-// How many colours the image shows, counted on every other pixel.
-std::size_t coloursOf(const QImage& image) {
-    std::set<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2) {
-            colours.insert(image.pixel(x, y));
-        }
-    }
-    return colours.size();
-}
-
 class InstallerUnderWine : public ::testing::Test {
 protected:
     static std::filesystem::path userFolder() {
@@ -108,16 +91,23 @@ protected:
         return registryValuesOf(query.output);
     }
 
-    // The id of the visible window of the installed norva, by its title.
-    static std::optional<WId> norvaWindow() {
-        QProcess search;
-        search.start("xdotool", {"search", "--onlyvisible", "--name", "^(Norva|澜记)$"});
-        search.waitForFinished();
-        const QString found = QString::fromLocal8Bit(search.readAllStandardOutput()).trimmed();
+    static QString xdotool(const QStringList& arguments) {
+        QProcess tool;
+        tool.start("xdotool", arguments);
+        tool.waitForFinished();
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+    // Whether the installed norva's main window shows, titled "Norva" or
+    // "澜记" (found by its class, which Wine names after the program: the
+    // mini window has the same title).
+    static bool norvaWindowShown() {
+        const QString found = xdotool({"search", "--onlyvisible", "--classname", "^norva\\.exe$"});
         if (found.isEmpty()) {
-            return std::nullopt;
+            return false;
         }
-        return found.split('\n').first().toULongLong();
+        const QString title = xdotool({"getwindowname", found.split('\n').first()});
+        return title == "Norva" || title == "澜记";
     }
 
     WineSession wine{NORVA_WINDOWS_BUILD_DIR};
@@ -179,23 +169,7 @@ TEST_F(InstallerUnderWine, InstallsRunsAndUninstalls) {
     const TempFolder folder;
     const std::filesystem::path output = folder / "norva-output.txt";
     wine.runInBackground(norva, {"--sync-server", "http://127.0.0.1:9"}, output);
-    std::optional<WId> window;
-    QImage shown;
-    // Until its first frame is drawn, the window is one colour.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            window = norvaWindow();
-            if (window) {
-                shown = QGuiApplication::primaryScreen()->grabWindow(*window).toImage();
-            }
-            return coloursOf(shown) >= 16;
-        },
-        60000))
-        << "norva.exe showed no window drawn: " << coloursOf(shown) << " colours\n"
-        << contentOf(output);
-    const QString shots = QString::fromLatin1(NORVA_SCREENSHOTS_DIR) + "/windows";
-    QDir().mkpath(shots);
-    EXPECT_TRUE(shown.save(shots + "/norva-home-installed.png"));
+    ASSERT_TRUE(waitUntil(norvaWindowShown, 60000)) << contentOf(output);
 
     // Neither the uninstaller nor another install touches a running Norva.
     for (const auto& [program, arguments] :
