@@ -90,8 +90,9 @@ WineSession::Answer WineSession::probe(const std::vector<std::string>& arguments
     return run(testProgram("mini_window_probe.exe"), arguments);
 }
 
-WineSession::Answer WineSession::run(const std::filesystem::path& program,
-                                     const std::vector<std::string>& arguments) const {
+WineSession::Ended WineSession::runToEnd(const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments,
+                                         int timeoutMs) const {
     std::unique_ptr<QProcess> process(wineProcess(program, arguments, m_environment));
     // Programs the probe starts may keep its output open: read a file, not a
     // pipe that would only close when they end.
@@ -100,10 +101,16 @@ WineSession::Answer WineSession::run(const std::filesystem::path& program,
         ("norva-probe-" + std::to_string(QCoreApplication::applicationPid()) + ".txt");
     process->setStandardOutputFile(QString::fromStdString(output.string()));
     process->start();
-    EXPECT_TRUE(process->waitForFinished(30000)) << program << " did not end";
-    const std::string text = contentOf(output);
+    EXPECT_TRUE(process->waitForFinished(timeoutMs)) << program << " did not end";
+    Ended ended{process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
+                contentOf(output)};
     std::filesystem::remove(output);
-    return answerOf(text);
+    return ended;
+}
+
+WineSession::Answer WineSession::run(const std::filesystem::path& program,
+                                     const std::vector<std::string>& arguments) const {
+    return answerOf(runToEnd(program, arguments).output);
 }
 
 void WineSession::probeInBackground(const std::vector<std::string>& arguments,
@@ -128,10 +135,8 @@ QImage WineSession::capture(const std::filesystem::path& bitmapFile) const {
 }
 
 void WineSession::reg(const std::vector<std::string>& arguments) const {
-    std::unique_ptr<QProcess> process(wineProcess("reg", arguments, m_environment));
-    process->start();
-    EXPECT_TRUE(process->waitForFinished(30000));
-    EXPECT_EQ(process->exitCode(), 0) << "reg " << listOf(arguments).join(' ').toStdString();
+    EXPECT_EQ(runToEnd("reg", arguments).exitCode, 0)
+        << "reg " << listOf(arguments).join(' ').toStdString();
 }
 
 long long numberOf(const WineSession::Answer& answer, const std::string& key) {

@@ -13,6 +13,10 @@ namespace norva::testing {
 class WineSession {
 public:
     using Answer = std::map<std::string, std::string>;
+    struct Ended {
+        int exitCode = -1;
+        std::string output;
+    };
 
     // The folder of the MinGW tree's programs.
     explicit WineSession(std::filesystem::path programsFolder);
@@ -26,6 +30,9 @@ public:
     // The Windows path of a Linux one (Wine's drive Z: is the root).
     static std::string windowsPath(const std::filesystem::path& path);
 
+    // A Windows program, ours or Wine's own (by name), run to its end.
+    Ended runToEnd(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   int timeoutMs = 30000) const;
     // One of our Windows programs run to its end; its "key=value" lines.
     Answer run(const std::filesystem::path& program,
                const std::vector<std::string>& arguments) const;
