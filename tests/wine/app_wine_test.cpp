@@ -150,11 +150,19 @@ TEST_F(AppUnderWine, SyncsItsDaysAsAGuestAndOpensTheDayTheMiniWindowShows) {
     EXPECT_EQ(titles, (std::set<std::string>{"Together", "Trip to Lisbon"}));
 }
 
-TEST_F(AppUnderWine, TitleAndTextFollowTheLanguageOfTheSettings) {
+TEST_F(AppUnderWine, TitleFollowsTheLanguageAndASecondStartHandsItsLinkOver) {
     storeDays(LanguageOverride::zhCN);
     ASSERT_TRUE(start({"--sync-server", offline}));
     EXPECT_TRUE(waitUntil([&] { return info()["title"] == "澜记"; })) << info()["title"];
     screenshot("home-zh");
+
+    // A second start with a link, as the shell makes for "norva:" links,
+    // hands the link to the running app and ends; the app takes it.
+    const WineSession::Ended second =
+        m_wine.runToEnd(program(), {std::string("norva://events/") + tripId});
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(waitUntil(
+        [&] { return !std::filesystem::exists(dataFolder() / "widget_pending_route.txt"); }));
 
     hostProbe({"close"});
     const auto end = ending();
