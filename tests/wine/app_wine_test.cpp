@@ -1,7 +1,8 @@
 // The real norva for Windows, from the deployed folder, under Wine: the
 // host around the Qt engine and the app, against the real sync server and
 // with the real mini window the app starts. Started and looked at through
-// the host's probe; what it draws is read off the display.
+// the host's probe. What it draws is not looked at: Wine 8 shows no OpenGL
+// drawn in a child window, which the engine's view is.
 #include "data/database.h"
 #include "data/local_store.h"
 #include "data/secure_uuid_source.h"
@@ -12,11 +13,6 @@
 #include "support/reference_server.h"
 #include "wine/host_window_fixture.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <set>
 
@@ -66,20 +62,6 @@ protected:
         SqliteSettingsRepository(database, uuids).setLanguage(language);
     }
 
-    // norva's window as the display shows it, kept as a picture to look at.
-    void screenshot(const std::string& name) const {
-        const WineSession::Answer window = info();
-        const QImage image = QGuiApplication::primaryScreen()
-                                 ->grabWindow(0, static_cast<int>(numberOf(window, "left")),
-                                              static_cast<int>(numberOf(window, "top")),
-                                              static_cast<int>(numberOf(window, "width")),
-                                              static_cast<int>(numberOf(window, "height")))
-                                 .toImage();
-        const QString folder = QStringLiteral(NORVA_SCREENSHOTS_DIR "/windows");
-        QDir().mkpath(folder);
-        image.save(folder + "/" + QString::fromStdString(name) + ".png");
-    }
-
     bool miniWindowShows() const { return m_wine.probe({"info"}).count("error") == 0; }
 
     // The rows of the session the app stored, as stored.
@@ -119,13 +101,11 @@ TEST_F(AppUnderWine, SyncsItsDaysAsAGuestAndOpensTheDayTheMiniWindowShows) {
                    std::string::npos &&
                miniWindowShows();
     }));
-    screenshot("home-en");
     m_wine.probe({"double-click"});
     // The card's double click reached the app as "openRoute", and the app
     // took the route the card left for it (the host leaves the file alone).
     EXPECT_TRUE(waitUntil(
         [&] { return !std::filesystem::exists(dataFolder() / "widget_pending_route.txt"); }));
-    screenshot("detail-en");
 
     hostProbe({"close"});
     EXPECT_EQ(ending().at("exit"), "0");
@@ -154,7 +134,6 @@ TEST_F(AppUnderWine, TitleFollowsTheLanguageAndASecondStartHandsItsLinkOver) {
     storeDays(LanguageOverride::zhCN);
     ASSERT_TRUE(start({"--sync-server", offline}));
     EXPECT_TRUE(waitUntil([&] { return info()["title"] == "澜记"; })) << info()["title"];
-    screenshot("home-zh");
 
     // A second start with a link, as the shell makes for "norva:" links,
     // hands the link to the running app and ends; the app takes it.

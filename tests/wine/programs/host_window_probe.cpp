@@ -6,12 +6,10 @@
 //                            when its main window was ever visible
 //   info                     the main window: title, edges, sizes, and the
 //                            text of its child content
-//   capture FILE.bmp         its client area as the screen shows it
 //   setting-change | font-change | close
 //   dpi-changed DPI LEFT TOP RIGHT BOTTOM
 //                            WM_DPICHANGED with that suggested rectangle
 //   resources EXE            its version strings, manifest and icon group
-#include "client_area_capture.h"
 #include "probe_output.h"
 #include "wide_text.h"
 
@@ -202,9 +200,6 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"info") {
         return info();
-    }
-    if (command == L"capture" && args.size() == 2) {
-        return norva::testing::probe::captureClientArea(mainWindow(), args[1]);
     }
     if (command == L"setting-change") {
         return send(WM_SETTINGCHANGE, 0, 0);
