@@ -81,4 +81,8 @@ bool ensureFolder(const std::wstring& folder) {
     return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
+bool writePendingRoute(const std::wstring& folder, const std::string& link) {
+    return ensureFolder(folder) && writeWholeFile(folder + L"\\" + pendingRouteFileName, link);
+}
+
 } // namespace norva::mini::win32

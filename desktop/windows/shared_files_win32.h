@@ -23,6 +23,11 @@ bool writeWholeFile(const std::wstring& path, const std::string& bytes);
 // The data folder, made when missing; an existing one is fine.
 bool ensureFolder(const std::wstring& folder);
 
+// Leaves `link` in the pending-route file of the data folder (made when
+// missing), where the app takes it at its start or when told to; whether
+// it was written.
+bool writePendingRoute(const std::wstring& folder, const std::string& link);
+
 inline constexpr const wchar_t* snapshotFileName = L"widget_snapshot.json";
 inline constexpr const wchar_t* stateFileName = L"mini_window_state.json";
 inline constexpr const wchar_t* pendingRouteFileName = L"widget_pending_route.txt";

@@ -29,8 +29,7 @@ std::optional<std::string> norvaLinkArgument(const std::vector<std::string>& arg
 
 bool leaveLinkForApp(const std::string& link) {
     const std::optional<std::wstring> folder = mini::win32::dataFolder();
-    return folder && mini::win32::ensureFolder(*folder) &&
-           mini::win32::writeWholeFile(*folder + L"\\" + mini::win32::pendingRouteFileName, link);
+    return folder && mini::win32::writePendingRoute(*folder, link);
 }
 
 } // namespace norva::host

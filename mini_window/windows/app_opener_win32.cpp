@@ -15,14 +15,13 @@ namespace {
 
 constexpr const wchar_t* fallbackLink = L"norva://open";
 
-void writePendingRoute(const std::optional<std::wstring>& folder) {
+void leaveShownDaysLink(const std::optional<std::wstring>& folder) {
     if (!folder) {
         return;
     }
-    const SnapshotText snapshot(readSnapshot(folder));
-    const std::string link = openLink(snapshot);
-    if (!link.empty() && ensureFolder(*folder)) {
-        writeWholeFile(*folder + L"\\" + pendingRouteFileName, link);
+    const std::string link = openLink(SnapshotText(readSnapshot(folder)));
+    if (!link.empty()) {
+        writePendingRoute(*folder, link);
     }
 }
 
@@ -66,7 +65,7 @@ void startHost(const std::wstring& host) {
 } // namespace
 
 void openApplication(const std::optional<std::wstring>& dataFolder) {
-    writePendingRoute(dataFolder);
+    leaveShownDaysLink(dataFolder);
 
     if (HWND app = runningAppWindow()) {
         bringAppToFront(app, true);

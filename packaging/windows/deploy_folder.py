@@ -48,8 +48,8 @@ def copy_imported_dlls(folder: Path, library_folders: list[Path], objdump: str) 
     for library_folder in reversed(library_folders):
         for dll in library_folder.glob("*.dll"):
             by_name[dll.name.lower()] = dll
-    present = {p.name.lower() for p in folder.rglob("*") if p.suffix.lower() in (".dll", ".exe")}
     pending = [p for p in folder.rglob("*") if p.suffix.lower() in (".dll", ".exe")]
+    present = {p.name.lower() for p in pending}
     while pending:
         binary = pending.pop()
         for name in imported_dlls(binary, objdump):

@@ -10,6 +10,7 @@
 //   dpi-changed DPI LEFT TOP RIGHT BOTTOM
 //                            WM_DPICHANGED with that suggested rectangle
 //   resources EXE            its version strings, manifest and icon group
+#include "app_window_win32.h"
 #include "probe_output.h"
 #include "wide_text.h"
 
@@ -23,12 +24,12 @@ using norva::mini::win32::narrow;
 using norva::testing::probe::print;
 using norva::testing::probe::waitFor;
 
-constexpr const wchar_t* mainWindowClass = L"APP_RUNNER_WIN32_WINDOW";
+using norva::mini::win32::appWindowClass;
 constexpr DWORD runLimitMs = 180000;
 
 HWND mainWindow() {
     HWND window = nullptr;
-    waitFor([&] { return (window = FindWindowW(mainWindowClass, nullptr)) != nullptr; });
+    waitFor([&] { return (window = FindWindowW(appWindowClass, nullptr)) != nullptr; });
     if (!window) {
         print("error", "no main window");
         std::exit(2);
@@ -59,7 +60,7 @@ int run(const std::wstring& program, const std::wstring& localAppData,
     bool shown = false;
     const bool ended = waitFor(
         [&] {
-            HWND window = FindWindowW(mainWindowClass, nullptr);
+            HWND window = FindWindowW(appWindowClass, nullptr);
             DWORD owner = 0;
             if (window && IsWindowVisible(window) && GetWindowThreadProcessId(window, &owner) &&
                 owner == process.dwProcessId) {

@@ -12,6 +12,7 @@
 //   theme light|dark|unset  the user's app colour setting
 //   fake-app TITLE FILE MS  a stand-in app main window that writes down the
 //                           first open-route message it gets into FILE
+#include "app_window_win32.h"
 #include "client_area_capture.h"
 #include "probe_output.h"
 #include "wide_text.h"
@@ -30,7 +31,7 @@ using norva::testing::probe::waitMs;
 
 constexpr const wchar_t* miniWindowClass = L"NorvaMiniWnd";
 constexpr UINT refreshMessage = WM_APP + 1;
-constexpr UINT openRouteMessage = WM_APP + 2;
+using norva::mini::win32::openRouteMessage;
 
 HWND miniWindow() {
     HWND window = FindWindowW(miniWindowClass, nullptr);
@@ -253,7 +254,7 @@ int fakeApp(const std::wstring& title, const std::wstring& recordFile, DWORD tim
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = fakeAppProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"APP_RUNNER_WIN32_WINDOW";
+    windowClass.lpszClassName = norva::mini::win32::appWindowClass;
     RegisterClassW(&windowClass);
     HWND window =
         CreateWindowExW(0, windowClass.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 600, 400,
