@@ -15,6 +15,8 @@ for bench in "$build_dir"/bench/*_bench; do
     echo "== $(basename "$bench")"
     "$bench" "$@" || status=1
 done
+echo "== first sync (a new device pulls 10,000 days from the server on SQLite, against a bare insert)"
+"$build_dir/bench/first_sync" || status=1
 echo "== server_load (SQLite, and PostgreSQL with 1 and 4 server processes)"
 "$root/bench/server_load.sh" "$build_dir" || status=1
 echo "== sync load test (50 clients for 30 s, 2 server processes on PostgreSQL)"
