@@ -82,6 +82,27 @@ std::optional<Record> SqliteRecordRepository<Record>::findByClientId(const std::
 }
 
 template <typename Record>
+std::unordered_map<std::string, Record>
+SqliteRecordRepository<Record>::findByClientIds(const std::vector<std::string>& clientIds) {
+    std::unordered_map<std::string, Record> found;
+    if (clientIds.empty()) {
+        return found;
+    }
+    // The ids go as one JSON list: a statement with a parameter for each
+    // would be prepared afresh for every length of page.
+    static const std::string amongClientIds =
+        selectAllSql<typename Storage<Record>::Table>() +
+        " WHERE client_id IN (SELECT value FROM json_each(?))";
+    m_database.query(amongClientIds, {Json(clientIds).dump()},
+                     [&](const SQLite::Statement& statement) {
+                         Record record = Storage<Record>::fromRow(Storage<Record>::read(statement));
+                         std::string clientId = record.clientId();
+                         found.insert_or_assign(std::move(clientId), std::move(record));
+                     });
+    return found;
+}
+
+template <typename Record>
 void SqliteRecordRepository<Record>::upsert(const Record& record, bool enqueueSync) {
     // A write from sync is one statement, atomic on its own; only a local
     // edit, the row and its outbox entry, needs a transaction around it.

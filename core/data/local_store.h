@@ -18,6 +18,8 @@ public:
     // when asked for.
     std::vector<Record> list(bool includeDeleted = false) override;
     std::optional<Record> findByClientId(const std::string& clientId) override;
+    std::unordered_map<std::string, Record>
+    findByClientIds(const std::vector<std::string>& clientIds) override;
     void upsert(const Record& record, bool enqueueSync = true) override;
     void softDelete(const std::string& clientId, Instant at) override;
 

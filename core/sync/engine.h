@@ -27,8 +27,10 @@ struct SyncReport {
 struct SyncLimits {
     // Changes per delta page requested.
     int deltaLimit = 500;
-    // Entities per snapshot page requested.
-    int snapshotLimit = 500;
+    // Entities per snapshot page requested: the most the server gives (its
+    // limit is part of its API), so that a new device's first sync takes as
+    // few round trips as it can.
+    int snapshotLimit = 1000;
     // Outbox entries per push request.
     std::size_t pushBatchSize = 200;
 };

@@ -16,7 +16,7 @@ namespace norva {
 // through Qt's backend with its normal certificate checks.
 class HttpSyncTransport final : public SyncTransport {
 public:
-    // The largest answer read: a page of 500 days is a fraction of it, and
+    // The largest answer read: a page of 1,000 days is a fraction of it, and
     // an answer without end stops here instead of filling the memory.
     static constexpr qint64 maxAnswerBytes = 32 * 1024 * 1024;
 

@@ -25,19 +25,65 @@ Record deletionApplied(const Record& incoming, const std::string& op) {
     return incoming;
 }
 
-// Writes a received record when it wins by last-writer-wins, settled against
-// the local copy, not dirty and not queued.
-template <typename Record, typename Settle>
-void mergeIncoming(RecordRepository<Record>& repository, const Record& received,
-                   const std::string& op, Settle settle) {
-    const auto local = repository.findByClientId(received.clientId());
-    const Record incoming = deletionApplied(received, op);
-    if (!lwwPrefersIncoming(incoming.updatedAt(),
-                            local ? std::optional(local->updatedAt()) : std::nullopt)) {
-        return;
+// One page's received records of one kind, merged against their local
+// copies, which are read for the whole page in one look-up instead of one
+// each. A record the page names twice is read again for its later entry:
+// the stored form (whole seconds) is what it is compared against, as it was
+// when every entry was read on its own.
+template <typename Record>
+class PageMerge {
+public:
+    PageMerge(RecordRepository<Record>& repository, const std::vector<std::string>& clientIds)
+        : m_repository(repository)
+        , m_stored(repository.findByClientIds(clientIds)) {}
+
+    // Writes a received record when it wins by last-writer-wins, settled
+    // against the local copy, not dirty and not queued.
+    template <typename Settle>
+    void merge(const Record& received, const std::string& op, Settle settle) {
+        const std::optional<Record> local = localCopy(received.clientId());
+        const Record incoming = deletionApplied(received, op);
+        if (!lwwPrefersIncoming(incoming.updatedAt(),
+                                local ? std::optional(local->updatedAt()) : std::nullopt)) {
+            return;
+        }
+        const Record settled = local ? settle(*local, incoming) : incoming;
+        m_repository.upsert(settled.dirty() ? settled.edited({.dirty = false}) : settled, false);
+        m_written.insert(received.clientId());
     }
-    const Record settled = local ? settle(*local, incoming) : incoming;
-    repository.upsert(settled.dirty() ? settled.edited({.dirty = false}) : settled, false);
+
+private:
+    std::optional<Record> localCopy(const std::string& clientId) {
+        if (m_written.contains(clientId)) {
+            return m_repository.findByClientId(clientId);
+        }
+        const auto stored = m_stored.find(clientId);
+        return stored == m_stored.end() ? std::nullopt : std::optional(stored->second);
+    }
+
+    RecordRepository<Record>& m_repository;
+    std::unordered_map<std::string, Record> m_stored;
+    std::unordered_set<std::string> m_written;
+};
+
+// A received category replaces the local one whole.
+Category takeIncoming(const Category&, const Category& incoming) {
+    return incoming;
+}
+
+// A snapshot page's records of one kind, each an upsert.
+template <typename Record, typename Settle>
+void mergeAll(RecordRepository<Record>& repository, const std::vector<Record>& records,
+              Settle settle) {
+    std::vector<std::string> clientIds;
+    clientIds.reserve(records.size());
+    for (const Record& record : records) {
+        clientIds.push_back(record.clientId());
+    }
+    PageMerge<Record> page(repository, clientIds);
+    for (const Record& record : records) {
+        page.merge(record, "upsert", settle);
+    }
 }
 
 } // namespace
@@ -216,12 +262,23 @@ void SqliteSyncStore::writeIfCurrent(const SessionCheck& stillCurrent,
 }
 
 void SqliteSyncStore::applyDelta(const std::vector<RemoteChange>& changes) {
+    std::vector<std::string> categoryIds;
+    std::vector<std::string> eventIds;
+    for (const RemoteChange& change : changes) {
+        if (change.entityType == "category" && change.category) {
+            categoryIds.push_back(change.category->clientId());
+        } else if (change.entityType == "event" && change.event) {
+            eventIds.push_back(change.event->clientId());
+        }
+    }
     m_database.transaction([&] {
+        PageMerge<Category> categories(m_categories, categoryIds);
+        PageMerge<Event> events(m_events, eventIds);
         for (const RemoteChange& change : changes) {
             if (change.entityType == "category" && change.category) {
-                mergeCategory(*change.category, change.op);
+                categories.merge(*change.category, change.op, takeIncoming);
             } else if (change.entityType == "event" && change.event) {
-                mergeEvent(*change.event, change.op);
+                events.merge(*change.event, change.op, mergeIncomingCategory);
             }
         }
     });
@@ -230,45 +287,36 @@ void SqliteSyncStore::applyDelta(const std::vector<RemoteChange>& changes) {
 void SqliteSyncStore::applySnapshot(const std::vector<Category>& categories,
                                     const std::vector<Event>& events) {
     m_database.transaction([&] {
-        for (const Category& category : categories) {
-            mergeCategory(category, "upsert");
-        }
-        for (const Event& day : events) {
-            mergeEvent(day, "upsert");
-        }
+        mergeAll(m_categories, categories, takeIncoming);
+        mergeAll(m_events, events, mergeIncomingCategory);
     });
-}
-
-void SqliteSyncStore::mergeEvent(const Event& received, const std::string& op) {
-    mergeIncoming(m_events, received, op, mergeIncomingCategory);
-}
-
-void SqliteSyncStore::mergeCategory(const Category& received, const std::string& op) {
-    mergeIncoming(m_categories, received, op,
-                  [](const Category&, const Category& incoming) { return incoming; });
 }
 
 void SqliteSyncStore::reconcileSnapshot(const std::set<std::string>& categoryIds,
                                         const std::set<std::string>& eventIds) {
     m_database.transaction([&] {
-        reconcileRecords(m_categories, categoryIds, "category");
-        reconcileRecords(m_events, eventIds, "event");
+        reconcileRecords(m_categories, categoryIds, "category", CategoriesTable::name);
+        reconcileRecords(m_events, eventIds, "event", EventsTable::name);
     });
 }
 
 template <typename Record>
 void SqliteSyncStore::reconcileRecords(RecordRepository<Record>& repository,
-                                       const std::set<std::string>& ids, const char* entityType) {
-    const std::vector<Record> rows = repository.list(true);
+                                       const std::set<std::string>& ids, const char* entityType,
+                                       std::string_view table) {
+    // Only the columns that decide are read for every row: after a first
+    // sync the table holds the whole snapshot, of which usually none goes.
     std::vector<SnapshotLocalRow> summaries;
-    for (const Record& row : rows) {
-        summaries.push_back({row.clientId(), row.serverId(), row.deletedAt().has_value()});
-    }
-    const std::set<std::string> selected = snapshotClientIdsToSoftDelete(ids, summaries);
-    for (const Record& row : rows) {
-        if (selected.contains(row.clientId())) {
-            repository.upsert(row.edited({.deletedAt = row.updatedAt(), .dirty = false}), false);
-            dropOutboxEntries(entityType, row.clientId());
+    m_database.query(
+        "SELECT client_id, server_id, deleted_at IS NOT NULL FROM " + std::string(table), {},
+        [&](const SQLite::Statement& s) {
+            summaries.push_back({s.getColumn(0).getString(), optionalText(s.getColumn(1)),
+                                 s.getColumn(2).getInt() != 0});
+        });
+    for (const std::string& clientId : snapshotClientIdsToSoftDelete(ids, summaries)) {
+        if (const std::optional<Record> row = repository.findByClientId(clientId)) {
+            repository.upsert(row->edited({.deletedAt = row->updatedAt(), .dirty = false}), false);
+            dropOutboxEntries(entityType, clientId);
         }
     }
 }

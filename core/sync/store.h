@@ -109,11 +109,9 @@ private:
     void settlePushed(const PushResultItem& item, bool stillQueued);
     void adoptServerId(std::string_view table, const PushResultItem& item, bool stillQueued);
     void yieldToServer(std::string_view table, const PushResultItem& item);
-    void mergeEvent(const Event& incoming, const std::string& op);
-    void mergeCategory(const Category& incoming, const std::string& op);
     template <typename Record>
     void reconcileRecords(RecordRepository<Record>& repository, const std::set<std::string>& ids,
-                          const char* entityType);
+                          const char* entityType, std::string_view table);
     void dropOutboxEntries(const std::string& entityType, const std::string& clientId);
 
     NorvaDatabase& m_database;

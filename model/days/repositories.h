@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace norva {
@@ -24,6 +25,11 @@ public:
 
     // The stored record with that client id, tombstones included.
     virtual std::optional<Record> findByClientId(const std::string& clientId) = 0;
+
+    // The stored records among those client ids, tombstones included, by
+    // client id: one look-up for a whole page of received records.
+    virtual std::unordered_map<std::string, Record>
+    findByClientIds(const std::vector<std::string>& clientIds) = 0;
 
     // Inserts or replaces by client id. With enqueueSync the record is marked
     // dirty and queued for sync in the same transaction.

@@ -91,6 +91,67 @@ TEST_F(SyncStoreTest, ADeleteWithoutDeletedAtDeletesAtItsUpdatedAt) {
     EXPECT_TRUE(events.findByClientId("d2")->isLive());
 }
 
+// A page's stored copies are read in one look-up: every entry must still
+// merge against what it would have found stored on its own, in a delta page
+// as in a snapshot page.
+struct PageApply {
+    const char* name;
+    void (*apply)(SyncStore& store, const std::vector<Event>& days);
+};
+
+const PageApply pageApplies[] = {
+    {"delta",
+     [](SyncStore& store, const std::vector<Event>& days) {
+         std::vector<RemoteChange> changes;
+         for (const Event& received : days) {
+             changes.push_back(eventChange(received, received.deletedAt() ? "delete" : "upsert"));
+         }
+         store.applyDelta(changes);
+     }},
+    {"snapshot",
+     [](SyncStore& store, const std::vector<Event>& days) {
+         store.applySnapshot({}, days);
+     }},
+};
+
+TEST_F(SyncStoreTest, EachEntryOfAPageMergesAgainstWhatItFindsStored) {
+    for (const PageApply& page : pageApplies) {
+        SCOPED_TRACE(page.name);
+        database.execute("DELETE FROM events");
+        store.discardPending();
+        events.upsert(day("newer-here", "local", ten + 1h)); // dirty, queued
+        events.upsert(day("tombstone", "gone", ten).edited({.deletedAt = ten}), false);
+        page.apply(store, {day("new", "fresh", ten),
+                           // Stored at whole seconds: the later entry, older
+                           // than the first by its fraction, still wins.
+                           day("twice", "first", ten + 700ms), day("twice", "second", ten + 300ms),
+                           day("newer-here", "older", ten), day("tombstone", "back", ten + 1s),
+                           day("new-tombstone", "t", ten).edited({.deletedAt = ten})});
+        EXPECT_EQ(events.findByClientId("new")->title(), "fresh");
+        EXPECT_EQ(events.findByClientId("twice")->title(), "second");
+        EXPECT_EQ(events.findByClientId("newer-here")->title(), "local");
+        EXPECT_TRUE(events.findByClientId("newer-here")->dirty());
+        EXPECT_TRUE(events.findByClientId("tombstone")->isLive());
+        EXPECT_EQ(events.findByClientId("new-tombstone")->deletedAt(), ten);
+        EXPECT_EQ(countRows(file, "events"), 5);
+        // Only the local edit's entry is queued, and it stays.
+        EXPECT_EQ(store.pendingMutations().size(), 1u);
+    }
+}
+
+TEST_F(SyncStoreTest, APageMeetingAnUnreadableStoredDayWritesNoneOfIt) {
+    for (const PageApply& page : pageApplies) {
+        SCOPED_TRACE(page.name);
+        events.upsert(day("broken", "stored", ten), false);
+        openRaw(file).exec("UPDATE events SET target_date = 'someday' WHERE client_id = 'broken'");
+        EXPECT_THROW(page.apply(store, {day("fresh", "t", ten), day("broken", "t", ten + 1s)}),
+                     FormatError);
+        EXPECT_FALSE(events.findByClientId("fresh"));
+        EXPECT_EQ(countRows(file, "events"), 1);
+        database.execute("DELETE FROM events");
+    }
+}
+
 TEST_F(SyncStoreTest, SettlesTheCategoryOfAReceivedDay) {
     events.upsert(day("absent", "t", ten, "local-cat"), false);
     events.upsert(day("null", "t", ten, "local-cat"), false);
