@@ -121,19 +121,22 @@ TEST_F(SyncStoreTest, EachEntryOfAPageMergesAgainstWhatItFindsStored) {
         store.discardPending();
         events.upsert(day("newer-here", "local", ten + 1h)); // dirty, queued
         events.upsert(day("tombstone", "gone", ten).edited({.deletedAt = ten}), false);
-        page.apply(store, {day("new", "fresh", ten),
-                           // Stored at whole seconds: the later entry, older
-                           // than the first by its fraction, still wins.
-                           day("twice", "first", ten + 700ms), day("twice", "second", ten + 300ms),
-                           day("newer-here", "older", ten), day("tombstone", "back", ten + 1s),
-                           day("new-tombstone", "t", ten).edited({.deletedAt = ten})});
+        page.apply(store,
+                   {day("new", "fresh", ten),
+                    // Stored at whole seconds: the later entry, older
+                    // than the first by its fraction, still wins.
+                    day("twice", "first", ten + 700ms), day("twice", "second", ten + 300ms),
+                    day("older-again", "kept", ten + 2s), day("older-again", "late", ten + 1s),
+                    day("newer-here", "older", ten), day("tombstone", "back", ten + 1s),
+                    day("new-tombstone", "t", ten).edited({.deletedAt = ten})});
         EXPECT_EQ(events.findByClientId("new")->title(), "fresh");
         EXPECT_EQ(events.findByClientId("twice")->title(), "second");
+        EXPECT_EQ(events.findByClientId("older-again")->title(), "kept");
         EXPECT_EQ(events.findByClientId("newer-here")->title(), "local");
         EXPECT_TRUE(events.findByClientId("newer-here")->dirty());
         EXPECT_TRUE(events.findByClientId("tombstone")->isLive());
         EXPECT_EQ(events.findByClientId("new-tombstone")->deletedAt(), ten);
-        EXPECT_EQ(countRows(file, "events"), 5);
+        EXPECT_EQ(countRows(file, "events"), 6);
         // Only the local edit's entry is queued, and it stays.
         EXPECT_EQ(store.pendingMutations().size(), 1u);
     }
