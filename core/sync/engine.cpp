@@ -80,10 +80,19 @@ QCoro::Task<std::string> SyncEngine::pullSnapshot(const RunScope& scope, SyncRep
     std::optional<std::string> pageToken;
     std::set<std::string> categoryIds;
     std::set<std::string> eventIds;
+    QCoro::Task<SnapshotPage> next =
+        m_transport.snapshot(scope.token, pageToken, m_limits.snapshotLimit);
     for (;;) {
-        const SnapshotPage page =
-            co_await m_transport.snapshot(scope.token, pageToken, m_limits.snapshotLimit);
+        const SnapshotPage page = co_await next;
         noteServerClock(page.serverTime, report);
+        const bool movesOn =
+            page.hasMore && page.nextPage && !page.nextPage->empty() && page.nextPage != pageToken;
+        // The next page is asked for (a read) while this one is written, so
+        // that the server's time overlaps the client's. Should the write find
+        // the session gone, the answer on its way is dropped unread.
+        if (movesOn) {
+            next = m_transport.snapshot(scope.token, page.nextPage, m_limits.snapshotLimit);
+        }
         m_store.writeIfCurrent(scope.stillCurrent,
                                [&] { m_store.applySnapshot(page.categories, page.events); });
         for (const Category& category : page.categories) {
@@ -100,7 +109,7 @@ QCoro::Task<std::string> SyncEngine::pullSnapshot(const RunScope& scope, SyncRep
             report.cursors.push_back(page.cursor);
             co_return page.cursor;
         }
-        if (!page.nextPage || page.nextPage->empty() || page.nextPage == pageToken) {
+        if (!movesOn) {
             throw SyncException(500, "internal", "snapshot has_more without a new next_page");
         }
         pageToken = page.nextPage;

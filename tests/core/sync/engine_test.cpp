@@ -5,6 +5,7 @@
 #include "support/temp_folder.h"
 #include "sync/engine.h"
 #include "sync/http_sync_transport.h"
+#include "sync/session_superseded.h"
 #include "wire/errors.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +292,26 @@ TEST_F(SyncEngineTest, FailsASnapshotWhosePagesDoNotMoveOn) {
     // No reconciliation, no cursor.
     EXPECT_TRUE(events.findByClientId("old")->isLive());
     EXPECT_EQ(store.readCursor(), std::nullopt);
+}
+
+// The session ends once the first page is written: the second, asked for
+// while the first was written, is dropped whole.
+TEST_F(SyncEngineTest, DropsTheNextSnapshotPageWhenTheSessionEndsMeanwhile) {
+    server.respondWith([](const RecordedRequest& request) {
+        if (request.target.find("page=p2") == std::string::npos) {
+            return json(snapshotPage("c", Json::array({dayJson("first", "kept")}), "p2"));
+        }
+        return json(snapshotPage("c", Json::array({dayJson("second", "dropped")})));
+    });
+    int writes = 0;
+    const auto error = testing::errorOf<SessionSupersededError>(
+        [&] { testing::runTask(engine.run(session, [&] { return ++writes == 1; })); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(events.findByClientId("first")->title(), "kept");
+    EXPECT_EQ(events.findByClientId("second"), std::nullopt);
+    EXPECT_EQ(store.readCursor(), std::nullopt);
+    EXPECT_EQ(paths(),
+              (std::vector<std::string>{"/api/v1/sync/snapshot", "/api/v1/sync/snapshot"}));
 }
 
 TEST_F(SyncEngineTest, FailsADeltaThatClaimsMoreWithoutMovingOn) {
