@@ -19,6 +19,16 @@ void appendKey(std::string& text, std::string_view key) {
 } // namespace
 
 void appendJsonString(std::string& text, std::string_view value) {
+    const auto plain = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+    };
+    if (std::all_of(value.begin(), value.end(), plain)) {
+        text += '"';
+        text += value;
+        text += '"';
+        return;
+    }
     // Beyond ASCII, Json decides: it refuses text that is not UTF-8.
     if (std::any_of(value.begin(), value.end(), [](char c) { return (c & 0x80) != 0; })) {
         text += Json(std::string(value)).dump();
