@@ -192,7 +192,7 @@ double median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::stoi(argv[1]) : 31;
+    const int rounds = argc > 1 ? std::stoi(argv[1]) : 101;
     norva::server::initialiseSecrets();
     norva::testing::ReferenceServer server({"--rate-limit", "0"});
     clockid_t serverClock{};

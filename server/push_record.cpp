@@ -15,7 +15,8 @@ PushRecord PushRecord::fromJson(const Json& stored) {
 }
 
 std::string PushRecord::toText() const {
-    std::string text = m_earlier.dump();
+    std::string text;
+    appendJson(text, m_earlier);
     if (!m_noted.empty()) {
         text.insert(text.size() - 1, m_earlier.empty() ? m_noted : "," + m_noted);
     }

@@ -72,6 +72,57 @@ void appendJsonString(std::string& text, std::string_view value) {
     text += '"';
 }
 
+void appendJson(std::string& text, const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::object: {
+        text += '{';
+        bool first = true;
+        for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
+            if (!first) {
+                text += ',';
+            }
+            first = false;
+            appendJsonString(text, key);
+            text += ':';
+            appendJson(text, member);
+        }
+        text += '}';
+        return;
+    }
+    case Json::value_t::array: {
+        text += '[';
+        bool first = true;
+        for (const Json& item : value.get_ref<const Json::array_t&>()) {
+            if (!first) {
+                text += ',';
+            }
+            first = false;
+            appendJson(text, item);
+        }
+        text += ']';
+        return;
+    }
+    case Json::value_t::string:
+        appendJsonString(text, value.get_ref<const std::string&>());
+        return;
+    case Json::value_t::boolean:
+        text += value.get<bool>() ? "true" : "false";
+        return;
+    case Json::value_t::null:
+        text += "null";
+        return;
+    case Json::value_t::number_integer:
+        text += std::to_string(value.get<std::int64_t>());
+        return;
+    case Json::value_t::number_unsigned:
+        text += std::to_string(value.get<std::uint64_t>());
+        return;
+    default:
+        // Doubles and the rest: how they are written is Json's to decide.
+        text += value.dump();
+    }
+}
+
 void appendJsonList(std::string& text, const std::vector<std::string>& items) {
     text += '[';
     for (std::size_t i = 0; i < items.size(); ++i) {

@@ -16,6 +16,10 @@ namespace norva::server {
 // Appends `value` as a JSON string, written as Json's dump() writes it.
 void appendJsonString(std::string& text, std::string_view value);
 
+// Appends `value` as JSON text, the same as its dump(), in a fraction of the
+// time for the strings, lists and maps that bodies are made of.
+void appendJson(std::string& text, const Json& value);
+
 // The JSON texts `items` as a list.
 void appendJsonList(std::string& text, const std::vector<std::string>& items);
 

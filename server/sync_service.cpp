@@ -40,6 +40,14 @@ struct Change {
     std::optional<std::string> invalid; // why the change breaks the record rules
 };
 
+// The hash of the change's text as Json writes it, whatever spacing or
+// escapes it was sent with.
+std::string fingerprintOf(const Json& change) {
+    std::string text;
+    appendJson(text, change);
+    return hashHex(text);
+}
+
 Change readChange(Json& raw, std::size_t index) {
     const std::string where = "changes[" + std::to_string(index) + "]";
     if (!raw.is_object()) {
@@ -54,7 +62,7 @@ Change readChange(Json& raw, std::size_t index) {
         return found->get<std::string>();
     };
     Change change{text("entity_type"), text("op"), text("client_id"), Json::object(), 0,
-                  hashHex(raw.dump()), {}};
+                  fingerprintOf(raw),  {}};
     if (change.clientId.size() > 200) {
         throw ApiError::validation("\"" + where + ".client_id\" is too long");
     }
@@ -112,7 +120,8 @@ EntityBody entityBody(const std::string& entityType, const std::string& clientId
     appendJsonString(text, serverId);
     text += ",\"client_id\":";
     appendJsonString(text, clientId);
-    const std::string fieldsText = fields.dump();
+    std::string fieldsText;
+    appendJson(fieldsText, fields);
     if (fieldsText.size() > 2) {
         text += ',';
         text.append(fieldsText, 1, fieldsText.size() - 2);

@@ -1,6 +1,7 @@
 // The push's answer, its idempotency record and the kept bodies are written
-// as text, not through a JSON tree: what any text sent in a change looks like
-// when it comes back, and a batch refused whole.
+// as text, not by Json's dump(): that they read as dump() would write them,
+// what any text sent in a change looks like when it comes back, and a batch
+// refused whole.
 
 #include "server/contract_client.h"
 #include "spliced_json.h"
@@ -46,6 +47,20 @@ TEST(AppendJsonString, WritesWhatJsonDumpWrites) {
         std::string written = "[";
         server::appendJsonString(written, text);
         EXPECT_EQ(written, "[" + expected) << expected;
+    }
+}
+
+TEST(AppendJson, WritesWhatJsonDumpWrites) {
+    const Json values = Json::parse(R"([
+        {}, [], null, true, false, 0, -12, 18446744073709551615, 1.0, -0.5, 1e100, 3.14159,
+        {"b": 1, "a": [1, "two", {"c": null}], "\u00e9\"": {"": []}},
+        [[[]], {"x": {"y": [false, -9223372036854775808]}}],
+        "tab\t\u0001 caf\u00e9"
+    ])");
+    for (const Json& value : values) {
+        std::string written;
+        server::appendJson(written, value);
+        EXPECT_EQ(written, value.dump());
     }
 }
 
