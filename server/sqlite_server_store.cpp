@@ -380,8 +380,10 @@ private:
 } // namespace
 
 SqliteServerStore::SqliteServerStore(const std::filesystem::path& dataFolder)
+    // Without SQLite's own lock on each call: the store's lock already keeps
+    // the connection to one thread at a time.
     : m_database((dataFolder / "norva_sync.sqlite").string(),
-                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE) {
+                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX) {
     m_database.exec("PRAGMA journal_mode = WAL");
     m_database.exec("PRAGMA synchronous = NORMAL");
     // Another server process on the same file makes a writer wait its turn

@@ -115,16 +115,20 @@ EntityBody entityBody(const std::string& entityType, const std::string& clientId
     payload["client_id"] = clientId;
     const Json fields = entityType == "category" ? categoryPushPayload(categoryFromJson(payload))
                                                  : eventPushPayload(eventFromJson(payload));
-    // The encoders write neither id, so the fields follow them as they are.
     std::string text = "{\"id\":";
+    text.reserve(512);
     appendJsonString(text, serverId);
     text += ",\"client_id\":";
     appendJsonString(text, clientId);
-    std::string fieldsText;
-    appendJson(fieldsText, fields);
-    if (fieldsText.size() > 2) {
-        text += ',';
-        text.append(fieldsText, 1, fieldsText.size() - 2);
+    // The encoders write neither id, so the fields follow them as they are:
+    // written in place, their braces taken away.
+    const std::size_t fieldsAt = text.size();
+    appendJson(text, fields);
+    text.pop_back();
+    if (text.size() == fieldsAt + 1) {
+        text.pop_back();
+    } else {
+        text[fieldsAt] = ',';
     }
     // Always say whether the day has a category, so that devices clear one
     // that was taken away instead of keeping theirs.
@@ -142,6 +146,7 @@ public:
     ResultItem(const Change& change, const char* status)
         : m_status(status) {
         m_text = "{\"client_id\":";
+        m_text.reserve(256);
         appendJsonString(m_text, change.clientId);
         m_text += ",\"entity_type\":";
         appendJsonString(m_text, change.entityType);
