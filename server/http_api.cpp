@@ -230,9 +230,9 @@ void HttpApi::install(httplib::Server& server) {
                 posted([this](const httplib::Request& request, const std::string& body,
                               httplib::Response& response) {
                     const Caller who = caller(request);
-                    writeJson(response, 200,
-                              m_sync.push(who, parseRequestBody(body),
-                                          request.get_header_value("Idempotency-Key")));
+                    writeJsonText(response, 200,
+                                  m_sync.push(who, parseRequestBody(body),
+                                              request.get_header_value("Idempotency-Key")));
                 }));
     server.Get("/api/v1/sync/delta",
                handled([this](const httplib::Request& request, httplib::Response& response) {

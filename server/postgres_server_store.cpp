@@ -241,13 +241,14 @@ public:
                      });
     }
 
-    void saveIdempotency(const std::string& scope, const std::string& key,
-                         const IdempotencyRecord& record) override {
+    void saveIdempotencyText(const std::string& scope, const std::string& key,
+                             const std::string& fingerprint,
+                             const std::string& outcomeText) override {
         m_db.run("INSERT INTO idempotency (scope, key, fingerprint, outcome_json, saved_at) VALUES "
                  "($1, $2, $3, $4, extract(epoch FROM now())::bigint) ON CONFLICT (scope, key) DO "
                  "UPDATE SET fingerprint = excluded.fingerprint, outcome_json = "
                  "excluded.outcome_json, saved_at = excluded.saved_at",
-                 {scope, key, record.fingerprint, record.outcome.dump()});
+                 {scope, key, fingerprint, outcomeText});
     }
 
     std::optional<EntityRecord> entity(const std::string& userId, const std::string& entityType,

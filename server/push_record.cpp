@@ -1,6 +1,7 @@
 #include "push_record.h"
 
 #include "api_error.h"
+#include "spliced_json.h"
 
 namespace norva::server {
 
@@ -8,20 +9,25 @@ PushRecord PushRecord::fromJson(const Json& stored) {
     PushRecord record;
     if (const auto settled = stored.find("settled");
         settled != stored.end() && settled->is_array()) {
-        record.m_settled = *settled;
+        record.m_earlier = *settled;
     }
     return record;
 }
 
-Json PushRecord::toJson() const {
-    return Json{{"settled", m_settled}};
+std::string PushRecord::toText() const {
+    std::string text;
+    appendJson(text, m_earlier);
+    if (!m_noted.empty()) {
+        text.insert(text.size() - 1, m_earlier.empty() ? m_noted : "," + m_noted);
+    }
+    return "{\"settled\":" + text + "}";
 }
 
-std::optional<Json> PushRecord::answerFor(const std::string& entityType,
-                                          const std::string& clientId,
-                                          const std::string& fingerprint) const {
+std::optional<std::string> PushRecord::answerFor(const std::string& entityType,
+                                                 const std::string& clientId,
+                                                 const std::string& fingerprint) const {
     bool settledOtherwise = false;
-    for (const Json& entry : m_settled) {
+    for (const Json& entry : m_earlier) {
         Json answer = entry.value("result", Json::object());
         if (answer.value("entity_type", "") != entityType ||
             answer.value("client_id", "") != clientId) {
@@ -34,7 +40,7 @@ std::optional<Json> PushRecord::answerFor(const std::string& entityType,
         if (answer["status"] == "applied") {
             answer["status"] = "applied_idempotent";
         }
-        return answer;
+        return answer.dump();
     }
     if (settledOtherwise) {
         throw ApiError(409, "idempotency_conflict",
@@ -44,11 +50,19 @@ std::optional<Json> PushRecord::answerFor(const std::string& entityType,
     return std::nullopt;
 }
 
-bool PushRecord::note(const std::string& fingerprint, const Json& result) {
-    if (result.value("status", "") == "rejected_validation") {
+bool PushRecord::note(const std::string& fingerprint, std::string_view status,
+                      std::string_view resultText) {
+    if (status == "rejected_validation") {
         return false;
     }
-    m_settled.push_back(Json{{"fingerprint", fingerprint}, {"result", result}});
+    if (!m_noted.empty()) {
+        m_noted += ',';
+    }
+    m_noted += "{\"fingerprint\":";
+    appendJsonString(m_noted, fingerprint);
+    m_noted += ",\"result\":";
+    m_noted += resultText;
+    m_noted += '}';
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace norva::server {
 
@@ -16,22 +17,27 @@ namespace norva::server {
 class PushRecord {
 public:
     static PushRecord fromJson(const Json& stored);
-    Json toJson() const;
+    // The record as JSON text, with the results noted since it was read.
+    std::string toText() const;
 
-    // The answer to a change sent again under the key: its recorded result,
-    // "applied" turned into "applied_idempotent". None when the key never
-    // settled this entity. A 409 "idempotency_conflict" ApiError when it
-    // settled it for a different body: that is no replay, and answering it as
-    // one would tell the device a change was applied that never was.
-    std::optional<Json> answerFor(const std::string& entityType, const std::string& clientId,
-                                  const std::string& fingerprint) const;
+    // The answer to a change sent again under the key, as JSON text: its
+    // result recorded by an earlier push (never by this one: a batch may hold
+    // the same entity twice), "applied" turned into "applied_idempotent".
+    // None when the key never settled this entity. A 409
+    // "idempotency_conflict" ApiError when it settled it for a different
+    // body: that is no replay, and answering it as one would tell the device
+    // a change was applied that never was.
+    std::optional<std::string> answerFor(const std::string& entityType, const std::string& clientId,
+                                         const std::string& fingerprint) const;
 
-    // Keeps a change's result when it is one a replay must repeat; tells
-    // whether it did.
-    bool note(const std::string& fingerprint, const Json& result);
+    // Keeps a change's result (its status, and the result as JSON text) when
+    // it is one a replay must repeat; tells whether it did.
+    bool note(const std::string& fingerprint, std::string_view status, std::string_view resultText);
 
 private:
-    Json m_settled = Json::array();
+    Json m_earlier = Json::array();
+    // The entries noted since, as JSON texts joined by commas.
+    std::string m_noted;
 };
 
 } // namespace norva::server

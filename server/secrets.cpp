@@ -2,6 +2,7 @@
 
 #include "days/uuid_text.h"
 
+#include <algorithm>
 #include <array>
 #include <sodium.h>
 #include <stdexcept>
@@ -30,8 +31,18 @@ std::string newToken() {
 }
 
 std::string newId() {
-    std::array<unsigned char, 16> bytes{};
-    randombytes_buf(bytes.data(), bytes.size());
+    // Drawn from a block of random bytes taken at once: a push takes an id
+    // for each new day, and each draw is a system call.
+    constexpr std::size_t idBytes = 16;
+    thread_local std::array<unsigned char, idBytes * 64> block{};
+    thread_local std::size_t used = block.size();
+    if (used == block.size()) {
+        randombytes_buf(block.data(), block.size());
+        used = 0;
+    }
+    std::array<unsigned char, idBytes> bytes{};
+    std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(used), idBytes, bytes.begin());
+    used += idBytes;
     return uuidV4Text(bytes);
 }
 

@@ -91,8 +91,14 @@ public:
     virtual std::optional<IdempotencyRecord> idempotency(const std::string& scope,
                                                          const std::string& key) = 0;
     // Inserts or replaces, stamped with the time of saving.
-    virtual void saveIdempotency(const std::string& scope, const std::string& key,
-                                 const IdempotencyRecord& record) = 0;
+    void saveIdempotency(const std::string& scope, const std::string& key,
+                         const IdempotencyRecord& record) {
+        saveIdempotencyText(scope, key, record.fingerprint, record.outcome.dump());
+    }
+    // The same, with the outcome already written as JSON text.
+    virtual void saveIdempotencyText(const std::string& scope, const std::string& key,
+                                     const std::string& fingerprint,
+                                     const std::string& outcomeText) = 0;
 
     virtual std::optional<EntityRecord> entity(const std::string& userId,
                                                const std::string& entityType,

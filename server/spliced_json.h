@@ -13,6 +13,16 @@ namespace norva::server {
 // instead of being read and written again: the server wrote each of them
 // itself, and a page holds hundreds.
 
+// Appends `value` as a JSON string, written as Json's dump() writes it.
+void appendJsonString(std::string& text, std::string_view value);
+
+// Appends `value` as JSON text, the same as its dump(), in a fraction of the
+// time for the strings, lists and maps that bodies are made of.
+void appendJson(std::string& text, const Json& value);
+
+// The JSON texts `items` as a list.
+void appendJsonList(std::string& text, const std::vector<std::string>& items);
+
 // A list member of an answer: its key and the JSON texts of its items.
 using TextList = std::pair<std::string_view, std::vector<std::string>>;
 

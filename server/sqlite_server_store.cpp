@@ -267,8 +267,9 @@ public:
         });
     }
 
-    void saveIdempotency(const std::string& scope, const std::string& key,
-                         const IdempotencyRecord& record) override {
+    void saveIdempotencyText(const std::string& scope, const std::string& key,
+                             const std::string& fingerprint,
+                             const std::string& outcomeText) override {
         Reused s = statement("INSERT INTO idempotency (scope, key, fingerprint, "
                              "outcome_json, saved_at) VALUES (?, ?, ?, ?, strftime('%s')) "
                              "ON CONFLICT (scope, key) DO UPDATE SET fingerprint = "
@@ -276,8 +277,8 @@ public:
                              "saved_at = excluded.saved_at");
         s->bind(1, scope);
         s->bind(2, key);
-        s->bind(3, record.fingerprint);
-        s->bind(4, record.outcome.dump());
+        s->bind(3, fingerprint);
+        s->bind(4, outcomeText);
         s->exec();
     }
 
@@ -379,8 +380,10 @@ private:
 } // namespace
 
 SqliteServerStore::SqliteServerStore(const std::filesystem::path& dataFolder)
+    // Without SQLite's own lock on each call: the store's lock already keeps
+    // the connection to one thread at a time.
     : m_database((dataFolder / "norva_sync.sqlite").string(),
-                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE) {
+                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX) {
     m_database.exec("PRAGMA journal_mode = WAL");
     m_database.exec("PRAGMA synchronous = NORMAL");
     // Another server process on the same file makes a writer wait its turn

@@ -40,6 +40,14 @@ struct Change {
     std::optional<std::string> invalid; // why the change breaks the record rules
 };
 
+// The hash of the change's text as Json writes it, whatever spacing or
+// escapes it was sent with.
+std::string fingerprintOf(const Json& change) {
+    std::string text;
+    appendJson(text, change);
+    return hashHex(text);
+}
+
 Change readChange(Json& raw, std::size_t index) {
     const std::string where = "changes[" + std::to_string(index) + "]";
     if (!raw.is_object()) {
@@ -54,7 +62,7 @@ Change readChange(Json& raw, std::size_t index) {
         return found->get<std::string>();
     };
     Change change{text("entity_type"), text("op"), text("client_id"), Json::object(), 0,
-                  hashHex(raw.dump()), {}};
+                  fingerprintOf(raw),  {}};
     if (change.clientId.size() > 200) {
         throw ApiError::validation("\"" + where + ".client_id\" is too long");
     }
@@ -91,56 +99,104 @@ void clampToServerClock(Change& change, std::int64_t now) {
     }
 }
 
-// The record as the server keeps and sends it, built through the client's own
-// decoders so that the same rules hold on both sides. Throws when the payload
-// breaks them. The payload's own "id" and "client_id", if any, give way to
-// the server's.
-Json entityBody(const std::string& entityType, const std::string& clientId, Json payload,
-                const std::string& serverId) {
+// The record as the server keeps and sends it, as JSON text, built through
+// the client's own decoders so that the same rules hold on both sides. Throws
+// when the payload breaks them. The payload's own "id" and "client_id", if
+// any, give way to the server's.
+struct EntityBody {
+    std::string text;
+    bool deleted = false;
+};
+
+EntityBody entityBody(const std::string& entityType, const std::string& clientId, Json payload,
+                      const std::string& serverId) {
+    payload.get_ref<Json::object_t&>().reserve(payload.size() + 2);
     payload["id"] = serverId;
     payload["client_id"] = clientId;
-    Json body = Json{{"id", serverId}, {"client_id", clientId}};
-    Json fields = entityType == "category" ? categoryPushPayload(categoryFromJson(payload))
-                                           : eventPushPayload(eventFromJson(payload));
-    for (auto field = fields.begin(); field != fields.end(); ++field) {
-        body[field.key()] = std::move(field.value());
+    const Json fields = entityType == "category" ? categoryPushPayload(categoryFromJson(payload))
+                                                 : eventPushPayload(eventFromJson(payload));
+    std::string text = "{\"id\":";
+    text.reserve(512);
+    appendJsonString(text, serverId);
+    text += ",\"client_id\":";
+    appendJsonString(text, clientId);
+    // The encoders write neither id, so the fields follow them as they are:
+    // written in place, their braces taken away.
+    const std::size_t fieldsAt = text.size();
+    appendJson(text, fields);
+    text.pop_back();
+    if (text.size() == fieldsAt + 1) {
+        text.pop_back();
+    } else {
+        text[fieldsAt] = ',';
     }
     // Always say whether the day has a category, so that devices clear one
     // that was taken away instead of keeping theirs.
-    if (entityType == "event" && !body.contains("category_client_id")) {
-        body["category_client_id"] = nullptr;
+    if (entityType == "event" && !fields.contains("category_client_id")) {
+        text += ",\"category_client_id\":null";
     }
-    return body;
+    text += '}';
+    return {std::move(text), fields.contains("deleted_at")};
 }
 
-Json itemJson(const Change& change, const char* status) {
-    return Json{
-        {"client_id", change.clientId}, {"entity_type", change.entityType}, {"status", status}};
-}
+// A change's result item as JSON text, its members in the order the wire
+// gives them.
+class ResultItem {
+public:
+    ResultItem(const Change& change, const char* status)
+        : m_status(status) {
+        m_text = "{\"client_id\":";
+        m_text.reserve(256);
+        appendJsonString(m_text, change.clientId);
+        m_text += ",\"entity_type\":";
+        appendJsonString(m_text, change.entityType);
+        m_text += ",\"status\":";
+        appendJsonString(m_text, status);
+    }
+
+    ResultItem& with(const char* key, std::string_view text) {
+        member(key);
+        appendJsonString(m_text, text);
+        return *this;
+    }
+
+    ResultItem& with(const char* key, std::int64_t number) {
+        member(key);
+        m_text += std::to_string(number);
+        return *this;
+    }
+
+    std::string_view status() const { return m_status; }
+    std::string text() && { return std::move(m_text) + '}'; }
+
+private:
+    void member(const char* key) {
+        m_text += ",\"";
+        m_text += key;
+        m_text += "\":";
+    }
+
+    const char* m_status;
+    std::string m_text;
+};
 
 // Applies one change by last-writer-wins and gives its result item. An
 // applied change's payload is used up.
-Json applyChange(StoreTransaction& store, const std::string& userId, Change& change) {
-    const auto rejected = [&](const char* status, const std::string& reason) {
-        Json item = itemJson(change, status);
-        item["reason"] = reason;
-        return item;
-    };
+ResultItem applyChange(StoreTransaction& store, const std::string& userId, Change& change) {
     if (change.invalid) {
-        return rejected("rejected_validation", *change.invalid);
+        return std::move(ResultItem(change, "rejected_validation").with("reason", *change.invalid));
     }
     const auto stored = store.entity(userId, change.entityType, change.clientId);
     if (change.op == "delete" && !stored) {
-        return itemJson(change, "rejected_not_found");
+        return ResultItem(change, "rejected_not_found");
     }
     if (stored && change.updatedAtMicros < stored->updatedAtMicros) {
-        Json item = itemJson(change, "rejected_lww");
-        item["id"] = stored->serverId;
-        item["updated_at"] = isoTimestamp(instantOf(stored->updatedAtMicros));
-        return item;
+        return std::move(ResultItem(change, "rejected_lww")
+                             .with("id", stored->serverId)
+                             .with("updated_at", isoTimestamp(instantOf(stored->updatedAtMicros))));
     }
     const std::string serverId = stored ? stored->serverId : newId();
-    Json body;
+    EntityBody body;
     try {
         if (change.op == "delete") {
             // A deletion keeps the stored record, deleted at the change's time.
@@ -153,18 +209,16 @@ Json applyChange(StoreTransaction& store, const std::string& userId, Change& cha
                 entityBody(change.entityType, change.clientId, std::move(change.payload), serverId);
         }
     } catch (const std::exception& error) {
-        return rejected("rejected_validation", error.what());
+        return std::move(ResultItem(change, "rejected_validation").with("reason", error.what()));
     }
-    const bool deleted = body.contains("deleted_at");
-    const EntityRecord entity{
-        change.entityType, change.clientId,       serverId,   change.updatedAtMicros,
-        deleted,           store.nextSeq(userId), body.dump()};
+    const EntityRecord entity{change.entityType,      change.clientId, serverId,
+                              change.updatedAtMicros, body.deleted,    store.nextSeq(userId),
+                              std::move(body.text)};
     store.saveEntity(userId, entity);
-    Json item = itemJson(change, "applied");
-    item["id"] = entity.serverId;
-    item["server_seq"] = entity.seq;
-    item["updated_at"] = isoTimestamp(instantOf(entity.updatedAtMicros));
-    return item;
+    return std::move(ResultItem(change, "applied")
+                         .with("id", entity.serverId)
+                         .with("server_seq", entity.seq)
+                         .with("updated_at", isoTimestamp(instantOf(entity.updatedAtMicros))));
 }
 
 std::string wireChange(const EntityRecord& entity) {
@@ -185,7 +239,7 @@ int SyncService::clampedLimit(const std::string& text) {
     return static_cast<int>(std::clamp<long long>(value, 1, maxLimit));
 }
 
-Json SyncService::push(const Caller& caller, Json body, const std::string& key) {
+std::string SyncService::push(const Caller& caller, Json body, const std::string& key) {
     if (key.empty()) {
         throw ApiError(400, "idempotency_key_required", "Idempotency-Key is required");
     }
@@ -207,31 +261,32 @@ Json SyncService::push(const Caller& caller, Json body, const std::string& key) 
     }
 
     const std::string scope = "push:" + caller.userId;
-    Json response;
+    std::string response;
     m_store.atomically([&](StoreTransaction& store) {
         const auto stored = store.idempotency(scope, key);
-        // Answers come from what earlier pushes under the key settled, never
-        // from this one: a batch may hold the same entity twice.
-        const PushRecord earlier = stored ? PushRecord::fromJson(stored->outcome) : PushRecord{};
-        PushRecord record = earlier;
+        PushRecord record = stored ? PushRecord::fromJson(stored->outcome) : PushRecord{};
         bool noted = false;
-        Json results = Json::array();
+        std::vector<std::string> results;
+        results.reserve(changes.size());
         for (Change& change : changes) {
             if (auto answer =
-                    earlier.answerFor(change.entityType, change.clientId, change.fingerprint)) {
+                    record.answerFor(change.entityType, change.clientId, change.fingerprint)) {
                 results.push_back(std::move(*answer));
                 continue;
             }
-            Json result = applyChange(store, caller.userId, change);
-            noted = record.note(change.fingerprint, result) || noted;
-            results.push_back(std::move(result));
+            ResultItem result = applyChange(store, caller.userId, change);
+            const std::string_view status = result.status();
+            results.push_back(std::move(result).text());
+            noted = record.note(change.fingerprint, status, results.back()) || noted;
         }
         if (noted) {
-            store.saveIdempotency(scope, key, {"", record.toJson()});
+            store.saveIdempotencyText(scope, key, "", record.toText());
         }
-        response =
-            Json{{"results", std::move(results)},
-                 {"cursor_hint", encodeCursor({caller.userId, store.lastSeq(caller.userId)})}};
+        response = "{\"results\":";
+        appendJsonList(response, results);
+        response += ",\"cursor_hint\":";
+        appendJsonString(response, encodeCursor({caller.userId, store.lastSeq(caller.userId)}));
+        response += '}';
     });
     return response;
 }

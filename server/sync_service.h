@@ -25,7 +25,8 @@ public:
     // A change sent again under the same key is answered from what the key
     // recorded for it, an applied one as "applied_idempotent"; changes the key
     // never settled (new ones, or ones refused by validation) are judged anew.
-    Json push(const Caller& caller, Json body, const std::string& idempotencyKey);
+    // The answer is JSON text.
+    std::string push(const Caller& caller, Json body, const std::string& idempotencyKey);
     // The answers of the two reads, as JSON text.
     std::string delta(const Caller& caller, const std::string& cursor, int limit);
     std::string snapshot(const Caller& caller, const std::string& pageToken, int limit);

@@ -71,6 +71,17 @@ private:
     std::size_t m_at = 0;
 };
 
+// Appends `value`, at least 0 and below 10 to the power `width`, as exactly
+// `width` digits.
+void appendDigits(std::string& text, std::int64_t value, int width) {
+    char digits[4];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    text.append(digits, static_cast<std::size_t>(width));
+}
+
 struct ParsedTimestamp {
     int year, month, day, hour = 0, minute = 0, second = 0, micros = 0;
     // Minutes east of UTC; none for a local time.
@@ -229,18 +240,34 @@ std::string isoTimestamp(Instant time) {
     const auto secondsOfDay = sinceMidnight / 1'000'000;
     const auto fraction = sinceMidnight % 1'000'000;
 
-    char text[40];
-    const int written = std::snprintf(
-        text, sizeof text, "%04lld-%02d-%02dT%02lld:%02lld:%02lld.%03lld",
-        static_cast<long long>(date.year), date.month, date.day,
-        static_cast<long long>(secondsOfDay / 3600), static_cast<long long>(secondsOfDay / 60 % 60),
-        static_cast<long long>(secondsOfDay % 60), static_cast<long long>(fraction / 1000));
-    std::string result(text, static_cast<std::size_t>(written));
-    if (fraction % 1000 != 0) {
-        std::snprintf(text, sizeof text, "%03lld", static_cast<long long>(fraction % 1000));
-        result += text;
+    // Digit by digit rather than through snprintf: the server stamps every
+    // change of a push and every result with one.
+    std::string text;
+    text.reserve(32);
+    if (date.year >= 0 && date.year <= 9999) {
+        appendDigits(text, date.year, 4);
+    } else {
+        char year[24];
+        std::snprintf(year, sizeof year, "%04lld", static_cast<long long>(date.year));
+        text += year;
     }
-    return result + "Z";
+    text += '-';
+    appendDigits(text, date.month, 2);
+    text += '-';
+    appendDigits(text, date.day, 2);
+    text += 'T';
+    appendDigits(text, secondsOfDay / 3600, 2);
+    text += ':';
+    appendDigits(text, secondsOfDay / 60 % 60, 2);
+    text += ':';
+    appendDigits(text, secondsOfDay % 60, 2);
+    text += '.';
+    appendDigits(text, fraction / 1000, 3);
+    if (fraction % 1000 != 0) {
+        appendDigits(text, fraction % 1000, 3);
+    }
+    text += 'Z';
+    return text;
 }
 
 } // namespace norva

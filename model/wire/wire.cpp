@@ -177,6 +177,8 @@ void addDeletedAt(Json& payload, const std::optional<Instant>& deletedAt) {
 
 Json eventPushPayload(const Event& day) {
     Json payload = Json::object();
+    // Room for every member: growing moves the members, copying their keys.
+    payload.get_ref<Json::object_t&>().reserve(14);
     if (day.categoryClientId()) {
         payload["category_client_id"] = *day.categoryClientId();
     }
