@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace norva {
 
@@ -79,7 +80,11 @@ QCoro::Task<void> PlatformWidgetHost::publish(WidgetSnapshot snapshot) {
     if (m_sharedFolder) {
         replaceFileAtomically(*m_sharedFolder / widgetSnapshotFileName, text);
     }
-    m_miniWindow.launchOrRefresh();
+    if (m_miniWindowHeld) {
+        m_miniWindowDue = true;
+    } else {
+        m_miniWindow.launchOrRefresh();
+    }
     // Built before the co_await: GCC 12 mishandles such initialisers inside
     // one.
     EncodableMap names;
@@ -135,6 +140,17 @@ void PlatformWidgetHost::setRouteHandler(RouteHandler handler) {
 void PlatformWidgetHost::setRouteRequestListener(RouteRequestListener listener) {
     m_routeRequestListener = std::move(listener);
     bindRouteChannel();
+}
+
+void PlatformWidgetHost::holdMiniWindow() {
+    m_miniWindowHeld = true;
+}
+
+void PlatformWidgetHost::releaseMiniWindow() {
+    m_miniWindowHeld = false;
+    if (std::exchange(m_miniWindowDue, false)) {
+        m_miniWindow.launchOrRefresh();
+    }
 }
 
 void PlatformWidgetHost::bindRouteChannel() {

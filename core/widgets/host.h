@@ -68,6 +68,12 @@ public:
     void setRouteHandler(RouteHandler handler);
     void setRouteRequestListener(RouteRequestListener listener);
 
+    // While held, publications write the file and tell the host but start
+    // no mini window: its start would take the processor from the app's
+    // first frame. Releasing starts the one that became due meanwhile.
+    void holdMiniWindow();
+    void releaseMiniWindow();
+
 private:
     void bindRouteChannel();
     std::optional<std::filesystem::path> pendingRoutePath() const;
@@ -76,6 +82,8 @@ private:
     std::optional<std::filesystem::path> m_sharedFolder;
     std::optional<std::filesystem::path> m_pendingRouteFile;
     MiniWindowLauncher m_miniWindow;
+    bool m_miniWindowHeld = false;
+    bool m_miniWindowDue = false;
     RouteHandler m_routeHandler;
     RouteRequestListener m_routeRequestListener;
 };

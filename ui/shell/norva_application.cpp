@@ -7,6 +7,7 @@
 #include "sync/sync_status.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QTimer>
 #include <algorithm>
@@ -104,6 +105,16 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
     }
     if (selfTest || hasFlag(arguments, "--quit-after-first-frame")) {
         quitAfterFirstFrame(selfTest);
+    }
+    if (view) {
+        // The card starts once the app's own first frame is on screen: its
+        // start would take the processor from that frame.
+        m_services->widgetHost().holdMiniWindow();
+        view->onNextFrame([app = QPointer(this)] {
+            if (app) {
+                app->m_services->widgetHost().releaseMiniWindow();
+            }
+        });
     }
 }
 

@@ -145,6 +145,36 @@ TEST(MiniWindowLauncher, StartsTheProgramWhenItIsThere) {
     EXPECT_FALSE(tried);
 }
 
+TEST(MiniWindowLauncher, WaitsWhileHeldAndStartsOnceOnRelease) {
+    engine::InProcessMessenger messenger;
+    TestHost native(messenger.hostSide());
+    int starts = 0;
+    PlatformWidgetHost host(
+        messenger.appSide(), std::nullopt, std::nullopt,
+        MiniWindowLauncher([] { return std::optional<std::filesystem::path>("norva_mini_window"); },
+                           [&](const auto&, const auto&) { return ++starts > 0; }));
+    const WidgetSnapshot empty = WidgetSnapshot::emptySnapshot("en", "dark");
+
+    host.holdMiniWindow();
+    runTask(host.publish(empty));
+    runTask(host.publish(empty));
+    EXPECT_EQ(starts, 0);
+    // The host hears of each publication all the same.
+    EXPECT_EQ(native.calls.size(), 4U);
+
+    host.releaseMiniWindow();
+    EXPECT_EQ(starts, 1);
+    host.releaseMiniWindow();
+    EXPECT_EQ(starts, 1);
+    runTask(host.publish(empty));
+    EXPECT_EQ(starts, 2);
+
+    // Held and released with no publication between: nothing was due.
+    host.holdMiniWindow();
+    host.releaseMiniWindow();
+    EXPECT_EQ(starts, 2);
+}
+
 TEST(Links, TurnWidgetLinksIntoAllowedRoutes) {
     struct Case {
         const char* text;
