@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -48,21 +49,6 @@ void settle(QQuickWindow& window, int quiet, int limit) {
     }
 }
 
-QQuickItem* shownItem(QQuickItem* item, const QString& name) {
-    if (!item || !item->isVisible()) {
-        return nullptr;
-    }
-    if (item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = shownItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 struct WayHome {
     const char* name;
     // Where the way starts from the Home shown before: pushed or gone to.
@@ -86,8 +72,11 @@ TEST(QuietHomeTest, HomeReachedAgainDrawsNoFrameOnceSettled) {
     ASSERT_TRUE(testing::waitUntil([&] { return view->firstFrameDrawn(); }, 30000));
     QQuickWindow& window = *view->view();
     RouterModel& router = *RouterModel::create(&view->engine()->qmlEngine(), nullptr);
+    // A replaced page may linger, hidden, until it is deleted.
     const auto shown = [&](const char* name) {
-        return shownItem(view->rootItem(), QString::fromLatin1(name)) != nullptr;
+        const auto pages = view->rootItem()->findChildren<QQuickItem*>(QString::fromLatin1(name));
+        return std::any_of(pages.begin(), pages.end(),
+                           [](const QQuickItem* page) { return page->isVisible(); });
     };
     settle(window, 500, 5000);
 
