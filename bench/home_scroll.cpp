@@ -2,7 +2,8 @@
 // whatever database the environment points it at (bench/home_screen.sh seeds
 // one): prints "first frame" once the first frame with day tiles is on
 // screen, then scrolls the day list from top to bottom by one screen height
-// per frame and prints how long each frame took to reach the screen.
+// per frame and prints how long each frame took to reach the screen. With
+// HOME_SCROLL_FIRST_FRAME_ONLY set it ends after the first frame.
 // Usage: home_scroll [APP ARGUMENTS...]
 
 #include "engine/engine.h"
@@ -107,16 +108,22 @@ int main(int argc, char** argv) {
     window.show();
 
     std::unique_ptr<Scroller> scroller;
+    bool shown = false;
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-        if (scroller) {
+        if (shown) {
             return;
         }
         QQuickItem* list = findItem(view.rootItem(), QStringLiteral("home-day-list"));
         if (!list || list->property("count").toInt() == 0 || !list->isVisible()) {
             return;
         }
+        shown = true;
         std::printf("first frame\n");
         std::fflush(stdout);
+        if (qEnvironmentVariableIsSet("HOME_SCROLL_FIRST_FRAME_ONLY")) {
+            QTimer::singleShot(0, &window, [] { QCoreApplication::exit(0); });
+            return;
+        }
         scroller = std::make_unique<Scroller>(window, *list);
         QTimer::singleShot(0, scroller.get(), [&] { scroller->start(); });
     });

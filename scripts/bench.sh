@@ -25,6 +25,8 @@ echo "== sync load test (50 clients for 30 s, 2 server processes on PostgreSQL)"
 "$root/bench/sync_load_test.sh" "$build_dir" || status=1
 echo "== startup"
 "$root/bench/startup.sh" "$build_dir" || status=1
+echo "== home at rest"
+"$root/bench/home_at_rest.sh" "$build_dir" || status=1
 echo "== home screen"
 "$root/bench/home_screen.sh" "$build_dir" || status=1
 exit "$status"

@@ -98,7 +98,7 @@ NorvaScaffold {
                 retry: () => controller.reload()
             }
 
-            ListView {
+            NorvaList {
                 id: list
 
                 // While a row is dragged: where it came from, where it would
@@ -132,13 +132,6 @@ NorvaScaffold {
                 anchors.fill: parent
                 visible: screen.listed
                 model: controller.rows
-                spacing: 8
-                topMargin: 4
-                bottomMargin: 16
-                clip: true
-                keyNavigationEnabled: true
-                activeFocusOnTab: count === 0
-                ScrollBar.vertical: ScrollBar {}
 
                 delegate: Item {
                     id: slot

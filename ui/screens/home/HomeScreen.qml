@@ -210,7 +210,7 @@ NorvaScaffold {
                 retry: () => controller.reload()
             }
 
-            ListView {
+            NorvaList {
                 id: list
 
                 property real keptContentY: 0
@@ -219,16 +219,10 @@ NorvaScaffold {
                 anchors.fill: parent
                 visible: home.listed
                 model: controller.tiles
-                spacing: 8
-                topMargin: 4
                 // Room for the floating button under the last tile.
                 bottomMargin: 88
-                clip: true
                 cacheBuffer: 400
-                keyNavigationEnabled: true
                 reuseItems: true
-                activeFocusOnTab: count === 0
-                ScrollBar.vertical: ScrollBar {}
 
                 // A new list (a pin, a sync) keeps the place the user was at.
                 Connections {

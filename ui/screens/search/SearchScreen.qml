@@ -93,22 +93,15 @@ NorvaScaffold {
                 retry: () => controller.reload()
             }
 
-            ListView {
+            NorvaList {
                 id: list
 
                 objectName: "search-results"
                 anchors.fill: parent
                 visible: screen.listed
                 model: controller.results
-                spacing: 8
-                topMargin: 4
-                bottomMargin: 16
-                clip: true
                 cacheBuffer: 400
-                keyNavigationEnabled: true
                 reuseItems: true
-                activeFocusOnTab: count === 0
-                ScrollBar.vertical: ScrollBar {}
 
                 delegate: DayTile {
                     required property int index
