@@ -61,13 +61,14 @@ public:
     explicit DayTileModel(QObject* parent = nullptr);
     ~DayTileModel() override;
 
-    // The days as of `today`, in this order; `names` and `texts` must live
-    // until the next show.
-    void show(std::vector<Event> days, std::shared_ptr<const CategoryNames> names,
-              const CivilDate& today, const AppLocalizations& texts);
+    // The days as of `today`, in this order, shared rather than copied;
+    // `texts` must live until the next show.
+    void show(std::shared_ptr<const std::vector<Event>> days,
+              std::shared_ptr<const CategoryNames> names, const CivilDate& today,
+              const AppLocalizations& texts);
     void setWidgetDay(std::optional<std::string> clientId);
 
-    const std::vector<Event>& days() const { return m_days; }
+    const std::vector<Event>& days() const { return *m_days; }
     const Event* find(const std::string& clientId) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -77,7 +78,7 @@ public:
 private:
     const DayTileTexts& textsOf(std::size_t row) const;
 
-    std::vector<Event> m_days;
+    std::shared_ptr<const std::vector<Event>> m_days = std::make_shared<const std::vector<Event>>();
     std::shared_ptr<const CategoryNames> m_names;
     CivilDate m_today = CivilDate(1970, 1, 1);
     const AppLocalizations* m_texts = nullptr;
