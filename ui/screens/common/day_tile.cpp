@@ -44,7 +44,7 @@ void DayTileModel::show(std::shared_ptr<const std::vector<Event>> days,
     m_names = std::move(names);
     m_today = today;
     m_texts = &texts;
-    m_counted.assign(m_days->size(), std::nullopt);
+    m_counted.clear();
     endResetModel();
 }
 
@@ -66,8 +66,8 @@ const Event* DayTileModel::find(const std::string& clientId) const {
 }
 
 const DayTileTexts& DayTileModel::textsOf(std::size_t row) const {
-    std::optional<DayTileTexts>& counted = m_counted[row];
-    if (!counted) {
+    auto counted = m_counted.find(row);
+    if (counted == m_counted.end()) {
         const Event& day = (*m_days)[row];
         std::optional<std::string> categoryName;
         if (day.categoryClientId() && m_names) {
@@ -76,9 +76,9 @@ const DayTileTexts& DayTileModel::textsOf(std::size_t row) const {
                 categoryName = found->second;
             }
         }
-        counted = dayTileTexts(*m_texts, day, m_today, categoryName);
+        counted = m_counted.emplace(row, dayTileTexts(*m_texts, day, m_today, categoryName)).first;
     }
-    return *counted;
+    return counted->second;
 }
 
 int DayTileModel::rowCount(const QModelIndex& parent) const {

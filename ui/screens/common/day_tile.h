@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QQmlEngine>
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,7 +84,8 @@ private:
     CivilDate m_today = CivilDate(1970, 1, 1);
     const AppLocalizations* m_texts = nullptr;
     std::optional<std::string> m_widgetDay;
-    mutable std::vector<std::optional<DayTileTexts>> m_counted;
+    // By row, only for the rows read so far: nothing per day is made up front.
+    mutable std::unordered_map<std::size_t, DayTileTexts> m_counted;
 };
 
 } // namespace norva
