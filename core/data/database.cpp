@@ -28,8 +28,11 @@ std::unique_ptr<NorvaDatabase> NorvaDatabase::openDefault() {
 
 SQLite::Database& NorvaDatabase::connection() {
     if (!m_connection) {
-        auto opened = std::make_unique<SQLite::Database>(m_file.string(), SQLite::OPEN_READWRITE |
-                                                                              SQLite::OPEN_CREATE);
+        // The connection is only ever used on the one event loop: without
+        // SQLite's own locking, reading a column is not a mutex round trip
+        // (a tenth of reading a long day list).
+        auto opened = std::make_unique<SQLite::Database>(
+            m_file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
         // With a write-ahead log a commit is one append and no wait for the
         // disk (the log is synced when it is copied into the file): a sync
         // run commits once per page and per acknowledged batch, and with the

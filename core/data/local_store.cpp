@@ -4,6 +4,7 @@
 #include "wire/wire.h"
 
 #include <chrono>
+#include <utility>
 
 namespace norva {
 
@@ -18,7 +19,7 @@ struct Storage<Event> {
     using Table = EventsTable;
     static constexpr const char* entityType = "event";
     static EventRow read(const SQLite::Statement& s) { return readEventRow(s); }
-    static Event fromRow(const EventRow& row) { return eventFromRow(row); }
+    static Event fromRow(EventRow row) { return eventFromRow(std::move(row)); }
     static EventsCompanion companion(const Event& day, bool dirty) {
         return eventCompanion(day, dirty);
     }
@@ -62,9 +63,9 @@ std::vector<Record> SqliteRecordRepository<Record>::list(bool includeDeleted) {
     std::vector<Record> records;
     m_database.query(selectAllSql<typename Storage<Record>::Table>(), {},
                      [&](const SQLite::Statement& statement) {
-                         const auto row = Storage<Record>::read(statement);
+                         auto row = Storage<Record>::read(statement);
                          if (includeDeleted || !row.deletedAt) {
-                             records.push_back(Storage<Record>::fromRow(row));
+                             records.push_back(Storage<Record>::fromRow(std::move(row)));
                          }
                      });
     return records;

@@ -3,6 +3,8 @@
 #include "days/anniversary_interval.h"
 #include "days/errors.h"
 
+#include <utility>
+
 namespace norva {
 
 namespace {
@@ -43,7 +45,7 @@ std::string compactJson(const Json& map) {
 
 } // namespace
 
-Event eventFromRow(const EventRow& row) {
+Event eventFromRow(EventRow row) {
     const auto freq = row.anniversaryFreq
                           ? std::optional(parseAnniversaryFreq(*row.anniversaryFreq))
                           : std::nullopt;
@@ -53,11 +55,11 @@ Event eventFromRow(const EventRow& row) {
     Json theme = parsedObject(row.themeJson);
     Json reminder = parsedObject(row.reminderJson);
     return Event(EventFields{
-        .serverId = row.serverId,
-        .clientId = row.clientId,
-        .categoryServerId = row.categoryServerId,
-        .categoryClientId = row.categoryClientId,
-        .title = row.title,
+        .serverId = std::move(row.serverId),
+        .clientId = std::move(row.clientId),
+        .categoryServerId = std::move(row.categoryServerId),
+        .categoryClientId = std::move(row.categoryClientId),
+        .title = std::move(row.title),
         .type = type,
         .targetDate = date,
         .includeEndDate = row.includeEndDate,
@@ -67,7 +69,7 @@ Event eventFromRow(const EventRow& row) {
         .pinned = row.pinned,
         .theme = std::move(theme),
         .reminder = std::move(reminder),
-        .note = row.note,
+        .note = std::move(row.note),
         .updatedAt = row.updatedAt,
         .deletedAt = row.deletedAt,
         .dirty = row.dirty,

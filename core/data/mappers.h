@@ -9,7 +9,7 @@ namespace norva {
 // Reads a stored day through the same parsers and validating constructor as
 // every other source, so a row that breaks a rule fails instead of making an
 // inconsistent day. Throws the first failing step's error.
-Event eventFromRow(const EventRow& row);
+Event eventFromRow(EventRow row);
 
 Category categoryFromRow(const CategoryRow& row);
 

@@ -13,6 +13,8 @@
 
 #include <QCoroTask>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace norva {
 
@@ -76,15 +78,15 @@ const state::Provider<std::string> syncServerAddressProvider("syncServerAddressP
 // Start-up sets the device's date before anything reads it.
 const state::StateProvider<CivilDate> todayProvider("todayProvider", CivilDate::fromDayNumber(0));
 
-const state::FutureProvider<std::vector<Event>>
-    eventsProvider("eventsProvider", [](state::Ref& ref) -> QCoro::Task<std::vector<Event>> {
+const state::FutureProvider<DayList>
+    eventsProvider("eventsProvider", [](state::Ref& ref) -> QCoro::Task<DayList> {
         std::vector<Event> days =
             readFollowedByWidget(ref, [&] { return ref.watch(eventRepositoryProvider)->list(); });
         const CivilDate today = ref.watch(todayProvider);
         std::sort(days.begin(), days.end(), [&](const Event& a, const Event& b) {
             return compareEventsBySoonest(a, b, today) < 0;
         });
-        co_return days;
+        co_return std::make_shared<const std::vector<Event>>(std::move(days));
     });
 
 const state::FutureProvider<std::vector<Category>>

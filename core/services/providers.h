@@ -51,8 +51,12 @@ extern const state::Provider<std::string> syncServerAddressProvider;
 // of. Start-up sets it from the device; the calendar moves it on.
 extern const state::StateProvider<CivilDate> todayProvider;
 
-// The live days, soonest first as of today.
-extern const state::FutureProvider<std::vector<Event>> eventsProvider;
+// One reading of the day list, held once: every screen and the widget share
+// it instead of copying a list that may hold tens of thousands of days.
+using DayList = std::shared_ptr<const std::vector<Event>>;
+
+// The live days, soonest first as of today; never a null list.
+extern const state::FutureProvider<DayList> eventsProvider;
 // The live categories in the user's order.
 extern const state::FutureProvider<std::vector<Category>> categoriesProvider;
 

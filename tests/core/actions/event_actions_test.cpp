@@ -28,7 +28,9 @@ protected:
         return Event(testing::dayFields(EventType::countdown, "2030-01-01", title, clientId));
     }
 
-    std::vector<Event> listed() { return testing::runTask(app.container().future(eventsProvider)); }
+    std::vector<Event> listed() {
+        return *testing::runTask(app.container().future(eventsProvider));
+    }
 
     std::optional<Event> listedDay(const std::string& clientId) {
         const std::vector<Event> days = listed();

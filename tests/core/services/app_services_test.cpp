@@ -81,7 +81,7 @@ TEST_F(AppServicesTest, ASuccessfulSyncReadsBothListsAgain) {
     testing::ReferenceServer server;
     const auto app = start(server.baseUrl());
     state::ProviderContainer& container = app->container();
-    EXPECT_TRUE(testing::runTask(container.future(eventsProvider)).empty());
+    EXPECT_TRUE(testing::runTask(container.future(eventsProvider))->empty());
     EXPECT_TRUE(testing::runTask(container.future(categoriesProvider)).empty());
 
     // Stored behind the lists' back: they do not follow the database.
@@ -90,10 +90,10 @@ TEST_F(AppServicesTest, ASuccessfulSyncReadsBothListsAgain) {
         Category(CategoryFields{.clientId = "00000000-0000-4000-8000-0000000000c1",
                                 .name = "Work",
                                 .updatedAt = CivilDate(2024, 1, 1).toUtc()}));
-    EXPECT_TRUE(container.read(eventsProvider).value->empty());
+    EXPECT_TRUE((*container.read(eventsProvider).value)->empty());
 
     testing::runTask(container.read(syncControllerProvider)->retry());
-    EXPECT_EQ(testing::runTask(container.future(eventsProvider)).size(), 1u);
+    EXPECT_EQ(testing::runTask(container.future(eventsProvider))->size(), 1u);
     EXPECT_EQ(testing::runTask(container.future(categoriesProvider)).size(), 1u);
 }
 

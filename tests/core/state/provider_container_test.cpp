@@ -97,7 +97,7 @@ protected:
 };
 
 TEST_F(DayListStateTest, WithNoDaysTheListIsEmptyDataNotAnError) {
-    EXPECT_TRUE(runTask(container.future(eventsProvider)).empty());
+    EXPECT_TRUE(runTask(container.future(eventsProvider))->empty());
     EXPECT_TRUE(container.read(eventsProvider).hasData());
 }
 
@@ -107,14 +107,14 @@ TEST_F(DayListStateTest, TheListHoldsLiveDaysSoonestFirstAndFollowsTheStoreOnlyW
     events.upsert(day("pinned", "2999-06-01", true));
     events.upsert(day("gone", "2998-06-01"));
     events.softDelete("gone", CivilDate(2024, 2, 1).toUtc());
-    EXPECT_EQ(clientIdsOf(runTask(container.future(eventsProvider))),
+    EXPECT_EQ(clientIdsOf(*runTask(container.future(eventsProvider))),
               (std::vector<std::string>{"pinned", "near", "far"}));
 
     events.softDelete("near", CivilDate(2024, 2, 1).toUtc());
-    EXPECT_EQ(clientIdsOf(*container.read(eventsProvider).value),
+    EXPECT_EQ(clientIdsOf(**container.read(eventsProvider).value),
               (std::vector<std::string>{"pinned", "near", "far"}));
     container.invalidate(eventsProvider);
-    EXPECT_EQ(clientIdsOf(runTask(container.future(eventsProvider))),
+    EXPECT_EQ(clientIdsOf(*runTask(container.future(eventsProvider))),
               (std::vector<std::string>{"pinned", "far"}));
 }
 

@@ -32,10 +32,12 @@ CategoriesScreenController::CategoriesScreenController(const ScreenContext* cont
 
 void CategoriesScreenController::start() {
     m_daysSubscription = container().listen(eventsProvider, [this](const auto&, const auto& next) {
-        m_days = next.value.value_or(std::vector<Event>{});
+        m_days = next.value.value_or(std::make_shared<const std::vector<Event>>());
         rebuild();
     });
-    m_days = container().read(eventsProvider).value.value_or(std::vector<Event>{});
+    m_days = container()
+                 .read(eventsProvider)
+                 .value.value_or(std::make_shared<const std::vector<Event>>());
     m_categoriesSubscription =
         container().listen(categoriesProvider, [this](const auto&, const auto& next) {
             m_categories = next;
@@ -49,7 +51,7 @@ CategoriesScreenController::~CategoriesScreenController() = default;
 
 void CategoriesScreenController::rebuild() {
     std::unordered_map<std::string, int> counts;
-    for (const Event& day : m_days) {
+    for (const Event& day : *m_days) {
         if (day.isLive() && day.categoryClientId()) {
             ++counts[*day.categoryClientId()];
         }

@@ -4,6 +4,7 @@
 #include "days/event.h"
 #include "days/subscription.h"
 #include "screens/common/screen_controller.h"
+#include "services/providers.h"
 #include "state/async_value.h"
 
 #include <QCoroQmlTask>
@@ -72,7 +73,7 @@ private:
     void rebuild();
 
     state::AsyncValue<std::vector<Category>> m_categories;
-    std::vector<Event> m_days;
+    DayList m_days = std::make_shared<const std::vector<Event>>();
     ListState m_listState = ListState::Loading;
     QVariantList m_rows;
     Subscription m_categoriesSubscription;

@@ -36,14 +36,15 @@ DayTileModel::DayTileModel(QObject* parent)
 
 DayTileModel::~DayTileModel() = default;
 
-void DayTileModel::show(std::vector<Event> days, std::shared_ptr<const CategoryNames> names,
-                        const CivilDate& today, const AppLocalizations& texts) {
+void DayTileModel::show(std::shared_ptr<const std::vector<Event>> days,
+                        std::shared_ptr<const CategoryNames> names, const CivilDate& today,
+                        const AppLocalizations& texts) {
     beginResetModel();
     m_days = std::move(days);
     m_names = std::move(names);
     m_today = today;
     m_texts = &texts;
-    m_counted.assign(m_days.size(), std::nullopt);
+    m_counted.clear();
     endResetModel();
 }
 
@@ -52,22 +53,22 @@ void DayTileModel::setWidgetDay(std::optional<std::string> clientId) {
         return;
     }
     m_widgetDay = std::move(clientId);
-    if (!m_days.empty()) {
+    if (!m_days->empty()) {
         // Only the delegates that exist read the role again.
         emit dataChanged(index(0), index(rowCount() - 1), {OnWidgetRole});
     }
 }
 
 const Event* DayTileModel::find(const std::string& clientId) const {
-    const auto found = std::find_if(m_days.begin(), m_days.end(),
+    const auto found = std::find_if(m_days->begin(), m_days->end(),
                                     [&](const Event& day) { return day.clientId() == clientId; });
-    return found == m_days.end() ? nullptr : &*found;
+    return found == m_days->end() ? nullptr : &*found;
 }
 
 const DayTileTexts& DayTileModel::textsOf(std::size_t row) const {
-    std::optional<DayTileTexts>& counted = m_counted[row];
-    if (!counted) {
-        const Event& day = m_days[row];
+    auto counted = m_counted.find(row);
+    if (counted == m_counted.end()) {
+        const Event& day = (*m_days)[row];
         std::optional<std::string> categoryName;
         if (day.categoryClientId() && m_names) {
             const auto found = m_names->find(*day.categoryClientId());
@@ -75,13 +76,13 @@ const DayTileTexts& DayTileModel::textsOf(std::size_t row) const {
                 categoryName = found->second;
             }
         }
-        counted = dayTileTexts(*m_texts, day, m_today, categoryName);
+        counted = m_counted.emplace(row, dayTileTexts(*m_texts, day, m_today, categoryName)).first;
     }
-    return *counted;
+    return counted->second;
 }
 
 int DayTileModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_days.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_days->size());
 }
 
 QVariant DayTileModel::data(const QModelIndex& index, int role) const {
@@ -89,7 +90,7 @@ QVariant DayTileModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const auto row = static_cast<std::size_t>(index.row());
-    const Event& day = m_days[row];
+    const Event& day = (*m_days)[row];
     switch (role) {
     case ClientIdRole:
         return QString::fromStdString(day.clientId());

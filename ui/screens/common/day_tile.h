@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QQmlEngine>
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,13 +62,14 @@ public:
     explicit DayTileModel(QObject* parent = nullptr);
     ~DayTileModel() override;
 
-    // The days as of `today`, in this order; `names` and `texts` must live
-    // until the next show.
-    void show(std::vector<Event> days, std::shared_ptr<const CategoryNames> names,
-              const CivilDate& today, const AppLocalizations& texts);
+    // The days as of `today`, in this order, shared rather than copied;
+    // `texts` must live until the next show.
+    void show(std::shared_ptr<const std::vector<Event>> days,
+              std::shared_ptr<const CategoryNames> names, const CivilDate& today,
+              const AppLocalizations& texts);
     void setWidgetDay(std::optional<std::string> clientId);
 
-    const std::vector<Event>& days() const { return m_days; }
+    const std::vector<Event>& days() const { return *m_days; }
     const Event* find(const std::string& clientId) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -77,12 +79,13 @@ public:
 private:
     const DayTileTexts& textsOf(std::size_t row) const;
 
-    std::vector<Event> m_days;
+    std::shared_ptr<const std::vector<Event>> m_days = std::make_shared<const std::vector<Event>>();
     std::shared_ptr<const CategoryNames> m_names;
     CivilDate m_today = CivilDate(1970, 1, 1);
     const AppLocalizations* m_texts = nullptr;
     std::optional<std::string> m_widgetDay;
-    mutable std::vector<std::optional<DayTileTexts>> m_counted;
+    // By row, only for the rows read so far: nothing per day is made up front.
+    mutable std::unordered_map<std::size_t, DayTileTexts> m_counted;
 };
 
 } // namespace norva

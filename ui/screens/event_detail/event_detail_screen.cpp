@@ -46,7 +46,8 @@ EventDetailController::EventDetailController(const ScreenContext* context, QObje
 
 void EventDetailController::start() {
     connect(&context().language, &ShownLanguage::changed, this, &EventDetailController::rebuild);
-    connect(&context().currentDate, &CurrentDate::todayChanged, this, &EventDetailController::rebuild);
+    connect(&context().currentDate, &CurrentDate::todayChanged, this,
+            &EventDetailController::rebuild);
     m_categoriesSubscription =
         container().listen(categoriesProvider, [this](const auto&, const auto& next) {
             m_categories = next.value.value_or(std::vector<Category>{});
@@ -80,7 +81,7 @@ void EventDetailController::setClientId(const QString& clientId) {
     rebuild();
 }
 
-void EventDetailController::dayListChanged(const state::AsyncValue<std::vector<Event>>& list) {
+void EventDetailController::dayListChanged(const state::AsyncValue<DayList>& list) {
     m_dayList = list;
     rebuild();
 }
@@ -89,7 +90,7 @@ void EventDetailController::rebuild() {
     m_day.reset();
     m_category.reset();
     if (m_dayList.value) {
-        const auto& days = *m_dayList.value;
+        const std::vector<Event>& days = **m_dayList.value;
         const auto found = std::find_if(days.begin(), days.end(), [this](const Event& day) {
             return day.clientId() == m_clientId;
         });

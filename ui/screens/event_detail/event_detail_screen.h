@@ -6,6 +6,7 @@
 #include "days/event.h"
 #include "days/subscription.h"
 #include "screens/common/screen_controller.h"
+#include "services/providers.h"
 #include "state/async_value.h"
 #include "state/provider_container.h"
 
@@ -103,12 +104,12 @@ signals:
 
 private:
     void start() override;
-    void dayListChanged(const state::AsyncValue<std::vector<Event>>& list);
+    void dayListChanged(const state::AsyncValue<DayList>& list);
     bool showsThisDay() const;
 
     std::string m_clientId;
 
-    state::AsyncValue<std::vector<Event>> m_dayList;
+    state::AsyncValue<DayList> m_dayList;
     std::vector<Category> m_categories;
     std::optional<std::string> m_widgetDay;
 

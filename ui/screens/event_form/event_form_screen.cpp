@@ -32,15 +32,15 @@ std::string trimmed(const std::string& text) {
     return QString::fromStdString(text).trimmed().toStdString();
 }
 
-std::optional<Event> liveDayIn(const std::optional<std::vector<Event>>& days,
-                               const std::string& clientId) {
+std::optional<Event> liveDayIn(const std::optional<DayList>& days, const std::string& clientId) {
     if (!days) {
         return std::nullopt;
     }
-    const auto found = std::find_if(days->begin(), days->end(), [&](const Event& day) {
+    const std::vector<Event>& list = **days;
+    const auto found = std::find_if(list.begin(), list.end(), [&](const Event& day) {
         return day.clientId() == clientId && day.isLive();
     });
-    return found == days->end() ? std::nullopt : std::optional<Event>(*found);
+    return found == list.end() ? std::nullopt : std::optional<Event>(*found);
 }
 
 } // namespace
@@ -53,7 +53,8 @@ EventFormController::EventFormController(const ScreenContext* context, QObject* 
 void EventFormController::start() {
     // Texts set from the last save (the error line) follow on the next one.
     connect(&context().language, &ShownLanguage::changed, this, &EventFormController::changed);
-    connect(&context().currentDate, &CurrentDate::todayChanged, this, &EventFormController::changed);
+    connect(&context().currentDate, &CurrentDate::todayChanged, this,
+            &EventFormController::changed);
     m_values.date = ScreenController::today();
     // A new day starts in the category the home screen shows.
     m_values.categoryId = container().read(homeCategoryFilterProvider);

@@ -70,7 +70,7 @@ void HomeScreenController::showLanguage() {
     showSyncView();
 }
 
-void HomeScreenController::dayListChanged(const state::AsyncValue<std::vector<Event>>& list) {
+void HomeScreenController::dayListChanged(const state::AsyncValue<DayList>& list) {
     // While the list reloads, the one before stays on screen.
     if (list.isLoading() && m_dayList.value) {
         return;
@@ -113,23 +113,22 @@ void HomeScreenController::rebuild() {
         });
     }
 
-    std::vector<Event> shown;
-    if (m_dayList.value) {
-        if (m_effectiveFilter) {
-            std::copy_if(
-                m_dayList.value->begin(), m_dayList.value->end(), std::back_inserter(shown),
-                [&](const Event& day) { return day.categoryClientId() == m_effectiveFilter; });
-        } else {
-            shown = *m_dayList.value;
-        }
+    // All days share the provider's list; a category's days are a list of
+    // their own.
+    DayList shown = m_dayList.value.value_or(std::make_shared<const std::vector<Event>>());
+    if (m_effectiveFilter) {
+        auto inCategory = std::make_shared<std::vector<Event>>();
+        std::copy_if(shown->begin(), shown->end(), std::back_inserter(*inCategory),
+                     [&](const Event& day) { return day.categoryClientId() == m_effectiveFilter; });
+        shown = std::move(inCategory);
     }
     if (m_dayList.hasError()) {
         m_listState = ListState::Failed;
     } else if (!m_dayList.value) {
         m_listState = ListState::Loading;
-    } else if (m_dayList.value->empty()) {
+    } else if ((*m_dayList.value)->empty()) {
         m_listState = ListState::Empty;
-    } else if (shown.empty()) {
+    } else if (shown->empty()) {
         m_listState = ListState::EmptyCategory;
     } else {
         m_listState = ListState::Tiles;

@@ -6,6 +6,7 @@
 #include "screens/common/day_tile.h"
 #include "screens/common/screen_controller.h"
 #include "screens/common/sync_banner.h"
+#include "services/providers.h"
 #include "state/async_value.h"
 
 #include <QCoroQmlTask>
@@ -81,14 +82,14 @@ signals:
 
 private:
     void start() override;
-    void dayListChanged(const state::AsyncValue<std::vector<Event>>& list);
+    void dayListChanged(const state::AsyncValue<DayList>& list);
     void categoriesChanged(const state::AsyncValue<std::vector<Category>>& list);
     void rebuild();
     void followSyncController();
     void showSyncView();
     void showLanguage();
 
-    state::AsyncValue<std::vector<Event>> m_dayList;
+    state::AsyncValue<DayList> m_dayList;
     std::optional<std::vector<Category>> m_categories;
     std::optional<std::string> m_storedFilter;
     std::optional<std::string> m_effectiveFilter;

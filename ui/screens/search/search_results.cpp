@@ -11,9 +11,9 @@ SearchResultModel::SearchResultModel(QObject* parent)
     setSourceModel(&m_tiles);
 }
 
-void SearchResultModel::show(std::vector<Event> days, std::shared_ptr<const CategoryNames> names,
-                             const CivilDate& today, const AppLocalizations& texts,
-                             QString needle) {
+void SearchResultModel::show(std::shared_ptr<const std::vector<Event>> days,
+                             std::shared_ptr<const CategoryNames> names, const CivilDate& today,
+                             const AppLocalizations& texts, QString needle) {
     m_needle = std::move(needle);
     m_names = names;
     m_tiles.show(std::move(days), std::move(names), today, texts);

@@ -33,8 +33,9 @@ public:
 
     // Shows the days with `needle` (case folded) marked in `colour`;
     // `names` as for DayTileModel::show.
-    void show(std::vector<Event> days, std::shared_ptr<const CategoryNames> names,
-              const CivilDate& today, const AppLocalizations& texts, QString needle);
+    void show(std::shared_ptr<const std::vector<Event>> days,
+              std::shared_ptr<const CategoryNames> names, const CivilDate& today,
+              const AppLocalizations& texts, QString needle);
     // Marks in another colour (the theme's accent changed).
     void setMarkColour(const QString& colour);
 

@@ -61,7 +61,7 @@ void SearchScreenController::setMarkColour(const QString& colour) {
     emit markColourChanged();
 }
 
-void SearchScreenController::dayListChanged(const state::AsyncValue<std::vector<Event>>& list) {
+void SearchScreenController::dayListChanged(const state::AsyncValue<DayList>& list) {
     m_dayList = list;
     index();
 }
@@ -79,27 +79,27 @@ void SearchScreenController::index() {
         names->emplace(category.clientId(), category.name());
     }
     m_categoryNames = std::move(names);
-    m_search = DaySearch(m_dayList.value.value_or(std::vector<Event>{}), *m_categoryNames);
+    m_search = m_dayList.value ? DaySearch(**m_dayList.value, *m_categoryNames) : DaySearch();
     showMatches();
 }
 
 void SearchScreenController::showMatches() {
     const QString needle = DaySearch::needleOf(m_query);
-    std::vector<Event> shown;
+    auto shown = std::make_shared<std::vector<Event>>();
     if (m_dayList.value) {
-        const std::vector<Event>& days = *m_dayList.value;
+        const std::vector<Event>& days = **m_dayList.value;
         for (const std::size_t place : m_search.matching(needle)) {
-            shown.push_back(days[place]);
+            shown->push_back(days[place]);
         }
     }
     if (m_dayList.hasError()) {
         m_listState = ListState::Failed;
     } else if (!m_dayList.value) {
         m_listState = ListState::Loading;
-    } else if (m_dayList.value->empty()) {
+    } else if ((*m_dayList.value)->empty()) {
         m_listState = ListState::NoDays;
     } else {
-        m_listState = shown.empty() ? ListState::NoMatch : ListState::Results;
+        m_listState = shown->empty() ? ListState::NoMatch : ListState::Results;
     }
     m_results.show(std::move(shown), m_categoryNames, today(), texts(), needle);
     emit resultsChanged();

@@ -7,6 +7,7 @@
 #include "screens/common/screen_controller.h"
 #include "screens/search/day_search.h"
 #include "screens/search/search_results.h"
+#include "services/providers.h"
 #include "state/async_value.h"
 
 #include <QCoroQmlTask>
@@ -64,7 +65,7 @@ signals:
 
 private:
     void start() override;
-    void dayListChanged(const state::AsyncValue<std::vector<Event>>& list);
+    void dayListChanged(const state::AsyncValue<DayList>& list);
     void categoriesChanged(const state::AsyncValue<std::vector<Category>>& list);
     // After either list changed: the search looks through the new texts.
     void index();
@@ -72,7 +73,7 @@ private:
 
     QString m_query;
     QString m_markColour;
-    state::AsyncValue<std::vector<Event>> m_dayList;
+    state::AsyncValue<DayList> m_dayList;
     std::vector<Category> m_categories;
     std::shared_ptr<const CategoryNames> m_categoryNames = std::make_shared<CategoryNames>();
     DaySearch m_search;
