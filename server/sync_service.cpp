@@ -113,30 +113,27 @@ EntityBody entityBody(const std::string& entityType, const std::string& clientId
     payload.get_ref<Json::object_t&>().reserve(payload.size() + 2);
     payload["id"] = serverId;
     payload["client_id"] = clientId;
-    const Json fields = entityType == "category" ? categoryPushPayload(categoryFromJson(payload))
-                                                 : eventPushPayload(eventFromJson(payload));
     std::string text = "{\"id\":";
     text.reserve(512);
     appendJsonString(text, serverId);
     text += ",\"client_id\":";
     appendJsonString(text, clientId);
-    // The encoders write neither id, so the fields follow them as they are:
-    // written in place, their braces taken away.
-    const std::size_t fieldsAt = text.size();
-    appendJson(text, fields);
-    text.pop_back();
-    if (text.size() == fieldsAt + 1) {
-        text.pop_back();
-    } else {
-        text[fieldsAt] = ',';
+    // The encoders write neither id, so their members follow them.
+    if (entityType == "category") {
+        const Category category = categoryFromJson(payload);
+        appendCategoryPushMembers(text, category);
+        text += '}';
+        return {std::move(text), category.deletedAt().has_value()};
     }
+    const Event day = eventFromJson(payload);
+    appendEventPushMembers(text, day);
     // Always say whether the day has a category, so that devices clear one
     // that was taken away instead of keeping theirs.
-    if (entityType == "event" && !fields.contains("category_client_id")) {
+    if (!day.categoryClientId()) {
         text += ",\"category_client_id\":null";
     }
     text += '}';
-    return {std::move(text), fields.contains("deleted_at")};
+    return {std::move(text), day.deletedAt().has_value()};
 }
 
 // A change's result item as JSON text, its members in the order the wire
