@@ -166,9 +166,10 @@ RemoteChange remoteChangeFromJson(const Json& value) {
 // The members of a payload as a Json object.
 class JsonMembers {
 public:
-    explicit JsonMembers(std::size_t count) {
-        // Room for every member: growing moves the members, copying their keys.
-        m_value.get_ref<Json::object_t&>().reserve(count);
+    JsonMembers() {
+        // Room for a day's every member: growing moves the members, copying
+        // their keys.
+        m_value.get_ref<Json::object_t&>().reserve(14);
     }
 
     void text(const char* key, std::string_view value) { m_value[key] = value; }
@@ -237,9 +238,9 @@ void addDeletedAt(Members& members, const std::optional<Instant>& deletedAt) {
     }
 }
 
-// The one encoding of a day's payload, for either kind of members.
+// The one encoding of each payload, for either kind of members.
 template <typename Members>
-void writeEventPushMembers(Members& members, const Event& day) {
+void writePushMembers(Members& members, const Event& day) {
     if (day.categoryClientId()) {
         members.text("category_client_id", *day.categoryClientId());
     }
@@ -269,7 +270,7 @@ void writeEventPushMembers(Members& members, const Event& day) {
 }
 
 template <typename Members>
-void writeCategoryPushMembers(Members& members, const Category& category) {
+void writePushMembers(Members& members, const Category& category) {
     members.text("name", category.name());
     textOrNull(members, "color", category.color());
     members.number("sort_order", category.sortOrder());
@@ -277,28 +278,35 @@ void writeCategoryPushMembers(Members& members, const Category& category) {
     addDeletedAt(members, category.deletedAt());
 }
 
+template <typename Record>
+Json pushPayloadOf(const Record& record) {
+    JsonMembers members;
+    writePushMembers(members, record);
+    return std::move(members).take();
+}
+
+template <typename Record>
+void appendPushMembersOf(std::string& text, const Record& record) {
+    TextMembers members(text);
+    writePushMembers(members, record);
+}
+
 } // namespace
 
 Json eventPushPayload(const Event& day) {
-    JsonMembers members(14);
-    writeEventPushMembers(members, day);
-    return std::move(members).take();
+    return pushPayloadOf(day);
 }
 
 void appendEventPushMembers(std::string& text, const Event& day) {
-    TextMembers members(text);
-    writeEventPushMembers(members, day);
+    appendPushMembersOf(text, day);
 }
 
 Json categoryPushPayload(const Category& category) {
-    JsonMembers members(5);
-    writeCategoryPushMembers(members, category);
-    return std::move(members).take();
+    return pushPayloadOf(category);
 }
 
 void appendCategoryPushMembers(std::string& text, const Category& category) {
-    TextMembers members(text);
-    writeCategoryPushMembers(members, category);
+    appendPushMembersOf(text, category);
 }
 
 Json deletePayload(Instant updatedAt) {
