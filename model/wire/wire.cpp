@@ -5,6 +5,7 @@
 #include "wire/json_text.h"
 #include "wire/json_util.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,11 +13,17 @@ namespace norva {
 
 namespace {
 
-// The member's value; JSON null when it is absent.
-const Json& memberOf(const Json& object, const char* key) {
+// The member's value; JSON null when it is absent. Compared as it is, the
+// key is not made a string for each look-up.
+const Json& memberOf(const Json& object, std::string_view key) {
     static const Json absent;
-    const auto found = object.find(key);
-    return found == object.end() ? absent : *found;
+    if (!object.is_object()) {
+        return absent;
+    }
+    const auto& members = object.get_ref<const Json::object_t&>();
+    const auto found = std::find_if(members.begin(), members.end(),
+                                    [&](const auto& member) { return member.first == key; });
+    return found == members.end() ? absent : found->second;
 }
 
 // A format error that already names its member: readings around it pass it
