@@ -103,6 +103,20 @@ public:
     virtual std::optional<EntityRecord> entity(const std::string& userId,
                                                const std::string& entityType,
                                                const std::string& clientId) = 0;
+    // The stored ones among the user's entities of `entityType` with these
+    // client ids, in any order. One look-up each unless a store reads them
+    // together.
+    virtual std::vector<EntityRecord> entities(const std::string& userId,
+                                               const std::string& entityType,
+                                               const std::vector<std::string>& clientIds) {
+        std::vector<EntityRecord> found;
+        for (const std::string& clientId : clientIds) {
+            if (auto stored = entity(userId, entityType, clientId)) {
+                found.push_back(std::move(*stored));
+            }
+        }
+        return found;
+    }
     virtual void saveEntity(const std::string& userId, const EntityRecord& entity) = 0;
     // The next number of the server's one sequence of changes, for a change
     // of the user. Once a transaction has taken one, a transaction taking a

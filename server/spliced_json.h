@@ -1,6 +1,7 @@
 #pragma once
 
 #include "days/json.h"
+#include "wire/json_text.h"
 
 #include <string>
 #include <string_view>
@@ -13,12 +14,8 @@ namespace norva::server {
 // instead of being read and written again: the server wrote each of them
 // itself, and a page holds hundreds.
 
-// Appends `value` as a JSON string, written as Json's dump() writes it.
-void appendJsonString(std::string& text, std::string_view value);
-
-// Appends `value` as JSON text, the same as its dump(), in a fraction of the
-// time for the strings, lists and maps that bodies are made of.
-void appendJson(std::string& text, const Json& value);
+using norva::appendJson;
+using norva::appendJsonString;
 
 // The JSON texts `items` as a list.
 void appendJsonList(std::string& text, const std::vector<std::string>& items);

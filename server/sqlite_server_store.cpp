@@ -1,5 +1,7 @@
 #include "sqlite_server_store.h"
 
+#include "wire/json_text.h"
+
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
@@ -286,10 +288,32 @@ public:
                                        const std::string& clientId) override {
         Reused s = statement(std::string(entityColumns) +
                              " WHERE user_id = ? AND type_order = ? AND client_id = ?");
-        s->bind(1, userId);
+        // Bound without copies: the texts outlive the statement's use, and
+        // a push looks up hundreds.
+        s->bindNoCopy(1, userId);
         s->bind(2, typeOrderOf(entityType));
-        s->bind(3, clientId);
+        s->bindNoCopy(3, clientId);
         return first<EntityRecord>(*s, readEntity);
+    }
+
+    // One statement for them all, the ids passed as one JSON list.
+    std::vector<EntityRecord> entities(const std::string& userId, const std::string& entityType,
+                                       const std::vector<std::string>& clientIds) override {
+        std::string list = "[";
+        for (const std::string& clientId : clientIds) {
+            if (list.size() > 1) {
+                list += ',';
+            }
+            appendJsonString(list, clientId);
+        }
+        list += ']';
+        Reused s = statement(std::string(entityColumns) +
+                             " WHERE user_id = ? AND type_order = ? AND client_id IN (SELECT "
+                             "value FROM json_each(?))");
+        s->bindNoCopy(1, userId);
+        s->bind(2, typeOrderOf(entityType));
+        s->bindNoCopy(3, list);
+        return allEntities(*s);
     }
 
     void saveEntity(const std::string& userId, const EntityRecord& entity) override {
@@ -299,15 +323,15 @@ public:
             "CONFLICT (user_id, type_order, client_id) DO UPDATE SET server_id = "
             "excluded.server_id, updated_at_us = excluded.updated_at_us, deleted = "
             "excluded.deleted, seq = excluded.seq, body_json = excluded.body_json");
-        s->bind(1, userId);
+        s->bindNoCopy(1, userId);
         s->bind(2, typeOrderOf(entity.entityType));
-        s->bind(3, entity.entityType);
-        s->bind(4, entity.clientId);
-        s->bind(5, entity.serverId);
+        s->bindNoCopy(3, entity.entityType);
+        s->bindNoCopy(4, entity.clientId);
+        s->bindNoCopy(5, entity.serverId);
         s->bind(6, static_cast<std::int64_t>(entity.updatedAtMicros));
         s->bind(7, entity.deleted ? 1 : 0);
         s->bind(8, static_cast<std::int64_t>(entity.seq));
-        s->bind(9, entity.body);
+        s->bindNoCopy(9, entity.body);
         s->exec();
     }
 

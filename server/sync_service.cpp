@@ -8,8 +8,10 @@
 #include "wire/json_util.h"
 #include "wire/wire.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <string_view>
 
 namespace norva::server {
 
@@ -113,30 +115,27 @@ EntityBody entityBody(const std::string& entityType, const std::string& clientId
     payload.get_ref<Json::object_t&>().reserve(payload.size() + 2);
     payload["id"] = serverId;
     payload["client_id"] = clientId;
-    const Json fields = entityType == "category" ? categoryPushPayload(categoryFromJson(payload))
-                                                 : eventPushPayload(eventFromJson(payload));
     std::string text = "{\"id\":";
     text.reserve(512);
     appendJsonString(text, serverId);
     text += ",\"client_id\":";
     appendJsonString(text, clientId);
-    // The encoders write neither id, so the fields follow them as they are:
-    // written in place, their braces taken away.
-    const std::size_t fieldsAt = text.size();
-    appendJson(text, fields);
-    text.pop_back();
-    if (text.size() == fieldsAt + 1) {
-        text.pop_back();
-    } else {
-        text[fieldsAt] = ',';
+    // The encoders write neither id, so their members follow them.
+    if (entityType == "category") {
+        const Category category = categoryFromJson(payload);
+        appendCategoryPushMembers(text, category);
+        text += '}';
+        return {std::move(text), category.deletedAt().has_value()};
     }
+    const Event day = eventFromJson(payload);
+    appendEventPushMembers(text, day);
     // Always say whether the day has a category, so that devices clear one
     // that was taken away instead of keeping theirs.
-    if (entityType == "event" && !fields.contains("category_client_id")) {
+    if (!day.categoryClientId()) {
         text += ",\"category_client_id\":null";
     }
     text += '}';
-    return {std::move(text), fields.contains("deleted_at")};
+    return {std::move(text), day.deletedAt().has_value()};
 }
 
 // A change's result item as JSON text, its members in the order the wire
@@ -180,13 +179,82 @@ private:
     std::string m_text;
 };
 
+// The stored copies of the entities a push names, read together before its
+// changes are applied. An entity the batch names more than once is read
+// afresh each time instead, so that a later change is judged against what an
+// earlier one saved.
+class StoredEntities {
+public:
+    StoredEntities(StoreTransaction& store, const std::string& userId,
+                   const std::vector<Change>& changes)
+        : m_store(store)
+        , m_userId(userId) {
+        std::vector<Key> named;
+        named.reserve(changes.size());
+        for (const Change& change : changes) {
+            if (!change.invalid) {
+                named.emplace_back(change.entityType, change.clientId);
+            }
+        }
+        std::sort(named.begin(), named.end());
+        for (auto from = named.begin(); from != named.end();) {
+            const auto to = std::find_if(from, named.end(),
+                                         [&](const Key& key) { return key.first != from->first; });
+            std::vector<std::string> clientIds;
+            clientIds.reserve(static_cast<std::size_t>(to - from));
+            for (auto at = from; at != to; ++at) {
+                if (at != from && *at == *(at - 1)) {
+                    if (m_repeated.empty() || m_repeated.back() != *at) {
+                        m_repeated.push_back(*at);
+                    }
+                } else {
+                    clientIds.emplace_back(at->second);
+                }
+            }
+            for (EntityRecord& entity :
+                 store.entities(userId, std::string(from->first), clientIds)) {
+                m_entities.push_back(std::move(entity));
+            }
+            from = to;
+        }
+        std::sort(m_entities.begin(), m_entities.end(),
+                  [](const EntityRecord& a, const EntityRecord& b) { return keyOf(a) < keyOf(b); });
+    }
+
+    // The stored copy, or null when the entity is not stored; valid until
+    // the next call.
+    const EntityRecord* find(const std::string& entityType, const std::string& clientId) {
+        const Key key(entityType, clientId);
+        if (std::binary_search(m_repeated.begin(), m_repeated.end(), key)) {
+            m_latest = m_store.entity(m_userId, entityType, clientId);
+            return m_latest ? &*m_latest : nullptr;
+        }
+        const auto found = std::lower_bound(
+            m_entities.begin(), m_entities.end(), key,
+            [](const EntityRecord& entity, const Key& wanted) { return keyOf(entity) < wanted; });
+        return found != m_entities.end() && keyOf(*found) == key ? &*found : nullptr;
+    }
+
+private:
+    using Key = std::pair<std::string_view, std::string_view>; // entity type, client id
+
+    static Key keyOf(const EntityRecord& entity) { return {entity.entityType, entity.clientId}; }
+
+    StoreTransaction& m_store;
+    const std::string& m_userId;
+    std::vector<EntityRecord> m_entities; // by key
+    std::vector<Key> m_repeated;          // sorted
+    std::optional<EntityRecord> m_latest;
+};
+
 // Applies one change by last-writer-wins and gives its result item. An
 // applied change's payload is used up.
-ResultItem applyChange(StoreTransaction& store, const std::string& userId, Change& change) {
+ResultItem applyChange(StoreTransaction& store, StoredEntities& known, const std::string& userId,
+                       Change& change) {
     if (change.invalid) {
         return std::move(ResultItem(change, "rejected_validation").with("reason", *change.invalid));
     }
-    const auto stored = store.entity(userId, change.entityType, change.clientId);
+    const EntityRecord* stored = known.find(change.entityType, change.clientId);
     if (change.op == "delete" && !stored) {
         return ResultItem(change, "rejected_not_found");
     }
@@ -266,6 +334,7 @@ std::string SyncService::push(const Caller& caller, Json body, const std::string
         const auto stored = store.idempotency(scope, key);
         PushRecord record = stored ? PushRecord::fromJson(stored->outcome) : PushRecord{};
         bool noted = false;
+        StoredEntities known(store, caller.userId, changes);
         std::vector<std::string> results;
         results.reserve(changes.size());
         for (Change& change : changes) {
@@ -274,7 +343,7 @@ std::string SyncService::push(const Caller& caller, Json body, const std::string
                 results.push_back(std::move(*answer));
                 continue;
             }
-            ResultItem result = applyChange(store, caller.userId, change);
+            ResultItem result = applyChange(store, known, caller.userId, change);
             const std::string_view status = result.status();
             results.push_back(std::move(result).text());
             noted = record.note(change.fingerprint, status, results.back()) || noted;

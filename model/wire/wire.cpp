@@ -2,8 +2,10 @@
 
 #include "days/anniversary_interval.h"
 #include "days/errors.h"
+#include "wire/json_text.h"
 #include "wire/json_util.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,11 +13,17 @@ namespace norva {
 
 namespace {
 
-// The member's value; JSON null when it is absent.
-const Json& memberOf(const Json& object, const char* key) {
+// The member's value; JSON null when it is absent. Compared as it is, the
+// key is not made a string for each look-up.
+const Json& memberOf(const Json& object, std::string_view key) {
     static const Json absent;
-    const auto found = object.find(key);
-    return found == object.end() ? absent : *found;
+    if (!object.is_object()) {
+        return absent;
+    }
+    const auto& members = object.get_ref<const Json::object_t&>();
+    const auto found = std::find_if(members.begin(), members.end(),
+                                    [&](const auto& member) { return member.first == key; });
+    return found == members.end() ? absent : found->second;
 }
 
 // A format error that already names its member: readings around it pass it
@@ -162,53 +170,150 @@ RemoteChange remoteChangeFromJson(const Json& value) {
     return result;
 }
 
-template <typename T>
-Json orNull(const std::optional<T>& value) {
-    return value ? Json(*value) : Json();
+// The members of a payload as a Json object.
+class JsonMembers {
+public:
+    JsonMembers() {
+        // Room for a day's every member: growing moves the members, copying
+        // their keys.
+        m_value.get_ref<Json::object_t&>().reserve(14);
+    }
+
+    void text(const char* key, std::string_view value) { m_value[key] = value; }
+    void flag(const char* key, bool value) { m_value[key] = value; }
+    void number(const char* key, std::int64_t value) { m_value[key] = value; }
+    void json(const char* key, const Json& value) { m_value[key] = value; }
+    void null(const char* key) { m_value[key] = nullptr; }
+
+    Json take() && { return std::move(m_value); }
+
+private:
+    Json m_value = Json::object();
+};
+
+// The members of a payload written as JSON text into an object already
+// opened, each after a comma.
+class TextMembers {
+public:
+    explicit TextMembers(std::string& text)
+        : m_text(text) {}
+
+    void text(const char* key, std::string_view value) {
+        open(key);
+        appendJsonString(m_text, value);
+    }
+    void flag(const char* key, bool value) {
+        open(key);
+        m_text += value ? "true" : "false";
+    }
+    void number(const char* key, std::int64_t value) {
+        open(key);
+        m_text += std::to_string(value);
+    }
+    void json(const char* key, const Json& value) {
+        open(key);
+        appendJson(m_text, value);
+    }
+    void null(const char* key) {
+        open(key);
+        m_text += "null";
+    }
+
+private:
+    void open(const char* key) {
+        m_text += ",\"";
+        m_text += key;
+        m_text += "\":";
+    }
+
+    std::string& m_text;
+};
+
+template <typename Members>
+void textOrNull(Members& members, const char* key, const std::optional<std::string>& value) {
+    if (value) {
+        members.text(key, *value);
+    } else {
+        members.null(key);
+    }
 }
 
-void addDeletedAt(Json& payload, const std::optional<Instant>& deletedAt) {
+template <typename Members>
+void addDeletedAt(Members& members, const std::optional<Instant>& deletedAt) {
     if (deletedAt) {
-        payload["deleted_at"] = isoTimestamp(*deletedAt);
+        members.text("deleted_at", isoTimestamp(*deletedAt));
     }
+}
+
+// The one encoding of each payload, for either kind of members.
+template <typename Members>
+void writePushMembers(Members& members, const Event& day) {
+    if (day.categoryClientId()) {
+        members.text("category_client_id", *day.categoryClientId());
+    }
+    if (day.categoryServerId()) {
+        members.text("category_id", *day.categoryServerId());
+    }
+    members.text("title", day.title());
+    members.text("type", wireName(day.type()));
+    members.text("target_date", day.targetDate().toIso());
+    members.flag("include_end_date", day.includeEndDate());
+    if (day.anniversaryFreq()) {
+        members.text("anniversary_freq", wireName(*day.anniversaryFreq()));
+    } else {
+        members.null("anniversary_freq");
+    }
+    if (day.anniversaryInterval()) {
+        members.number("anniversary_interval", *day.anniversaryInterval());
+    } else {
+        members.null("anniversary_interval");
+    }
+    members.flag("pinned", day.pinned());
+    members.json("theme", day.theme());
+    members.json("reminder", day.reminder());
+    textOrNull(members, "note", day.note());
+    members.text("updated_at", isoTimestamp(day.updatedAt()));
+    addDeletedAt(members, day.deletedAt());
+}
+
+template <typename Members>
+void writePushMembers(Members& members, const Category& category) {
+    members.text("name", category.name());
+    textOrNull(members, "color", category.color());
+    members.number("sort_order", category.sortOrder());
+    members.text("updated_at", isoTimestamp(category.updatedAt()));
+    addDeletedAt(members, category.deletedAt());
+}
+
+template <typename Record>
+Json pushPayloadOf(const Record& record) {
+    JsonMembers members;
+    writePushMembers(members, record);
+    return std::move(members).take();
+}
+
+template <typename Record>
+void appendPushMembersOf(std::string& text, const Record& record) {
+    TextMembers members(text);
+    writePushMembers(members, record);
 }
 
 } // namespace
 
 Json eventPushPayload(const Event& day) {
-    Json payload = Json::object();
-    // Room for every member: growing moves the members, copying their keys.
-    payload.get_ref<Json::object_t&>().reserve(14);
-    if (day.categoryClientId()) {
-        payload["category_client_id"] = *day.categoryClientId();
-    }
-    if (day.categoryServerId()) {
-        payload["category_id"] = *day.categoryServerId();
-    }
-    payload["title"] = day.title();
-    payload["type"] = wireName(day.type());
-    payload["target_date"] = day.targetDate().toIso();
-    payload["include_end_date"] = day.includeEndDate();
-    payload["anniversary_freq"] =
-        day.anniversaryFreq() ? Json(wireName(*day.anniversaryFreq())) : Json();
-    payload["anniversary_interval"] = orNull(day.anniversaryInterval());
-    payload["pinned"] = day.pinned();
-    payload["theme"] = day.theme();
-    payload["reminder"] = day.reminder();
-    payload["note"] = orNull(day.note());
-    payload["updated_at"] = isoTimestamp(day.updatedAt());
-    addDeletedAt(payload, day.deletedAt());
-    return payload;
+    return pushPayloadOf(day);
+}
+
+void appendEventPushMembers(std::string& text, const Event& day) {
+    appendPushMembersOf(text, day);
 }
 
 Json categoryPushPayload(const Category& category) {
-    Json payload = Json::object();
-    payload["name"] = category.name();
-    payload["color"] = orNull(category.color());
-    payload["sort_order"] = category.sortOrder();
-    payload["updated_at"] = isoTimestamp(category.updatedAt());
-    addDeletedAt(payload, category.deletedAt());
-    return payload;
+    return pushPayloadOf(category);
+}
+
+void appendCategoryPushMembers(std::string& text, const Category& category) {
+    appendPushMembersOf(text, category);
 }
 
 Json deletePayload(Instant updatedAt) {

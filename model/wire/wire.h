@@ -18,6 +18,11 @@ Json eventPushPayload(const Event& day);
 // A category's "upsert" payload.
 Json categoryPushPayload(const Category& category);
 
+// The same payloads' members, in the same order, appended as JSON text to an
+// object being written, each after a comma.
+void appendEventPushMembers(std::string& text, const Event& day);
+void appendCategoryPushMembers(std::string& text, const Category& category);
+
 // The "delete" payload of a day or a category: its last change, the deletion.
 Json deletePayload(Instant updatedAt);
 

@@ -1,7 +1,7 @@
 // The push's answer, its idempotency record and the kept bodies are written
 // as text, not by Json's dump(): that they read as dump() would write them,
-// what any text sent in a change looks like when it comes back, and a batch
-// refused whole.
+// what any text sent in a change looks like when it comes back, a batch
+// refused whole, and a batch naming an entity more than once.
 
 #include "server/contract_client.h"
 #include "spliced_json.h"
@@ -10,6 +10,8 @@
 #include "support/server_test_store.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace norva {
 namespace {
@@ -158,6 +160,63 @@ TEST_F(PushAnswerTest, ABadChangeDeepInABatchRefusesItWholeAndStoresNothing) {
     EXPECT_EQ(mended.body["results"].size(), 200u);
     EXPECT_EQ(mended.body["results"][149]["status"], "applied");
     EXPECT_EQ(deltaChanges().size(), 200u);
+}
+
+TEST_F(PushAnswerTest, AnEntityNamedAgainInABatchIsJudgedAgainstWhatItsEarlierChangeSaved) {
+    const std::string t1 = "2024-03-01T00:00:01.000Z";
+    const std::string t2 = "2024-03-01T00:00:02.000Z";
+    const std::string t3 = "2024-03-01T00:00:03.000Z";
+    ASSERT_EQ(push(Json::array({testing::pushedDay("kept", "Kept", t1)}), "k0").status, 200);
+    const auto change = [](const std::string& type, const std::string& op,
+                           const std::string& clientId, const std::string& at) {
+        Json payload = type == "category"
+                           ? Json{{"name", "C"}, {"color", nullptr}, {"sort_order", 0}}
+                           : testing::dayPayload("T", at);
+        payload["updated_at"] = at;
+        return Json{
+            {"entity_type", type}, {"op", op}, {"client_id", clientId}, {"payload", payload}};
+    };
+    // Each change with the status it must get, in the batch's order.
+    const std::vector<std::pair<Json, std::string>> batch = {
+        {change("event", "upsert", "new", t2), "applied"},
+        {change("event", "upsert", "new", t1), "rejected_lww"},
+        {change("event", "delete", "new", t3), "applied"},
+        {change("event", "delete", "born", t1), "rejected_not_found"},
+        {change("event", "upsert", "born", t1), "applied"},
+        {change("event", "delete", "born", t2), "applied"},
+        {change("event", "upsert", "kept", t2), "applied"},
+        {change("event", "upsert", "kept", t3), "applied"},
+        {change("category", "upsert", "kept", t1), "applied"},
+        {change("category", "delete", "kept", t2), "applied"},
+    };
+    Json changes = Json::array();
+    for (const auto& [sent, status] : batch) {
+        changes.push_back(sent);
+    }
+
+    const ApiAnswer answer = push(changes, "k1");
+    ASSERT_EQ(answer.status, 200) << answer.body.dump();
+    const Json& results = answer.body["results"];
+    ASSERT_EQ(results.size(), batch.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        EXPECT_EQ(results[i]["status"], batch[i].second) << i << ": " << results[i].dump();
+    }
+    // A later change of an entity keeps the id its earlier one was given.
+    EXPECT_EQ(results[1]["id"], results[0]["id"]);
+    EXPECT_EQ(results[1]["updated_at"], t2);
+    EXPECT_EQ(results[2]["id"], results[0]["id"]);
+    EXPECT_EQ(results[7]["id"], results[6]["id"]);
+    EXPECT_NE(results[8]["id"], results[6]["id"]);
+
+    std::map<std::pair<std::string, std::string>, Json> last;
+    for (const Json& kept : deltaChanges()) {
+        last[{kept["entity_type"], kept["entity"]["client_id"]}] = kept;
+    }
+    EXPECT_EQ(last.at({"event", "new"})["op"], "delete");
+    EXPECT_EQ(last.at({"event", "new"})["entity"]["deleted_at"], t3);
+    EXPECT_EQ(last.at({"event", "born"})["op"], "delete");
+    EXPECT_EQ(last.at({"event", "kept"})["entity"]["updated_at"], t3);
+    EXPECT_EQ(last.at({"category", "kept"})["op"], "delete");
 }
 
 } // namespace
