@@ -8,6 +8,8 @@
 #include "server_options.h"
 #include "sqlite_server_store.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <httplib.h>
@@ -85,12 +87,19 @@ int main(int argc, char** argv) {
                     options.host.c_str(), port);
         std::fflush(stdout);
 
+        std::atomic<bool> listenEnded = false;
         std::thread stopper([&] {
             int received = 0;
             sigwait(&stopSignals, &received);
+            // A signal right after "listening" can come before the server
+            // accepts: stopping it then does nothing, and it would never end.
+            while (!server->is_running() && !listenEnded) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             server->stop();
         });
         server->listen_after_bind();
+        listenEnded = true;
         // Stopped some other way: release the waiting thread.
         pthread_kill(stopper.native_handle(), SIGTERM);
         stopper.join();
