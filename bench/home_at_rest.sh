@@ -12,28 +12,12 @@ if [[ -z ${DISPLAY:-} ]]; then
     exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$build"
 fi
 
-home="$(mktemp -d)"
-norva_pid=""
-# Ends what this run started by PID: norva and the desktop card beside it,
-# the processes whose runtime folder is this run's own.
-end_started() {
-    local process
-    for process in /proc/[0-9]*; do
-        if grep -qzxF "XDG_RUNTIME_DIR=$home/runtime" "$process/environ" 2>/dev/null; then
-            kill "${process#/proc/}" 2>/dev/null || true
-        fi
-    done
-}
-trap 'end_started; rm -rf "$home"' EXIT
-mkdir -p "$home/data/dev.norva/Norva" "$home/runtime"
-chmod 700 "$home/runtime"
-database="$home/data/dev.norva/Norva/norva.sqlite"
-"$build/bench/seed_days" "$database" 1000
+# shellcheck source=bench/norva_home.sh
+source "$(dirname "${BASH_SOURCE[0]}")/norva_home.sh"
+norva_home "$build" 1000
 day="$(python3 -c 'import sqlite3, sys
 print(sqlite3.connect(sys.argv[1]).execute("SELECT client_id FROM events LIMIT 1").fetchone()[0])' "$database")"
 
-export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-    XDG_RUNTIME_DIR="$home/runtime" LOCALAPPDATA="$home/local" QT_QPA_PLATFORM=xcb
 nowhere=(--sync-server http://127.0.0.1:9)
 "$build/bin/norva" "${nowhere[@]}" >/dev/null 2>&1 &
 norva_pid=$!

@@ -14,24 +14,9 @@ if [[ -z ${DISPLAY:-} ]]; then
     exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$build"
 fi
 
-home="$(mktemp -d)"
-# Ends what the starts left running (the desktop card norva starts beside
-# itself) by PID: the processes whose runtime folder is this run's own.
-end_started() {
-    local process
-    for process in /proc/[0-9]*; do
-        if grep -qzxF "XDG_RUNTIME_DIR=$home/runtime" "$process/environ" 2>/dev/null; then
-            kill "${process#/proc/}" 2>/dev/null || true
-        fi
-    done
-}
-trap 'end_started; rm -rf "$home"' EXIT
-mkdir -p "$home/data/dev.norva/Norva" "$home/runtime"
-chmod 700 "$home/runtime"
-"$build/bench/seed_days" "$home/data/dev.norva/Norva/norva.sqlite" 1000
-
-HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-XDG_RUNTIME_DIR="$home/runtime" LOCALAPPDATA="$home/local" QT_QPA_PLATFORM=xcb \
+# shellcheck source=bench/norva_home.sh
+source "$(dirname "${BASH_SOURCE[0]}")/norva_home.sh"
+norva_home "$build" 1000
 python3 - "$build" "$home/runtime" <<'PY'
 import os, signal, statistics, subprocess, sys, time
 
