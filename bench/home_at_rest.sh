@@ -7,14 +7,9 @@
 # frame drawn while nothing changes). Usage: bench/home_at_rest.sh BUILD_DIR
 set -euo pipefail
 
-build="$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)"
-if [[ -z ${DISPLAY:-} ]]; then
-    exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$build"
-fi
-
 # shellcheck source=bench/norva_home.sh
-source "$(dirname "${BASH_SOURCE[0]}")/norva_home.sh"
-norva_home "$build" 1000
+source "$(dirname "${BASH_SOURCE[0]}")/norva_home.sh" "$@"
+norva_home 1000
 day="$(python3 -c 'import sqlite3, sys
 print(sqlite3.connect(sys.argv[1]).execute("SELECT client_id FROM events LIMIT 1").fetchone()[0])' "$database")"
 

@@ -9,14 +9,9 @@
 # Usage: bench/startup.sh BUILD_DIR
 set -euo pipefail
 
-build="$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)"
-if [[ -z ${DISPLAY:-} ]]; then
-    exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$build"
-fi
-
 # shellcheck source=bench/norva_home.sh
-source "$(dirname "${BASH_SOURCE[0]}")/norva_home.sh"
-norva_home "$build" 1000
+source "$(dirname "${BASH_SOURCE[0]}")/norva_home.sh" "$@"
+norva_home 1000
 python3 - "$build" "$home/runtime" <<'PY'
 import os, signal, statistics, subprocess, sys, time
 
