@@ -44,10 +44,13 @@ AppServices::AppServices(AppStartOptions options)
     , m_authStore(*m_database, *m_tokenProtector)
     , m_devicePublicId(m_settings.devicePublicId())
     , m_coordinator(m_transport, m_syncEngine, m_authStore, m_syncStore, m_devicePublicId, m_uuids)
+    , m_eventEdits(m_events, [this] { m_syncScheduler.localEdit(); })
+    , m_categoryEdits(m_categories, [this] { m_syncScheduler.localEdit(); })
     , m_container({
-          state::overrideWith(eventRepositoryProvider, static_cast<EventRepository*>(&m_events)),
+          state::overrideWith(eventRepositoryProvider,
+                              static_cast<EventRepository*>(&m_eventEdits)),
           state::overrideWith(categoryRepositoryProvider,
-                              static_cast<CategoryRepository*>(&m_categories)),
+                              static_cast<CategoryRepository*>(&m_categoryEdits)),
           state::overrideWith(settingsRepositoryProvider,
                               static_cast<SettingsRepository*>(&m_settings)),
           state::overrideWith(syncCoordinatorProvider, &m_coordinator),
@@ -57,8 +60,13 @@ AppServices::AppServices(AppStartOptions options)
           state::overrideWith(widgetBridgeProvider, &m_bridge),
           state::overrideWith(widgetPublisherProvider, &m_publisher),
       })
-    , m_publisher(m_bridge, m_widgetHost, m_settings, [this] {
-        return m_container.read(syncControllerProvider)->view().kind == SyncViewKind::offline;
+    , m_publisher(m_bridge, m_widgetHost, m_settings,
+                  [this] {
+                      return m_container.read(syncControllerProvider)->view().kind ==
+                             SyncViewKind::offline;
+                  })
+    , m_syncScheduler(SyncSchedule::forArguments(options.arguments), m_syncTimer, [this] {
+        m_tasks.start(m_container.read(syncControllerProvider)->retry(), "A scheduled sync");
     }) {
     m_container.set(todayProvider, options.today());
     // A successful run reads the lists again, which the widget follows; the
@@ -67,6 +75,15 @@ AppServices::AppServices(AppStartOptions options)
         m_container.read(syncControllerProvider)->onChange([this](const SyncView& view) {
             if (view.kind == SyncViewKind::error || view.kind == SyncViewKind::offline) {
                 m_publisher.request(WidgetPublisher::Reason::syncEnded);
+            }
+        });
+    m_schedulerFollowsSync =
+        m_container.read(syncControllerProvider)->onChange([this](const SyncView& view) {
+            m_syncScheduler.setCanSync(!view.signInNeedsRenewing);
+            if (view.kind == SyncViewKind::syncing) {
+                m_syncScheduler.runStarted();
+            } else {
+                m_syncScheduler.runEnded(view.kind == SyncViewKind::idle);
             }
         });
     m_publisher.request(WidgetPublisher::Reason::launch);
@@ -86,6 +103,8 @@ void AppServices::shutdown() {
     }
     m_shutDown = true;
     m_syncStatusRequests.cancel();
+    m_schedulerFollowsSync.cancel();
+    m_syncScheduler.setCanSync(false);
     m_transport.close();
     m_tasks.awaitAll();
 }

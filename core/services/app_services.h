@@ -15,9 +15,12 @@
 #include "sync/auth_store.h"
 #include "sync/clock.h"
 #include "sync/coordinator.h"
+#include "sync/edit_reporting_repository.h"
 #include "sync/engine.h"
 #include "sync/http_sync_transport.h"
 #include "sync/store.h"
+#include "sync/sync_scheduler.h"
+#include "sync/sync_timer.h"
 #include "sync/token_protector.h"
 #include "widgets/bridge.h"
 #include "widgets/host.h"
@@ -34,7 +37,8 @@ namespace norva {
 
 // What differs between a start of the real app and one in a test.
 struct AppStartOptions {
-    // The entry-point arguments: "--sync-server URL" names another server.
+    // The entry-point arguments: "--sync-server URL" names another server,
+    // "--sync-pull-interval SECONDS" another pull interval.
     std::vector<std::string> arguments;
     // The app's end of the channels to the host.
     engine::BinaryMessenger& messenger;
@@ -68,9 +72,9 @@ public:
     void syncOnColdLaunch();
 
     // Ends what was started here: no more widget refreshes follow the sync
-    // status, the requests to the sync server under way fail at once, and
-    // the launch sync and the refreshes are awaited, so none of them resumes
-    // on services that are gone. Later syncs fail as offline ones do.
+    // status, no sync starts on its own any more, the requests to the sync server under way fail at
+    // once, and the launch sync and the refreshes are awaited, so none of them resumes on services
+    // that are gone. Later syncs fail as offline ones do.
     void shutdown();
 
     NorvaDatabase& database() { return *m_database; }
@@ -80,6 +84,9 @@ public:
     SqliteSettingsRepository& settings() { return m_settings; }
     SqliteWidgetPinStore& pins() { return m_pins; }
     PlatformWidgetHost& widgetHost() { return m_widgetHost; }
+    // Syncs on its own after the screens' edits and while the app is in
+    // front, which the caller tells it.
+    SyncScheduler& syncScheduler() { return m_syncScheduler; }
     const std::string& syncBaseUrl() const { return m_syncBaseUrl; }
     SqliteSyncStore& syncStore() { return m_syncStore; }
     SqliteAuthStore& authStore() { return m_authStore; }
@@ -109,11 +116,19 @@ private:
     SqliteAuthStore m_authStore;
     std::string m_devicePublicId;
     SyncCoordinator m_coordinator;
+    // What the container lends the screens: the edits they store tell the
+    // scheduler.
+    EditReportingRepository<Event> m_eventEdits;
+    EditReportingRepository<Category> m_categoryEdits;
     state::ProviderContainer m_container;
     BackgroundTasks m_tasks;
     WidgetPublisher m_publisher;
     // The widget follows the end of each sync.
     Subscription m_syncStatusRequests;
+    QtSyncTimer m_syncTimer;
+    SyncScheduler m_syncScheduler;
+    // The scheduler follows every run, also those the user starts.
+    Subscription m_schedulerFollowsSync;
     bool m_shutDown = false;
 };
 

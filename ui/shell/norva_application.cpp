@@ -81,6 +81,12 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
     connect(
         qGuiApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) { m_deepLink->lifecycleChanged(lifecycleOf(state)); });
+    m_services->syncScheduler().setInFront(QGuiApplication::applicationState() ==
+                                           Qt::ApplicationActive);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                m_services->syncScheduler().setInFront(state == Qt::ApplicationActive);
+            });
 
     const bool selfTest = hasFlag(arguments, "--self-test");
     if (selfTest) {

@@ -1,3 +1,4 @@
+#include "actions/event_actions.h"
 #include "services/app_services.h"
 #include "services/providers.h"
 #include "support/app_start_options.h"
@@ -8,6 +9,7 @@
 #include "support/run_task.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
+#include "sync/account_controller.h"
 #include "sync/sync_status.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +118,52 @@ TEST_F(AppServicesTest, DestroyingItWhileTheLaunchSyncWaitsOnASlowServerEndsTheS
     // The answer that comes after the end finds no one waiting for it.
     network.release();
     QCoreApplication::processEvents();
+}
+
+// A whole app on a folder of its own that pulls every second while in front.
+struct AutoSyncingDevice {
+    explicit AutoSyncingDevice(const std::string& serverUrl) {
+        AppStartOptions options =
+            testing::appStartOptionsIn(folder, messenger.appSide(), serverUrl);
+        options.arguments.insert(options.arguments.end(), {"--sync-pull-interval", "1"});
+        app = std::make_unique<AppServices>(std::move(options));
+    }
+
+    AccountController& accounts() { return *app->container().read(accountControllerProvider); }
+    const SyncView& syncView() { return app->container().read(syncControllerProvider)->view(); }
+
+    testing::TempFolder folder;
+    engine::InProcessMessenger messenger;
+    testing::PublishedSnapshots published{messenger.hostSide()};
+    std::unique_ptr<AppServices> app;
+};
+
+TEST(AutomaticSync, ADaySavedOnOneDeviceReachesTheOtherInFrontWithinThePullInterval) {
+    testing::ReferenceServer server({"--rate-limit", "0"});
+    AutoSyncingDevice laptop(server.baseUrl());
+    AutoSyncingDevice phone(server.baseUrl());
+    ASSERT_EQ(testing::runTask(laptop.accounts().link("pat@example.com", "long password")),
+              std::nullopt);
+    ASSERT_EQ(testing::runTask(phone.accounts().login("pat@example.com", "long password")),
+              std::nullopt);
+    ASSERT_TRUE(testing::waitUntil([&] {
+        return laptop.syncView().kind == SyncViewKind::idle &&
+               phone.syncView().kind == SyncViewKind::idle;
+    }));
+    const Instant phoneSynced = phone.syncView().lastSyncedAt.value();
+    phone.app->syncScheduler().setInFront(true);
+
+    // Saved as the day form saves it; nothing asks either device to sync.
+    const EventFields day = testing::dayFields(EventType::countdown, "2030-01-01", "Launch");
+    testing::runTask(upsertEvent(laptop.app->container(), Event(day)));
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            const auto shown = phone.app->container().read(eventsProvider).value;
+            return shown && (*shown)->size() == 1 && (*shown)->front().title() == "Launch";
+        },
+        20000));
+    EXPECT_GT(phone.syncView().lastSyncedAt.value(), phoneSynced);
+    EXPECT_TRUE(laptop.app->syncStore().pendingMutations().empty());
 }
 
 } // namespace
