@@ -60,13 +60,10 @@ AppServices::AppServices(AppStartOptions options)
           state::overrideWith(widgetBridgeProvider, &m_bridge),
           state::overrideWith(widgetPublisherProvider, &m_publisher),
       })
-    , m_publisher(m_bridge, m_widgetHost, m_settings,
-                  [this] {
-                      return m_container.read(syncControllerProvider)->view().kind ==
-                             SyncViewKind::offline;
-                  })
-    , m_syncScheduler(SyncSchedule::forArguments(options.arguments), m_syncTimer, [this] {
-        m_tasks.start(m_container.read(syncControllerProvider)->retry(), "A scheduled sync");
+    , m_syncScheduler(SyncSchedule::forArguments(options.arguments), m_syncTimer,
+                      [this] { startScheduledSync(); })
+    , m_publisher(m_bridge, m_widgetHost, m_settings, [this] {
+        return m_container.read(syncControllerProvider)->view().kind == SyncViewKind::offline;
     }) {
     m_container.set(todayProvider, options.today());
     // A successful run reads the lists again, which the widget follows; the
@@ -95,6 +92,10 @@ AppServices::~AppServices() {
 
 void AppServices::syncOnColdLaunch() {
     m_tasks.start(m_container.read(syncControllerProvider)->retry(), "The sync at launch");
+}
+
+void AppServices::startScheduledSync() {
+    m_tasks.start(m_container.read(syncControllerProvider)->retry(), "A scheduled sync");
 }
 
 void AppServices::shutdown() {

@@ -98,6 +98,8 @@ public:
     bool idle() const { return m_publisher.idle() && m_tasks.idle(); }
 
 private:
+    void startScheduledSync();
+
     std::unique_ptr<NorvaDatabase> m_database;
     AppLog m_log;
     SecureUuidSource m_uuids;
@@ -122,11 +124,11 @@ private:
     EditReportingRepository<Category> m_categoryEdits;
     state::ProviderContainer m_container;
     BackgroundTasks m_tasks;
+    QtSyncTimer m_syncTimer;
+    SyncScheduler m_syncScheduler;
     WidgetPublisher m_publisher;
     // The widget follows the end of each sync.
     Subscription m_syncStatusRequests;
-    QtSyncTimer m_syncTimer;
-    SyncScheduler m_syncScheduler;
     // The scheduler follows every run, also those the user starts.
     Subscription m_schedulerFollowsSync;
     bool m_shutDown = false;

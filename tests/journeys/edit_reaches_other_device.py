@@ -2,7 +2,7 @@
 and then renamed on the laptop reaches the phone without anyone asking
 either to sync. The laptop sends each change a few seconds after the save;
 the phone, in front, fetches it at its next pull (every two seconds, as its
-command line asks)."""
+command line asks; the laptop keeps the app's own interval)."""
 
 import datetime
 import sys
@@ -33,7 +33,7 @@ def sign_in(device, button, secrets):
 def journey(j):
     server = j.server()
     laptop = j.device("laptop")
-    laptop.start(server.url, *FAST_PULLS)
+    laptop.start(server.url)
     sign_in(laptop, "Link email", (PASSWORD, PASSWORD))
     laptop.add_day(TITLE, "Countdown", datetime.date.today() + datetime.timedelta(days=10))
     wait_for("the new day on the server", lambda: server.day_titles() == [TITLE])
