@@ -50,6 +50,11 @@ protected:
         return started - before;
     }
 
+    // Whether the next run starts `delay` from now, and not a moment sooner.
+    bool nextStartsIn(milliseconds delay) {
+        return startsWithin(delay - 1ms) == 0 && startsWithin(1ms) == 1;
+    }
+
     SteppedTimer timer;
     int started = 0;
     SyncScheduler scheduler{SyncSchedule{}, timer, [this] {
@@ -61,8 +66,7 @@ TEST_F(SyncSchedulerTest, ABurstOfEditsIsPushedOnceShortlyAfterTheLast) {
     scheduler.localEdit();
     EXPECT_EQ(startsWithin(2s), 0);
     scheduler.localEdit();
-    EXPECT_EQ(startsWithin(2999ms), 0);
-    EXPECT_EQ(startsWithin(1ms), 1);
+    EXPECT_TRUE(nextStartsIn(3s));
     scheduler.runEnded(true);
     // In the background nothing follows a push.
     EXPECT_EQ(startsWithin(1h), 0);
@@ -97,8 +101,7 @@ TEST_F(SyncSchedulerTest, PullsOnComingToTheFrontAndEveryIntervalWhileInFront) {
     EXPECT_EQ(startsWithin(0ms), 1);
     scheduler.runEnded(true);
     for (int pull = 0; pull < 3; ++pull) {
-        EXPECT_EQ(startsWithin(5min - 1ms), 0);
-        EXPECT_EQ(startsWithin(1ms), 1);
+        EXPECT_TRUE(nextStartsIn(5min));
         scheduler.runEnded(true);
     }
 
@@ -111,8 +114,7 @@ TEST_F(SyncSchedulerTest, PullsOnComingToTheFrontAndEveryIntervalWhileInFront) {
     scheduler.runEnded(true);
     scheduler.setInFront(false);
     scheduler.setInFront(true);
-    EXPECT_EQ(startsWithin(5min - 1ms), 0);
-    EXPECT_EQ(startsWithin(1ms), 1);
+    EXPECT_TRUE(nextStartsIn(5min));
 }
 
 TEST_F(SyncSchedulerTest, FailedRunsAreRetriedFurtherApartUpToACapUntilOneSucceeds) {
@@ -125,13 +127,11 @@ TEST_F(SyncSchedulerTest, FailedRunsAreRetriedFurtherApartUpToACapUntilOneSuccee
         scheduler.localEdit();
         scheduler.setInFront(false);
         scheduler.setInFront(true);
-        EXPECT_EQ(startsWithin(delay - 1ms), 0) << delay.count();
-        EXPECT_EQ(startsWithin(1ms), 1) << delay.count();
+        EXPECT_TRUE(nextStartsIn(delay)) << delay.count();
     }
     scheduler.runEnded(true);
     EXPECT_EQ(scheduler.retryDelay(), std::nullopt);
-    EXPECT_EQ(startsWithin(5min - 1ms), 0);
-    EXPECT_EQ(startsWithin(1ms), 1);
+    EXPECT_TRUE(nextStartsIn(5min));
     scheduler.runEnded(false);
     EXPECT_EQ(scheduler.retryDelay(), 15s);
 }
@@ -150,10 +150,10 @@ TEST_F(SyncSchedulerTest, InTheBackgroundOnlyAnEditThatFailedToGoIsRetried) {
     scheduler.runEnded(false);
 
     scheduler.localEdit();
-    EXPECT_EQ(startsWithin(30s), 1);
+    EXPECT_TRUE(nextStartsIn(30s));
     scheduler.runEnded(false);
     // The edit still waits: the next retry carries it.
-    EXPECT_EQ(startsWithin(60s), 1);
+    EXPECT_TRUE(nextStartsIn(60s));
     scheduler.runEnded(true);
     EXPECT_EQ(startsWithin(1h), 0);
 }
