@@ -3,6 +3,7 @@
 #include "days/repositories.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>

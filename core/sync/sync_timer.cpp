@@ -1,5 +1,7 @@
 #include "sync/sync_timer.h"
 
+#include <utility>
+
 namespace norva {
 
 QtSyncTimer::QtSyncTimer() {
