@@ -95,7 +95,15 @@ void AppServices::syncOnColdLaunch() {
 }
 
 void AppServices::startScheduledSync() {
-    m_tasks.start(m_container.read(syncControllerProvider)->retry(), "A scheduled sync");
+    m_tasks.start(scheduledSync(), "A scheduled sync");
+}
+
+QCoro::Task<void> AppServices::scheduledSync() {
+    const std::shared_ptr<SyncController> sync = m_container.read(syncControllerProvider);
+    co_await sync->syncInBackground();
+    // The status may end as it began (a second failure alike): the end of
+    // the run tells, not a change of the status.
+    m_syncScheduler.runEnded(sync->view().kind == SyncViewKind::idle);
 }
 
 void AppServices::shutdown() {

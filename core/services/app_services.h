@@ -26,6 +26,7 @@
 #include "widgets/host.h"
 #include "widgets/publisher.h"
 
+#include <QCoroTask>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -99,6 +100,7 @@ public:
 
 private:
     void startScheduledSync();
+    QCoro::Task<void> scheduledSync();
 
     std::unique_ptr<NorvaDatabase> m_database;
     AppLog m_log;

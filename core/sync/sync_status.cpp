@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 namespace norva {
 
@@ -30,13 +31,29 @@ QCoro::Task<void> SyncController::retry() {
         m_view.set({SyncViewKind::offline, false, m_view.value().lastSyncedAt});
         co_return;
     }
+    m_nextRunInBackground = false;
+    if (m_runningInBackground) {
+        m_runningInBackground = false;
+        m_view.set({SyncViewKind::syncing, false, m_view.value().lastSyncedAt});
+    }
+    co_await m_runs.request();
+}
+
+QCoro::Task<void> SyncController::syncInBackground() {
+    if (!m_coordinator) {
+        co_return;
+    }
+    m_nextRunInBackground = true;
     co_await m_runs.request();
 }
 
 QCoro::Task<void> SyncController::runOnce() {
     const SyncView before = m_view.value();
     const std::optional<Instant> remembered = before.lastSyncedAt;
-    m_view.set({SyncViewKind::syncing, false, remembered});
+    m_runningInBackground = std::exchange(m_nextRunInBackground, false);
+    if (!m_runningInBackground) {
+        m_view.set({SyncViewKind::syncing, false, remembered});
+    }
     const std::uint64_t generation = m_generation;
     std::optional<SyncReport> report;
     SyncView failed{SyncViewKind::error, false, remembered};
@@ -51,6 +68,7 @@ QCoro::Task<void> SyncController::runOnce() {
         failed.signInNeedsRenewing = true;
     } catch (const std::exception&) {
     }
+    m_runningInBackground = false;
     // The run belonged to a session that is gone: its outcome is nobody's.
     // After a log-out the status has started over already; otherwise it goes
     // back to what it was, for the next run to tell.

@@ -53,6 +53,12 @@ public:
     // that has ended. The status shows the outcome of the last run.
     QCoro::Task<void> retry();
 
+    // As retry, for a run the app starts on its own: while it runs the
+    // status goes on showing what it showed, so that the screens do not
+    // flash "syncing" every few minutes; its outcome shows as any run's. A
+    // retry meanwhile shows that a run is under way.
+    QCoro::Task<void> syncInBackground();
+
     // Back to the first status (offline, no time), as after a log-out or a
     // log-in to another account, with the lists and widgets read again from
     // what is stored. A run still under way then ends without touching the
@@ -70,6 +76,10 @@ private:
     // Counts resets: a run that began in an earlier generation belongs to a
     // session that is gone.
     std::uint64_t m_generation = 0;
+    // The next run, and the one under way, leave the status as it was
+    // until they end.
+    bool m_nextRunInBackground = false;
+    bool m_runningInBackground = false;
     SerialRuns m_runs{[this] {
         return runOnce();
     }};

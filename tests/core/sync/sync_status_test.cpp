@@ -106,6 +106,32 @@ TEST_F(SyncStatusTest, AnUnreachableServerIsAnErrorThatKeepsTheLastSyncedTime) {
                                                 SyncViewKind::syncing, SyncViewKind::error}));
 }
 
+TEST_F(SyncStatusTest, ARunInTheBackgroundShowsOnlyItsOutcomeUntilTheUserAsksForOne) {
+    serve(0);
+    std::vector<SyncViewKind> kinds;
+    const Subscription watching =
+        phone.sync.onChange([&](const SyncView& view) { kinds.push_back(view.kind); });
+    testing::runTask(phone.sync.syncInBackground());
+    EXPECT_EQ(kinds, std::vector{SyncViewKind::idle});
+    EXPECT_EQ(phone.sync.view().lastSyncedAt, clock.time);
+
+    // A retry while one runs in the background shows it under way, and runs
+    // once more after it.
+    server->holdWhen([](const RecordedRequest&) { return true; });
+    QCoro::Task<void> background = phone.sync.syncInBackground();
+    ASSERT_TRUE(testing::waitUntil([&] { return server->heldCount() == 1; }));
+    EXPECT_EQ(kinds.size(), 1u);
+    QCoro::Task<void> asked = phone.sync.retry();
+    EXPECT_EQ(kinds.back(), SyncViewKind::syncing);
+    server->holdWhen([](const RecordedRequest&) { return false; });
+    server->release();
+    testing::runTask(std::move(asked));
+    testing::runTask(std::move(background));
+    EXPECT_EQ(kinds, (std::vector<SyncViewKind>{SyncViewKind::idle, SyncViewKind::syncing,
+                                                SyncViewKind::idle, SyncViewKind::syncing,
+                                                SyncViewKind::idle}));
+}
+
 TEST_F(SyncStatusTest, ReportsClockTroubleFromTheServerAndFromThePages) {
     server->respondWith([](const RecordedRequest& request) {
         if (pathOf(request) == "/api/v1/auth/guest") {
