@@ -46,27 +46,12 @@ NorvaDialog {
         width: picker.availableWidth
         spacing: 8
 
-        RowLayout {
+        NorvaText {
+            objectName: "date-picker-selection"
             Layout.fillWidth: true
-            spacing: 8
-
-            NorvaText {
-                objectName: "date-picker-selection"
-                Layout.fillWidth: true
-                text: calendar.selectionText
-                textStyle: "subtitle"
-                wrapMode: Text.Wrap
-            }
-            NorvaButton {
-                objectName: "date-picker-today"
-                variant: NorvaButton.Outlined
-                focusPolicy: Qt.NoFocus
-                text: Display.text("Today", "今天")
-                onClicked: {
-                    calendar.showToday()
-                    grid.forceActiveFocus()
-                }
-            }
+            text: calendar.selectionText
+            textStyle: "subtitle"
+            wrapMode: Text.Wrap
         }
 
         RowLayout {
@@ -270,7 +255,6 @@ NorvaDialog {
                                 anchors.centerIn: parent
                                 text: cell.modelData.day
                                 textStyle: "body"
-                                font.bold: cell.today
                                 color: cell.modelData.chosen ? Theme.onAccent
                                      : !cell.modelData.pickable ? Theme.border
                                      : cell.today ? Theme.accent
@@ -348,6 +332,18 @@ NorvaDialog {
                         onClicked: calendar.chooseMonth(modelData.month)
                     }
                 }
+            }
+        }
+
+        NorvaButton {
+            objectName: "date-picker-today"
+            Layout.leftMargin: -12
+            variant: NorvaButton.Plain
+            focusPolicy: Qt.NoFocus
+            text: Display.text("Today", "今天")
+            onClicked: {
+                calendar.showToday()
+                grid.forceActiveFocus()
             }
         }
     }
