@@ -16,6 +16,7 @@ NorvaDialog {
 
     // Read once a change, not once a delegate's binding.
     readonly property var cells: calendar.cells
+    // Only while they are shown: the days' moves need no months.
     readonly property var months: calendar.view === DatePickerController.Months ? calendar.months : []
 
     signal picked(string date)
@@ -316,11 +317,10 @@ NorvaDialog {
                 columns: 3
 
                 Repeater {
-                    model: 12
+                    model: picker.months
 
                     delegate: ChoiceCell {
-                        required property int index
-                        readonly property var modelData: picker.months[index] ?? ({})
+                        required property var modelData
 
                         objectName: "date-picker-month-" + modelData.month
                         width: monthGrid.width / 3

@@ -247,6 +247,10 @@ NorvaScaffold {
                     iconName: "calendar_today"
                     iconColor: Theme.textSecondary
                     toolTip: Display.text("Select date", "选择日期")
+                    // Named as the date row it replaces, with the date it
+                    // opens on.
+                    Accessible.name: Display.text("Date", "日期") + " " + form.date
+                    Accessible.description: toolTip
                     onClicked: datePicker.openOn(form.date)
                 }
             }
