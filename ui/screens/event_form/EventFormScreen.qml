@@ -465,11 +465,13 @@ NorvaScaffold {
             border.width: noteArea.activeFocus ? 1.5 : 1
             border.color: noteArea.activeFocus ? Theme.accent : Theme.border
         }
+        // Cuts the outline behind the label and nothing above it, where the
+        // page shows, as the text fields' labels do.
         Rectangle {
             x: noteLabel.x - 4
-            y: noteLabel.y
+            y: 0
             width: noteLabel.implicitWidth + 8
-            height: noteLabel.implicitHeight
+            height: 2
             color: Theme.surface
         }
         NorvaText {
