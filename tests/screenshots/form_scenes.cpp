@@ -19,7 +19,7 @@ const QSize wide(1280, 800);
 const QSize narrow(600, 1000);
 
 QString sizeName(QSize size) {
-    return size == wide ? QStringLiteral("-wide") : QStringLiteral("-narrow");
+    return size.width() >= wide.width() ? QStringLiteral("-wide") : QStringLiteral("-narrow");
 }
 
 void storeCategories(AppQmlWindow& window) {
@@ -81,8 +81,8 @@ void openNewCategory(AppQmlWindow& window) {
                         QStringLiteral("Travel"));
 }
 
-// A blank title and an interval of 0, saved: both error lines, and the
-// local photo's note.
+// A blank title and an interval of 0, saved: the interval's error, where
+// the form scrolls to, and the local photo's note.
 void failedSave(AppQmlWindow& window) {
     QQuickItem* title = window.findShown("form-title");
     QQmlProperty::write(title, QStringLiteral("text"), QString());
@@ -92,11 +92,41 @@ void failedSave(AppQmlWindow& window) {
     QQmlProperty::write(interval, QStringLiteral("text"), QStringLiteral("0"));
     QMetaObject::invokeMethod(interval, "textEdited");
     press(window, "form-save");
-    // Down to the error line, once it is laid out.
+}
+
+void scrollToEnd(AppQmlWindow& window) {
     window.waitForFrame();
     QQuickItem* page = window.findShown("form-page");
     QQmlProperty::write(page, QStringLiteral("contentY"),
                         page->property("contentHeight").toReal() - page->height());
+    window.waitForFrame();
+}
+
+// Save pressed at the foot of a new day's form with no title: the form
+// goes back up to the title and its error.
+void savedWithoutTitle(AppQmlWindow& window) {
+    scrollToEnd(window);
+    press(window, "form-save");
+}
+
+// A date typed that is no date, left: its error beside it.
+void typedNoDate(AppQmlWindow& window) {
+    QQuickItem* date = window.findShown("form-date-text");
+    QQmlProperty::write(date, QStringLiteral("text"), QStringLiteral("2024-02-30"));
+    QMetaObject::invokeMethod(date, "textEdited");
+    QMetaObject::invokeMethod(date, "editingFinished");
+}
+
+void openYears(AppQmlWindow& window) {
+    openPicker(window);
+    waitUntil([&] { return window.findShown("date-picker-choose-year") != nullptr; });
+    press(window, "date-picker-choose-year");
+}
+
+void openMonths(AppQmlWindow& window) {
+    openYears(window);
+    waitUntil([&] { return window.findShown("date-picker-year-2020") != nullptr; });
+    press(window, "date-picker-year-2020");
 }
 
 } // namespace
@@ -111,6 +141,11 @@ std::vector<Scene> formScenes() {
             formOf(QStringLiteral("new-category"), size, std::nullopt, openNewCategory));
     }
     scenes.push_back(formOf(QStringLiteral("errors"), narrow, anniversary(), failedSave));
+    scenes.push_back(
+        formOf(QStringLiteral("title-error"), QSize(1280, 720), std::nullopt, savedWithoutTitle));
+    scenes.push_back(formOf(QStringLiteral("date-error"), narrow, std::nullopt, typedNoDate));
+    scenes.push_back(formOf(QStringLiteral("picker-years"), narrow, anniversary(), openYears));
+    scenes.push_back(formOf(QStringLiteral("picker-months"), wide, anniversary(), openMonths));
     scenes.push_back(Scene{
         .name = QStringLiteral("form-missing-narrow"),
         .page = QUrl(QStringLiteral("qrc:/Norva/qml/NorvaApp.qml")),

@@ -1,73 +1,29 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Norva
 
 // A calendar for picking one day between 1900-01-01 and 2100-01-01, in the
-// shown language's month and weekday names. Arrows move by a day or a week,
-// Page Up and Page Down by a month (with Shift by a year), Home and End to
-// the month's ends; Enter picks, Esc cancels.
-//
-// No bound components here: the calendar and its weekday row set each
-// delegate's roles on its context, which a bound component refuses.
+// shown language's month and weekday names, its weeks starting on the
+// language's first weekday and today ringed. The month's title opens a grid
+// of years and then of that year's months; Today goes to today. Arrows move
+// by a day or a week, Page Up and Page Down by a month (with Shift by a
+// year), Home and End to the month's ends; Enter picks, Esc cancels.
 NorvaDialog {
     id: picker
 
-    property string firstDate: "1900-01-01"
-    property string lastDate: "2100-01-01"
-
-    // The highlighted day; month from 0, as JavaScript counts it.
-    property int year: 2000
-    property int month: 0
-    property int day: 1
-
-    readonly property var shownLocale: Qt.locale(Display.chinese ? "zh_CN" : "en_US")
+    // Read once a change, not once a delegate's binding.
+    readonly property var cells: calendar.cells
+    // Only while they are shown: the days' moves need no months.
+    readonly property var months: calendar.view === DatePickerController.Months ? calendar.months : []
 
     signal picked(string date)
 
-    function isoOf(y: int, m: int, d: int): string {
-        return String(y).padStart(4, "0") + "-" + String(m + 1).padStart(2, "0") + "-"
-                + String(d).padStart(2, "0")
-    }
-
-    function selectedIso(): string {
-        return isoOf(year, month, day)
-    }
-
-    function inRange(iso: string): bool {
-        return iso >= firstDate && iso <= lastDate
-    }
-
-    function daysIn(y: int, m: int): int {
-        return new Date(y, m + 1, 0).getDate()
-    }
-
-    // Highlights the date, or the nearest end of the range beyond it.
-    function select(y: int, m: int, d: int) {
-        let iso = isoOf(y, m, d)
-        if (!inRange(iso)) {
-            iso = iso < firstDate ? firstDate : lastDate
-        }
-        year = Number(iso.slice(0, 4))
-        month = Number(iso.slice(5, 7)) - 1
-        day = Number(iso.slice(8, 10))
-    }
-
-    function moveDays(n: int) {
-        const moved = new Date(year, month, day + n, 12)
-        select(moved.getFullYear(), moved.getMonth(), moved.getDate())
-    }
-
-    function moveMonths(n: int) {
-        const index = year * 12 + month + n
-        const y = Math.floor(index / 12)
-        const m = index - y * 12
-        select(y, m, Math.min(day, daysIn(y, m)))
-    }
-
     // Opens on the date (YYYY-MM-DD).
     function openOn(iso: string) {
-        select(Number(iso.slice(0, 4)), Number(iso.slice(5, 7)) - 1, Number(iso.slice(8, 10)))
+        calendar.openOn(iso)
         open()
     }
 
@@ -79,7 +35,11 @@ NorvaDialog {
     contentHeight: layout.implicitHeight
 
     onOpened: grid.forceActiveFocus()
-    onAccepted: picked(selectedIso())
+    onAccepted: picked(calendar.selected)
+
+    DatePickerController {
+        id: calendar
+    }
 
     ColumnLayout {
         id: layout
@@ -90,8 +50,7 @@ NorvaDialog {
         NorvaText {
             objectName: "date-picker-selection"
             Layout.fillWidth: true
-            text: new Date(picker.year, picker.month, picker.day, 12).toLocaleDateString(picker.shownLocale,
-                                         Display.chinese ? "yyyy年M月d日 dddd" : "dddd, d MMMM yyyy")
+            text: calendar.selectionText
             textStyle: "subtitle"
             wrapMode: Text.Wrap
         }
@@ -105,149 +64,323 @@ NorvaDialog {
                 iconName: "keyboard_double_arrow_left"
                 toolTip: Display.text("Previous year", "上一年")
                 focusPolicy: Qt.NoFocus
-                onClicked: picker.moveMonths(-12)
+                visible: calendar.view === DatePickerController.Days
+                onClicked: calendar.moveMonths(-12)
             }
             NorvaIconButton {
                 objectName: "date-picker-previous-month"
                 iconName: "chevron_left"
                 toolTip: Display.text("Previous month", "上个月")
                 focusPolicy: Qt.NoFocus
-                onClicked: picker.moveMonths(-1)
+                visible: calendar.view === DatePickerController.Days
+                onClicked: calendar.moveMonths(-1)
             }
-            NorvaText {
-                objectName: "date-picker-month"
+            // The month's title, which opens the years: a birthday decades
+            // back is three presses away rather than hundreds.
+            AbstractButton {
+                id: viewSwitch
+
+                objectName: "date-picker-choose-year"
                 Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                text: Display.chinese ? picker.year + "年" + (picker.month + 1) + "月"
-                                    : picker.shownLocale.standaloneMonthName(picker.month) + " " + picker.year
-                textStyle: "label"
+                implicitHeight: 40
+                focusPolicy: Qt.NoFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: Display.text("Choose year and month", "选择年份和月份")
+                onClicked: calendar.toggleYears()
+
+                contentItem: Row {
+                    spacing: 4
+
+                    Item {
+                        width: (viewSwitch.availableWidth - monthTitle.implicitWidth - 4
+                                - viewIcon.width) / 2
+                        height: 1
+                    }
+                    NorvaText {
+                        id: monthTitle
+
+                        objectName: "date-picker-month"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: calendar.monthTitle
+                        textStyle: "label"
+                    }
+                    Icon {
+                        id: viewIcon
+
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: calendar.view === DatePickerController.Days ? "arrow_drop_down"
+                                                                        : "arrow_drop_up"
+                        size: 20
+                        color: Theme.textSecondary
+                    }
+                }
+                background: Rectangle {
+                    radius: 20
+                    color: viewSwitch.down || viewSwitch.hovered
+                           ? Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g, Theme.textPrimary.b, 0.08)
+                           : "transparent"
+                }
             }
             NorvaIconButton {
                 objectName: "date-picker-next-month"
                 iconName: "chevron_right"
                 toolTip: Display.text("Next month", "下个月")
                 focusPolicy: Qt.NoFocus
-                onClicked: picker.moveMonths(1)
+                visible: calendar.view === DatePickerController.Days
+                onClicked: calendar.moveMonths(1)
             }
             NorvaIconButton {
                 objectName: "date-picker-next-year"
                 iconName: "keyboard_double_arrow_right"
                 toolTip: Display.text("Next year", "下一年")
                 focusPolicy: Qt.NoFocus
-                onClicked: picker.moveMonths(12)
+                visible: calendar.view === DatePickerController.Days
+                onClicked: calendar.moveMonths(12)
             }
         }
 
-        DayOfWeekRow {
+        // The days, the years and the months take the same room, so that
+        // the dialog keeps its size from one to the next.
+        Item {
             Layout.fillWidth: true
-            locale: picker.shownLocale
-            delegate: NorvaText {
-                text: model.shortName
-                textStyle: "caption"
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
+            Layout.preferredHeight: weekdays.implicitHeight + 8 + 6 * 40
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 8
+                visible: calendar.view === DatePickerController.Days
+
+                RowLayout {
+                    id: weekdays
+
+                    Layout.fillWidth: true
+                    spacing: 0
+
+                    Repeater {
+                        model: calendar.weekdayNames
+
+                        delegate: NorvaText {
+                            required property string modelData
+
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            text: modelData
+                            textStyle: "caption"
+                            horizontalAlignment: Text.AlignHCenter
+                        }
+                    }
+                }
+
+                Grid {
+                    id: grid
+
+                    objectName: "date-picker-grid"
+                    Layout.fillWidth: true
+                    columns: 7
+                    focus: true
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Table
+                    Accessible.name: calendar.selected
+
+                    Keys.onPressed: event => {
+                        const shift = (event.modifiers & Qt.ShiftModifier) !== 0
+                        switch (event.key) {
+                        case Qt.Key_Left:
+                            calendar.moveDays(-1)
+                            break
+                        case Qt.Key_Right:
+                            calendar.moveDays(1)
+                            break
+                        case Qt.Key_Up:
+                            calendar.moveDays(-7)
+                            break
+                        case Qt.Key_Down:
+                            calendar.moveDays(7)
+                            break
+                        case Qt.Key_PageUp:
+                            calendar.moveMonths(shift ? -12 : -1)
+                            break
+                        case Qt.Key_PageDown:
+                            calendar.moveMonths(shift ? 12 : 1)
+                            break
+                        case Qt.Key_Home:
+                            calendar.toMonthStart()
+                            break
+                        case Qt.Key_End:
+                            calendar.toMonthEnd()
+                            break
+                        case Qt.Key_Return:
+                        case Qt.Key_Enter:
+                            picker.accept()
+                            break
+                        default:
+                            return
+                        }
+                        event.accepted = true
+                    }
+
+                    // A fixed count keeps the delegates from month to month;
+                    // each reads its day.
+                    Repeater {
+                        model: 42
+
+                        delegate: Item {
+                            id: cell
+
+                            required property int index
+                            readonly property var modelData: picker.cells[index] ?? ({})
+                            readonly property bool today: modelData.today ?? false
+
+                            objectName: "date-picker-day-" + modelData.iso
+                            width: grid.width / 7
+                            height: 40
+                            Accessible.role: Accessible.Button
+                            Accessible.name: modelData.iso
+                            Accessible.selected: modelData.chosen
+
+                            Rectangle {
+                                anchors.centerIn: parent
+                                width: Math.min(parent.width, parent.height, 36)
+                                height: width
+                                radius: width / 2
+                                color: cell.modelData.chosen ? Theme.accent : "transparent"
+                                border.width: cell.today ? 2 : 0
+                                border.color: cell.modelData.chosen ? Theme.textPrimary : Theme.accent
+
+                                NorvaFocusRing {
+                                    parentRadius: parent.radius
+                                    visible: cell.modelData.chosen && grid.activeFocus
+                                }
+                            }
+                            NorvaText {
+                                anchors.centerIn: parent
+                                text: cell.modelData.day
+                                textStyle: "body"
+                                color: cell.modelData.chosen ? Theme.onAccent
+                                     : !cell.modelData.pickable ? Theme.border
+                                     : cell.today ? Theme.accent
+                                     : cell.modelData.inMonth ? Theme.textPrimary : Theme.textMuted
+                            }
+                            TapHandler {
+                                enabled: cell.modelData.pickable
+                                onTapped: {
+                                    calendar.select(cell.modelData.iso)
+                                    grid.forceActiveFocus()
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            GridView {
+                id: yearGrid
+
+                objectName: "date-picker-years"
+                anchors.fill: parent
+                visible: calendar.view === DatePickerController.Years
+                clip: true
+                cellWidth: width / 4
+                cellHeight: 48
+                model: calendar.lastYear - calendar.firstYear + 1
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {
+                    policy: ScrollBar.AlwaysOn
+                }
+                // Opens on the shown year, in the middle.
+                onVisibleChanged: {
+                    if (visible) {
+                        positionViewAtIndex(calendar.year - calendar.firstYear, GridView.Center)
+                    }
+                }
+
+                delegate: ChoiceCell {
+                    required property int index
+                    readonly property int year: calendar.firstYear + index
+
+                    objectName: "date-picker-year-" + year
+                    width: yearGrid.cellWidth
+                    height: yearGrid.cellHeight
+                    text: year
+                    chosen: year === calendar.year
+                    current: year === calendar.thisYear
+                    onClicked: calendar.chooseYear(year)
+                }
+            }
+
+            Grid {
+                id: monthGrid
+
+                objectName: "date-picker-months"
+                anchors.fill: parent
+                visible: calendar.view === DatePickerController.Months
+                columns: 3
+
+                Repeater {
+                    model: picker.months
+
+                    delegate: ChoiceCell {
+                        required property var modelData
+
+                        objectName: "date-picker-month-" + modelData.month
+                        width: monthGrid.width / 3
+                        height: monthGrid.height / 4
+                        enabled: modelData.pickable
+                        text: modelData.name
+                        chosen: modelData.chosen
+                        current: modelData.current
+                        onClicked: calendar.chooseMonth(modelData.month)
+                    }
+                }
             }
         }
 
-        MonthGrid {
-            id: grid
-
-            objectName: "date-picker-grid"
-            Layout.fillWidth: true
-            Layout.preferredHeight: 6 * 40
-            year: picker.year
-            month: picker.month
-            locale: picker.shownLocale
-            focus: true
-            activeFocusOnTab: true
-            Accessible.role: Accessible.Table
-            Accessible.name: picker.selectedIso()
-
-            Keys.onPressed: event => {
-                const shift = (event.modifiers & Qt.ShiftModifier) !== 0
-                switch (event.key) {
-                case Qt.Key_Left:
-                    picker.moveDays(-1)
-                    break
-                case Qt.Key_Right:
-                    picker.moveDays(1)
-                    break
-                case Qt.Key_Up:
-                    picker.moveDays(-7)
-                    break
-                case Qt.Key_Down:
-                    picker.moveDays(7)
-                    break
-                case Qt.Key_PageUp:
-                    picker.moveMonths(shift ? -12 : -1)
-                    break
-                case Qt.Key_PageDown:
-                    picker.moveMonths(shift ? 12 : 1)
-                    break
-                case Qt.Key_Home:
-                    picker.select(picker.year, picker.month, 1)
-                    break
-                case Qt.Key_End:
-                    picker.select(picker.year, picker.month, picker.daysIn(picker.year, picker.month))
-                    break
-                case Qt.Key_Return:
-                case Qt.Key_Enter:
-                    picker.accept()
-                    break
-                default:
-                    return
-                }
-                event.accepted = true
+        NorvaButton {
+            objectName: "date-picker-today"
+            Layout.leftMargin: -12
+            variant: NorvaButton.Plain
+            focusPolicy: Qt.NoFocus
+            text: Display.text("Today", "今天")
+            onClicked: {
+                calendar.showToday()
+                grid.forceActiveFocus()
             }
+        }
+    }
 
-            delegate: Item {
-                id: cell
+    // A year or a month to choose: filled when it holds the highlighted day,
+    // ringed when it holds today.
+    component ChoiceCell: AbstractButton {
+        id: choice
 
-                readonly property int day: model.day
-                readonly property int month: model.month
-                readonly property int year: model.year
-                readonly property bool today: model.today
+        property bool chosen: false
+        property bool current: false
 
-                readonly property string iso: picker.isoOf(year, month, day)
-                readonly property bool chosen: iso === picker.selectedIso()
-                readonly property bool shownMonth: month === picker.month
-                readonly property bool pickable: picker.inRange(iso)
+        focusPolicy: Qt.NoFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Accessible.selected: chosen
 
-                implicitHeight: 40
-                Accessible.role: Accessible.Button
-                Accessible.name: iso
-                Accessible.selected: chosen
-
-                Rectangle {
-                    anchors.centerIn: parent
-                    width: Math.min(parent.width, parent.height, 36)
-                    height: width
-                    radius: width / 2
-                    color: cell.chosen ? Theme.accent : "transparent"
-                    border.width: cell.today && !cell.chosen ? 1 : 0
-                    border.color: Theme.accent
-
-                    NorvaFocusRing {
-                        parentRadius: parent.radius
-                        visible: cell.chosen && grid.activeFocus
-                    }
-                }
-                NorvaText {
-                    anchors.centerIn: parent
-                    text: cell.day
-                    textStyle: "body"
-                    color: cell.chosen ? Theme.onAccent
-                                       : !cell.pickable ? Theme.border
-                                       : cell.shownMonth ? Theme.textPrimary : Theme.textMuted
-                }
-                TapHandler {
-                    enabled: cell.pickable
-                    onTapped: {
-                        picker.select(cell.year, cell.month, cell.day)
-                        grid.forceActiveFocus()
-                    }
-                }
-            }
+        contentItem: NorvaText {
+            text: choice.text
+            textStyle: "body"
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: choice.chosen ? Theme.onAccent
+                 : !choice.enabled ? Theme.border
+                 : choice.current ? Theme.accent : Theme.textPrimary
+        }
+        background: Rectangle {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 8, 72)
+            height: 36
+            radius: 18
+            color: choice.chosen ? Theme.accent
+                 : choice.down || choice.hovered
+                   ? Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g, Theme.textPrimary.b, 0.08)
+                   : "transparent"
+            border.width: choice.current ? 2 : 0
+            border.color: choice.chosen ? Theme.textPrimary : Theme.accent
         }
     }
 }

@@ -13,6 +13,9 @@ TextField {
     property string hint: ""
     property bool clearable: false
     property string errorText: ""
+    // Drawn in the error colour; by default while there is an error line,
+    // and also for a field whose error is shown beside it rather than under.
+    property bool invalid: errorText !== ""
 
     readonly property bool floated: activeFocus || text.length > 0 || label === ""
     readonly property bool showsClear: clearable && text.length > 0
@@ -44,9 +47,11 @@ TextField {
             height: field.boxHeight
             radius: 12
             color: Theme.surface
-            border.width: field.activeFocus ? 1.5 : 1
-            border.color: field.errorText !== "" ? Theme.danger
-                                                 : field.activeFocus ? Theme.accent : Theme.border
+            // An error outlines the field wider than focus does, so that
+            // it still tells without the colour.
+            border.width: field.invalid ? 2 : field.activeFocus ? 1.5 : 1
+            border.color: field.invalid ? Theme.danger
+                                        : field.activeFocus ? Theme.accent : Theme.border
         }
 
         // The floated label sits on the outline, on a patch of the field's
@@ -70,8 +75,8 @@ TextField {
             text: field.label
             textStyle: "caption"
             font.pixelSize: field.floated ? Theme.captionFont.pixelSize : Theme.bodyFont.pixelSize
-            color: field.errorText !== "" ? Theme.danger
-                                          : field.activeFocus ? Theme.accent : Theme.textMuted
+            color: field.invalid ? Theme.danger
+                                 : field.activeFocus ? Theme.accent : Theme.textMuted
 
             Behavior on y {
                 NumberAnimation {

@@ -140,6 +140,7 @@ ColumnLayout {
             EnterKey.type: Qt.EnterKeyDone
             Accessible.name: Display.text("Every", "每隔")
             Accessible.description: rules.errorText
+            invalid: editor.repeatOn && rules.errorText !== ""
             onTextEdited: {
                 editor.textEdited(text)
                 const typed = rules.intervalOf(text)

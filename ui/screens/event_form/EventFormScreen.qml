@@ -22,6 +22,19 @@ NorvaScaffold {
         discardDialog.open()
     }
 
+    // Scrolls the form the least that shows the whole item, with room for
+    // the label above it.
+    function reveal(item: Item) {
+        const top = item.mapToItem(page.contentItem, 0, 0).y - 16
+        const bottom = top + item.height + 32
+        const maxY = Math.max(0, page.contentHeight - page.height)
+        if (top < page.contentY) {
+            page.contentY = Math.max(0, top)
+        } else if (bottom > page.contentY + page.height) {
+            page.contentY = Math.min(maxY, bottom - page.height)
+        }
+    }
+
     objectName: "event-form-screen"
     title: form.editing ? Display.text("Edit day", "编辑日子") : Display.text("Add a day", "添加日子")
     // Back, Esc and closing the window ask first while edits are unsaved.
@@ -82,11 +95,18 @@ NorvaScaffold {
         id: form
 
         clientId: screen.route.eventId ?? ""
+        // The field the error belongs to comes into view with the keys, so
+        // that its error line is where the user looks.
         onFocusRequested: field => {
             if (field === "interval") {
                 repeatEditor.focusInterval()
+                screen.reveal(repeatEditor)
+            } else if (field === "date") {
+                dateField.forceActiveFocus()
+                screen.reveal(dateField)
             } else {
                 titleField.forceActiveFocus()
+                screen.reveal(titleField)
             }
         }
     }
@@ -143,7 +163,21 @@ NorvaScaffold {
         contentHeight: content.implicitHeight + 48
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        // Shown for as long as the form is taller than the window, so that
+        // it says there is more below.
+        ScrollBar.vertical: ScrollBar {
+            id: scrollBar
+
+            objectName: "form-scroll-bar"
+            policy: ScrollBar.AlwaysOn
+            contentItem: Rectangle {
+                implicitWidth: 6
+                radius: 3
+                visible: scrollBar.size < 1
+                color: Theme.textMuted
+                opacity: scrollBar.pressed ? 1 : 0.7
+            }
+        }
         onMovementStarted: Qt.inputMethod.hide()
 
         ColumnLayout {
@@ -162,6 +196,7 @@ NorvaScaffold {
                 label: Display.text("Title", "标题")
                 clearable: true
                 text: form.title
+                errorText: form.errorField === "title" ? form.errorMessage : ""
                 EnterKey.type: Qt.EnterKeyDone
                 onTextEdited: form.setTitle(text)
                 onCleared: form.setTitle("")
@@ -189,59 +224,34 @@ NorvaScaffold {
                 onActivated: value => form.setKind(value)
             }
 
-            AbstractButton {
-                id: dateRow
+            // The date is typed, or picked from the calendar at its end.
+            NorvaTextField {
+                id: dateField
 
-                objectName: "form-date"
+                objectName: "form-date-text"
                 Layout.fillWidth: true
-                implicitHeight: 56
-                focusPolicy: Qt.StrongFocus
-                Accessible.role: Accessible.Button
-                Accessible.name: Display.text("Date", "日期") + " " + form.date
-                onClicked: datePicker.openOn(form.date)
-                Keys.onReturnPressed: dateRow.clicked()
-                Keys.onEnterPressed: dateRow.clicked()
+                label: Display.text("Date", "日期")
+                hint: "YYYY-MM-DD"
+                rightPadding: 52
+                text: form.dateText
+                errorText: form.errorField === "date" ? form.errorMessage : ""
+                inputMethodHints: Qt.ImhPreferNumbers | Qt.ImhNoPredictiveText
+                EnterKey.type: Qt.EnterKeyDone
+                onTextEdited: form.setDateText(text)
+                onEditingFinished: form.enterDate()
 
-                leftPadding: 16
-                rightPadding: 12
-                contentItem: Item {
-                    implicitHeight: dateColumn.implicitHeight
-
-                    Column {
-                        id: dateColumn
-
-                        anchors.left: parent.left
-                        anchors.right: dateIcon.left
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 2
-
-                        NorvaText {
-                            text: Display.text("Date", "日期")
-                            textStyle: "caption"
-                        }
-                        NorvaText {
-                            objectName: "form-date-text"
-                            text: form.date
-                            textStyle: "body"
-                        }
-                    }
-                    Icon {
-                        id: dateIcon
-
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "calendar_today"
-                        color: Theme.textSecondary
-                    }
-                }
-                background: Rectangle {
-                    radius: 12
-                    color: dateRow.down ? Theme.chipBackground : "transparent"
-
-                    NorvaFocusRing {
-                        parentRadius: parent.radius
-                        visible: dateRow.visualFocus
-                    }
+                NorvaIconButton {
+                    objectName: "form-date"
+                    x: dateField.width - width - 6
+                    y: (dateField.boxHeight - height) / 2
+                    iconName: "calendar_today"
+                    iconColor: Theme.textSecondary
+                    toolTip: Display.text("Select date", "选择日期")
+                    // Named as the date row it replaces, with the date it
+                    // opens on.
+                    Accessible.name: Display.text("Date", "日期") + " " + form.date
+                    Accessible.description: toolTip
+                    onClicked: datePicker.openOn(form.date)
                 }
             }
 
@@ -350,9 +360,31 @@ NorvaScaffold {
 
                         contentItem: NorvaCoverFace {
                             preset: swatch.modelData
-                            selected: form.coverId === swatch.modelData.id
+                            selected: swatch.Accessible.checked
                             radius: 12
                             label: swatch.name
+
+                            // A check on a disc of the accent, ringed in the
+                            // surface colour, reads on every cover, where an
+                            // outline alone fades into some.
+                            Rectangle {
+                                objectName: "cover-check-" + swatch.modelData.id
+                                anchors.centerIn: parent
+                                width: 28
+                                height: 28
+                                radius: 14
+                                visible: swatch.Accessible.checked
+                                color: Theme.accent
+                                border.width: 2
+                                border.color: Theme.surface
+
+                                Icon {
+                                    anchors.centerIn: parent
+                                    name: "check"
+                                    size: 18
+                                    color: Theme.onAccent
+                                }
+                            }
                         }
                         background: NorvaFocusRing {
                             parentRadius: 12
@@ -369,16 +401,6 @@ NorvaScaffold {
                 text: Display.text("Local photo comes later. This cover is saved for now.",
                                 "本地照片稍后支持，先记下这个封面。")
                 textStyle: "caption"
-                wrapMode: Text.Wrap
-            }
-
-            NorvaText {
-                objectName: "form-error"
-                Layout.fillWidth: true
-                visible: form.errorMessage !== ""
-                text: form.errorMessage
-                textStyle: "caption"
-                color: Theme.danger
                 wrapMode: Text.Wrap
             }
         }
@@ -443,11 +465,13 @@ NorvaScaffold {
             border.width: noteArea.activeFocus ? 1.5 : 1
             border.color: noteArea.activeFocus ? Theme.accent : Theme.border
         }
+        // Cuts the outline behind the label and nothing above it, where the
+        // page shows, as the text fields' labels do.
         Rectangle {
             x: noteLabel.x - 4
-            y: noteLabel.y
+            y: 0
             width: noteLabel.implicitWidth + 8
-            height: noteLabel.implicitHeight
+            height: 2
             color: Theme.surface
         }
         NorvaText {

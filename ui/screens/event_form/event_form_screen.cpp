@@ -5,10 +5,12 @@
 #include "covers/norva_cover.h"
 #include "data/secure_uuid_source.h"
 #include "days/errors.h"
+#include "kit/calendar_month.h"
 #include "l10n/app_localizations.h"
 #include "navigation/router.h"
 #include "screens/event_form/repeat_editor_controller.h"
 #include "screens/event_form/repeat_interval_rules.h"
+#include "screens/event_form/typed_date.h"
 #include "services/background_tasks.h"
 #include "services/providers.h"
 #include "shell/current_date.h"
@@ -123,6 +125,8 @@ void EventFormController::fillFrom(const Event& day) {
     m_theme = day.theme();
     m_reminder = day.reminder();
     m_errorMessage.clear();
+    m_errorField.clear();
+    m_dateText.reset();
     m_state = State::Ready;
     emit changed();
 }
@@ -178,14 +182,17 @@ bool EventFormController::intervalBlocksSave() const {
 
 void EventFormController::edit(const std::function<void(Values&)>& change, bool clearsError) {
     change(m_values);
-    if (clearsError) {
+    // A date's error stays until the date field holds a date.
+    if (clearsError && m_errorField != u"date") {
         m_errorMessage.clear();
+        m_errorField.clear();
     }
     emit changed();
 }
 
-void EventFormController::setError(std::string message) {
+void EventFormController::setError(std::string message, const QString& field) {
     m_errorMessage = std::move(message);
+    m_errorField = field;
     emit changed();
 }
 
@@ -209,10 +216,41 @@ void EventFormController::setKind(const QString& kind) {
 void EventFormController::setDate(const QString& date) {
     try {
         const CivilDate picked = CivilDate::parse(date.toStdString());
+        m_dateText.reset();
+        clearDateError();
         edit([&](Values& values) { values.date = picked; }, false);
     } catch (const std::exception& error) {
         qWarning("The day form was given no date: %s", error.what());
     }
+}
+
+void EventFormController::setDateText(const QString& text) {
+    m_dateText = text;
+    clearDateError();
+    emit changed();
+}
+
+void EventFormController::clearDateError() {
+    if (m_errorField == u"date") {
+        m_errorMessage.clear();
+        m_errorField.clear();
+    }
+}
+
+bool EventFormController::enterDate() {
+    if (!m_dateText) {
+        return true;
+    }
+    const bool chinese = texts().isChinese();
+    const TypedDate typed =
+        readTypedDate(*m_dateText, calendarLocale(chinese), ScreenController::today());
+    if (!typed.date) {
+        setError(typedDateMessage(texts(), typed.problem, calendarLocale(chinese)),
+                 QStringLiteral("date"));
+        return false;
+    }
+    setDate(QString::fromStdString(typed.date->toIso()));
+    return true;
 }
 
 void EventFormController::setRepeatOn(bool on) {
@@ -271,15 +309,20 @@ bool EventFormController::showsThisForm() const {
 QCoro::Task<EventFormController::SaveOutcome> EventFormController::saveDay() {
     const AppLocalizations& texts = ScreenController::texts();
     if (intervalBlocksSave()) {
-        setError(repeatIntervalMessage(texts, m_values.unit));
+        setError(repeatIntervalMessage(texts, m_values.unit), QStringLiteral("interval"));
         emit focusRequested(QStringLiteral("interval"));
         co_return SaveOutcome::invalidInterval;
     }
     const std::string title = trimmed(m_values.title);
     if (title.empty()) {
-        setError(texts.pick("Enter a title", "请填写标题"));
+        setError(texts.pick("Enter a title", "请填写标题"), QStringLiteral("title"));
         emit focusRequested(QStringLiteral("title"));
         co_return SaveOutcome::missingTitle;
+    }
+    // A date typed but not yet entered is the one saved, or stops the save.
+    if (!enterDate()) {
+        emit focusRequested(QStringLiteral("date"));
+        co_return SaveOutcome::invalidDate;
     }
 
     std::optional<Event> stored;
@@ -288,6 +331,7 @@ QCoro::Task<EventFormController::SaveOutcome> EventFormController::saveDay() {
         if (!stored || !stored->isLive()) {
             // Not made again: the day was deleted while it was edited.
             m_errorMessage.clear();
+            m_errorField.clear();
             m_state = State::Missing;
             emit changed();
             co_return SaveOutcome::missingDay;

@@ -44,6 +44,8 @@ class EventFormController : public ScreenController {
     Q_PROPERTY(QString kind READ kind NOTIFY changed)
     // YYYY-MM-DD.
     Q_PROPERTY(QString date READ date NOTIFY changed)
+    // What the date field shows: the text being typed, else the date.
+    Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
     Q_PROPERTY(bool repeatOn READ repeatOn NOTIFY changed)
     // "day", "month" or "year".
     Q_PROPERTY(QString repeatUnit READ repeatUnit NOTIFY changed)
@@ -56,6 +58,9 @@ class EventFormController : public ScreenController {
     Q_PROPERTY(QString shownCategoryId READ shownCategoryId NOTIFY changed)
     Q_PROPERTY(QString coverId READ coverId NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    // The field the error line belongs to: "title", "date" or "interval";
+    // empty without an error.
+    Q_PROPERTY(QString errorField READ errorField NOTIFY changed)
     // False while the repeat interval is invalid; the save still runs and
     // says why.
     Q_PROPERTY(bool saveEnabled READ saveEnabled NOTIFY changed)
@@ -69,7 +74,7 @@ public:
     Q_ENUM(State)
 
     // How a save ended: which check stopped it, or saved.
-    enum class SaveOutcome { invalidInterval, missingTitle, missingDay, saved };
+    enum class SaveOutcome { invalidInterval, missingTitle, invalidDate, missingDay, saved };
 
     // It follows the context's language and calendar. Made by QML without
     // a context, it takes its engine's.
@@ -86,6 +91,7 @@ public:
     QString note() const { return QString::fromStdString(m_values.note); }
     QString kind() const;
     QString date() const { return QString::fromStdString(m_values.date.toIso()); }
+    QString dateText() const { return m_dateText ? *m_dateText : date(); }
     bool repeatOn() const { return m_values.repeatOn; }
     QString repeatUnit() const;
     QString intervalText() const { return QString::fromStdString(m_values.intervalText); }
@@ -95,15 +101,24 @@ public:
     QString shownCategoryId() const;
     QString coverId() const { return QString::fromStdString(m_values.coverId); }
     QString errorMessage() const { return QString::fromStdString(m_errorMessage); }
+    QString errorField() const { return m_errorField; }
     bool saveEnabled() const { return !intervalBlocksSave(); }
     QString today() const { return QString::fromStdString(ScreenController::today().toIso()); }
-    bool hasUnsavedChanges() const { return m_state == State::Ready && m_values != m_filled; }
+    bool hasUnsavedChanges() const {
+        return m_state == State::Ready && (m_values != m_filled || m_dateText.has_value());
+    }
 
     Q_INVOKABLE void setTitle(const QString& title);
     Q_INVOKABLE void setNote(const QString& note);
     Q_INVOKABLE void setKind(const QString& kind);
     // An ISO date; text that is no date changes nothing.
     Q_INVOKABLE void setDate(const QString& date);
+    // The date field's text as the user types it; read by enterDate.
+    Q_INVOKABLE void setDateText(const QString& text);
+    // Reads the typed text (see readTypedDate): a date becomes the day's
+    // date, anything else sets the date's error line and keeps the date.
+    // True when the field holds a date.
+    Q_INVOKABLE bool enterDate();
     Q_INVOKABLE void setRepeatOn(bool on);
     Q_INVOKABLE void setRepeatUnit(const QString& unit);
     Q_INVOKABLE void setIntervalText(const QString& text);
@@ -133,7 +148,7 @@ public:
 signals:
     void clientIdChanged();
     void changed();
-    // "title" or "interval": the field a failed check points at.
+    // "title", "date" or "interval": the field a failed check points at.
     void focusRequested(const QString& field);
 
 private:
@@ -159,7 +174,8 @@ private:
     void dayListChanged();
     bool intervalBlocksSave() const;
     void edit(const std::function<void(Values&)>& change, bool clearsError);
-    void setError(std::string message);
+    void setError(std::string message, const QString& field);
+    void clearDateError();
     void choose(const std::string& clientId, std::optional<std::string> serverId);
     bool showsThisForm() const;
     const std::string& newDayId();
@@ -174,6 +190,9 @@ private:
     Json m_theme = Json::object();
     Json m_reminder = Json::object();
     std::string m_errorMessage;
+    QString m_errorField;
+    // Set while the date field holds typed text that is not yet the date.
+    std::optional<QString> m_dateText;
     std::optional<std::vector<Category>> m_categoryList;
     std::string m_newDayId;
     bool m_saving = false;

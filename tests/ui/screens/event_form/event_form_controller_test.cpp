@@ -127,6 +127,7 @@ TEST_P(EventFormSaveChecks, StopTheSaveWithTheirMessageAndFocus) {
         EXPECT_EQ(save(*form), check.outcome);
 
         EXPECT_EQ(form->errorMessage().toStdString(), chinese ? check.chinese : check.english);
+        EXPECT_EQ(form->errorField(), QString::fromLatin1(check.focus));
         ASSERT_EQ(focus.size(), 1);
         EXPECT_EQ(focus.front().front().toString(), QString::fromLatin1(check.focus));
         EXPECT_TRUE(app().events().list().empty());
@@ -162,6 +163,51 @@ TEST_F(EventFormControllerTest, EveryEditOfTheCheckedFieldsClearsTheError) {
         edit();
         EXPECT_TRUE(form->errorMessage().isEmpty());
     }
+}
+
+TEST_F(EventFormControllerTest, ATypedDateBecomesTheDateAndAnythingElseKeepsIt) {
+    const auto form = openNew();
+    form->setDateText("3/14/1990");
+    EXPECT_TRUE(form->hasUnsavedChanges()) << "typed, not yet entered";
+    ASSERT_TRUE(form->enterDate());
+    EXPECT_EQ(form->date(), "1990-03-14");
+    EXPECT_EQ(form->dateText(), "1990-03-14");
+
+    form->setDateText("14/3/1990");
+    EXPECT_FALSE(form->enterDate());
+    EXPECT_EQ(form->date(), "1990-03-14");
+    EXPECT_EQ(form->dateText(), "14/3/1990") << "the field keeps what was typed";
+    EXPECT_EQ(form->errorField(), "date");
+    EXPECT_EQ(form->errorMessage(), "Enter a date as YYYY-MM-DD or M/D/YYYY");
+    form->setTitle("Birthday");
+    EXPECT_EQ(form->errorField(), "date") << "another field's edit leaves the date wrong";
+
+    form->setDateText("2100-01-02");
+    EXPECT_TRUE(form->errorField().isEmpty()) << "typing again clears it";
+    EXPECT_FALSE(form->enterDate());
+    EXPECT_EQ(form->errorMessage(), "Enter a date from 1900-01-01 to 2100-01-01");
+
+    // A date from the picker replaces the typed text and its error.
+    form->setDate("1990-03-15");
+    EXPECT_TRUE(form->errorField().isEmpty());
+    EXPECT_EQ(form->dateText(), "1990-03-15");
+}
+
+TEST_F(EventFormControllerTest, SaveEntersTheTypedDateOrStopsAtIt) {
+    const auto form = openNew();
+    form->setTitle("Birthday");
+    form->setDateText("1990年3月14日");
+    QSignalSpy focus(form.get(), &EventFormController::focusRequested);
+    form->setDateText("March");
+    EXPECT_EQ(save(*form), Outcome::invalidDate);
+    EXPECT_EQ(form->errorField(), "date");
+    ASSERT_EQ(focus.size(), 1);
+    EXPECT_EQ(focus.front().front().toString(), "date");
+    EXPECT_TRUE(app().events().list().empty());
+
+    form->setDateText("1990年3月14日");
+    EXPECT_EQ(save(*form), Outcome::saved);
+    EXPECT_EQ(onlyDay().targetDate(), CivilDate(1990, 3, 14));
 }
 
 TEST_F(EventFormControllerTest, ANewDayIsSavedTrimmedQueuedForSyncAndItsDetailShown) {

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QLocale>
+#include <QMetaObject>
 #include <QQmlProperty>
 #include <QSignalSpy>
 #include <QTest>
@@ -96,6 +98,17 @@ protected:
         QQmlProperty::write(page, QStringLiteral("contentY"),
                             std::max<qreal>(0, y - page->height() / 2));
         window.waitForFrame();
+    }
+
+    // Whether the whole item lies within what the form shows of itself.
+    bool inView(const char* objectName) {
+        QQuickItem* page = window.findShown("form-page");
+        QQuickItem* item = window.findShown(objectName);
+        if (!page || !item) {
+            return false;
+        }
+        const QRectF box = item->mapRectToItem(page, QRectF(0, 0, item->width(), item->height()));
+        return box.top() >= 0 && box.bottom() <= page->height();
     }
 
     bool hasFocus(const char* objectName) {
@@ -195,10 +208,106 @@ TEST_F(EventFormScreenTest, ATappedSaveShownDisabledStillReportsTheInterval) {
     shown("form-title")->forceActiveFocus();
     click("form-save");
 
-    scrollTo("form-error");
-    EXPECT_EQ(textOf("form-error"), "Enter a whole number from 1 to 100");
-    EXPECT_TRUE(hasFocus("anniversary-interval"));
+    EXPECT_TRUE(testing::waitUntil([&] { return hasFocus("anniversary-interval"); }));
+    EXPECT_TRUE(inView("anniversary-interval"));
+    EXPECT_EQ(textOf("anniversary-interval-error"), "Enter a whole number from 1 to 100");
     EXPECT_TRUE(app().events().list().empty());
+}
+
+TEST_F(EventFormScreenTest, SaveWithoutATitleBringsTheTitleIntoViewWithItsError) {
+    openApp({"/", "/events/new"}, QSize(1280, 720));
+    QQuickItem* page = shown("form-page");
+    ASSERT_NE(page, nullptr);
+    QQuickItem* bar = shown("form-scroll-bar");
+    ASSERT_NE(bar, nullptr) << "the form is taller than the window";
+    EXPECT_GT(property(bar, "size").toReal(), 0);
+    EXPECT_LT(property(bar, "size").toReal(), 1);
+
+    scrollTo("cover-ocean");
+    click("cover-ocean");
+    ASSERT_FALSE(inView("form-title"));
+    EXPECT_TRUE(isShown("cover-check-ocean"));
+    click("form-save");
+
+    EXPECT_TRUE(testing::waitUntil([&] { return hasFocus("form-title"); }));
+    EXPECT_TRUE(testing::waitUntil([&] { return inView("form-title"); }));
+    QQuickItem* error = shown("form-title")->findChild<QQuickItem*>("text-field-error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(property(error, "text").toString(), "Enter a title");
+
+    type(QStringLiteral("Moved"));
+    EXPECT_FALSE(error->isVisible()) << "typing the title clears its error";
+    click("form-save");
+    EXPECT_TRUE(testing::waitUntil(
+        [&] { return window.router().current().screen == Screen::eventDetail; }));
+}
+
+TEST_F(EventFormScreenTest, ATypedDateIsEnteredAndTextThatIsNoDateIsRefusedBesideIt) {
+    openApp({"/", "/events/new"});
+    type(QStringLiteral("Birthday"));
+    QQuickItem* field = shown("form-date-text");
+    field->forceActiveFocus();
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("3/14/1990"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(textOf("form-date-text"), "1990-03-14");
+
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("1990-02-30"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(textOf("form-date-text"), "1990-02-30");
+    QQuickItem* error = field->findChild<QQuickItem*>("text-field-error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(property(error, "text").toString(), "Enter a date as YYYY-MM-DD or M/D/YYYY");
+
+    click("form-save");
+    EXPECT_TRUE(testing::waitUntil([&] { return hasFocus("form-date-text"); }));
+    EXPECT_TRUE(app().events().list().empty());
+
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Backspace);
+    type(QStringLiteral("28"));
+    click("form-save");
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return window.router().current().screen == Screen::eventDetail; }));
+    EXPECT_EQ(app().events().list().front().targetDate(), CivilDate(1990, 2, 28));
+}
+
+TEST_F(EventFormScreenTest, ADayDecadesBackIsPickedFromTheYearsAndMonthsAndTodayComesBack) {
+    openApp({"/", "/events/new"});
+    click("form-date");
+    ASSERT_TRUE(testing::waitUntil([&] { return hasFocus("date-picker-grid"); }));
+
+    click("date-picker-choose-year");
+    QQuickItem* years = shown("date-picker-years");
+    ASSERT_NE(years, nullptr);
+    // Scrolled as a wheel would, to where 1990 shows.
+    QMetaObject::invokeMethod(years, "positionViewAtIndex", Q_ARG(int, 90),
+                              Q_ARG(int, 2 /* GridView.Center */));
+    window.waitForFrame();
+    click("date-picker-year-1990");
+    click("date-picker-month-6");
+    click("date-picker-day-1990-06-15");
+    EXPECT_EQ(textOf("date-picker-selection"), "Friday, 15 June 1990");
+
+    click("dialog-accept");
+    ASSERT_TRUE(testing::waitUntil([&] { return !isShown("date-picker-grid"); }));
+    EXPECT_EQ(textOf("form-date-text"), "1990-06-15");
+
+    click("form-date");
+    ASSERT_TRUE(testing::waitUntil([&] { return hasFocus("date-picker-grid"); }));
+    EXPECT_EQ(textOf("date-picker-month"), "June 1990");
+    click("date-picker-today");
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(textOf("date-picker-month"), QLocale(QLocale::English).toString(today, "MMMM yyyy"));
+    QQuickItem* todayCell = shown("date-picker-day-" + today.toString(Qt::ISODate).toStdString());
+    ASSERT_NE(todayCell, nullptr);
+    EXPECT_TRUE(property(todayCell, "today").toBool());
+    key(Qt::Key_Return);
+    ASSERT_TRUE(testing::waitUntil([&] { return !isShown("date-picker-grid"); }));
+    EXPECT_EQ(textOf("form-date-text"), today.toString(Qt::ISODate));
 }
 
 TEST_F(EventFormScreenTest, TheIntervalFieldTakesFiveDigitsAtMost) {
