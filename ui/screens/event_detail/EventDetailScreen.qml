@@ -267,6 +267,7 @@ NorvaScaffold {
         signal triggered
 
         // The action stays beside its words, however wide the page.
+        Layout.fillWidth: false
         Layout.maximumWidth: parent.width
         spacing: 12
 
