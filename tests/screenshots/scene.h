@@ -46,8 +46,8 @@ std::vector<Scene> homeScenes();
 void storeHomeDays(AppQmlWindow& window);
 std::string homeDayId(int n);
 
-// Home, a day's detail, the form and the settings at a phone's, a
-// tablet's, a laptop's and a large monitor's width.
+// Home, a day's detail, the form, the settings and the account sheet at a
+// phone's, a tablet's, a laptop's and a large monitor's width.
 std::vector<Scene> widthScenes();
 
 // The categories screen: empty, failed, its rows, typing a name, the

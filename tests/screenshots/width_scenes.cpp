@@ -3,6 +3,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QTest>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ std::vector<Scene> widthScenes() {
     struct Screen {
         const char* name;
         std::function<void(Router&)> open;
+        std::function<void(AppQmlWindow&)> afterShown = [](AppQmlWindow&) {
+        };
     };
     const std::vector<Screen> screens{
         {"home",
@@ -30,6 +33,11 @@ std::vector<Scene> widthScenes() {
          [](Router& router) {
              router.go("/settings");
          }},
+        {"account", [](Router& router) { router.go("/settings"); },
+         [](AppQmlWindow& window) {
+             QTest::mouseClick(&window.window(), Qt::LeftButton, {},
+                               AppQmlWindow::centreOf(window.findShown("settings-link-email")));
+         }},
     };
     const QSize sizes[] = {{360, 720}, {800, 720}, {1280, 800}, {2560, 1440}};
     std::vector<Scene> scenes;
@@ -46,6 +54,7 @@ std::vector<Scene> widthScenes() {
                         storeHomeDays(window);
                         open(window.router());
                     },
+                .afterShown = screen.afterShown,
             });
         }
     }
