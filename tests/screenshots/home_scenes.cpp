@@ -91,6 +91,14 @@ Scene homeScene(
 
 } // namespace
 
+void storeHomeDays(AppQmlWindow& window) {
+    storeDays(window);
+}
+
+std::string homeDayId(int n) {
+    return dayId(n);
+}
+
 std::vector<Scene> homeScenes() {
     return {
         homeScene("empty", [](AppQmlWindow&) {}),

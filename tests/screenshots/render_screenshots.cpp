@@ -83,6 +83,9 @@ std::vector<norva::testing::Scene> scenes() {
     for (auto& scene : norva::testing::accountScenes()) {
         all.push_back(std::move(scene));
     }
+    for (auto& scene : norva::testing::widthScenes()) {
+        all.push_back(std::move(scene));
+    }
     return all;
 }
 

@@ -42,6 +42,13 @@ std::vector<Scene> detailScenes();
 // The home screen: empty, failed, and its tiles with every cover under each
 // sync banner.
 std::vector<Scene> homeScenes();
+// The home scenes' days, one for each cover and kind; the id of the n-th.
+void storeHomeDays(AppQmlWindow& window);
+std::string homeDayId(int n);
+
+// Home, a day's detail, the form, the settings and the account sheet at a
+// phone's, a tablet's, a laptop's and a large monitor's width.
+std::vector<Scene> widthScenes();
 
 // The categories screen: empty, failed, its rows, typing a name, the
 // rename and delete dialogs, and a row being dragged.

@@ -62,6 +62,7 @@ AppQmlWindow::AppQmlWindow(bool chinese, Brightness brightness, const std::strin
           {NorvaLocale::parse(chinese ? QStringLiteral("zh_CN") : QStringLiteral("en_US"))})
     , m_theme(brightness)
     , m_routerModel(*m_router)
+    , m_shellModel(*m_router)
     , m_currentDate(m_services->container(), &CivilDate::today)
     , m_screenContext{m_services->container(), m_displayState.shownLanguage(), m_currentDate} {
     loadIconFont(NORVA_ASSETS_DIR);
@@ -69,8 +70,12 @@ AppQmlWindow::AppQmlWindow(bool chinese, Brightness brightness, const std::strin
     m_displayState.lendTo(m_qml);
     m_theme.lendTo(m_qml);
     m_routerModel.lendTo(m_qml);
+    m_shellModel.lendTo(m_qml);
     m_screenContext.lendTo(m_qml);
     m_window.setColor(m_theme.background());
+    // The shell follows the window's width, as the app's root view has it.
+    QObject::connect(&m_window, &QWindow::widthChanged, &m_shellModel,
+                     [this](int width) { m_shellModel.setWidth(width); });
 }
 
 AppQmlWindow::~AppQmlWindow() {
@@ -100,6 +105,7 @@ QQuickItem* AppQmlWindow::place(QObject* made, const QString& errors, QSize size
         size = QSize(qCeil(item->implicitWidth()), qCeil(item->implicitHeight()));
     }
     item->setSize(size);
+    m_shellModel.setWidth(size.width());
     m_window.resize(size);
     m_window.show();
     m_window.requestActivate();

@@ -5,6 +5,7 @@
 #include "shell/display_state.h"
 #include "shell/router_model.h"
 #include "shell/screen_context.h"
+#include "shell/shell_model.h"
 #include "shell/theme_model.h"
 #include "support/temp_folder.h"
 
@@ -53,6 +54,7 @@ public:
     QQmlEngine& qml() { return m_qml; }
     ThemeModel& theme() { return m_theme; }
     Router& router() { return *m_router; }
+    ShellModel& shell() { return m_shellModel; }
     AppServices& services() { return *m_services; }
 
 private:
@@ -65,6 +67,7 @@ private:
     DisplayState m_displayState;
     ThemeModel m_theme;
     RouterModel m_routerModel;
+    ShellModel m_shellModel;
     CurrentDate m_currentDate;
     ScreenContext m_screenContext;
     QQmlEngine m_qml;

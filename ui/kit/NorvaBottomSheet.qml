@@ -5,7 +5,8 @@ import Norva
 
 // A modal sheet that slides up from the bottom edge on the raised surface,
 // with a drag handle and an optional title over the caller's content. Esc
-// and a press outside close it.
+// and a press outside close it. On a wide window it keeps to a column in
+// the middle, as wide as a form needs.
 Popup {
     id: sheet
 
@@ -13,9 +14,9 @@ Popup {
     default property alias content: body.data
 
     parent: T.Overlay.overlay
-    x: 0
+    x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? parent.height - height : 0
-    width: parent ? parent.width : 400
+    width: parent ? Math.min(parent.width, 720) : 400
     height: Math.min(implicitHeight, parent ? parent.height * 0.9 : implicitHeight)
     modal: true
     focus: true

@@ -5,7 +5,8 @@ import Norva
 
 // The frame of a screen: a flat top bar with the title and the actions,
 // the body, an optional floating button and, at the bottom, the screen's
-// own bar or else, given a navigation index, the main navigation. The back
+// own bar or else, given a navigation index, the main navigation (down the
+// left instead, as a rail, when the window is wide enough). The back
 // button shows only on screens outside the main navigation, and only when
 // the router has somewhere to go back to (home, at the least).
 Page {
@@ -16,6 +17,9 @@ Page {
     // Items, not components, so that screens bound to their own context
     // can hand them over.
     property Item floatingButton: null
+    // How far from the right the floating button keeps: past a detail
+    // beside the list it belongs to.
+    property real floatingButtonInset: 0
     property Item bottomBar: null
     // A screen that may not be left as it is: a function given what leaving
     // does, which it runs once leaving is fine. None leaves at once.
@@ -23,6 +27,7 @@ Page {
     default property alias content: body.data
 
     readonly property bool showsBack: navigationIndex < 0 && AppRouter.canGoBack
+    readonly property bool showsRail: !bottomBar && navigationIndex >= 0 && AppShell.rail
 
     function goBack() {
         if (leaveGuard) {
@@ -45,7 +50,7 @@ Page {
             id: topBar
 
             anchors.fill: parent
-            anchors.leftMargin: scaffold.showsBack ? 8 : 16
+            anchors.leftMargin: (scaffold.showsBack ? 8 : 16) + scaffold.leftPadding
             anchors.rightMargin: 8
             spacing: 4
 
@@ -86,19 +91,34 @@ Page {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: 16
+            anchors.rightMargin: 16 + scaffold.floatingButtonInset
             width: childrenRect.width
             height: childrenRect.height
             children: scaffold.floatingButton ? [scaffold.floatingButton] : []
         }
     }
 
+    leftPadding: rail.active ? rail.width : 0
     footer: scaffold.bottomBar ? scaffold.bottomBar : navigation
 
     Loader {
         id: navigation
 
-        active: !scaffold.bottomBar && scaffold.navigationIndex >= 0
+        active: !scaffold.bottomBar && scaffold.navigationIndex >= 0 && !scaffold.showsRail
         sourceComponent: NorvaNavigationBar {
+            currentIndex: scaffold.navigationIndex
+        }
+    }
+
+    // Over the top bar's left end too, from the top of the page down.
+    Loader {
+        id: rail
+
+        parent: scaffold
+        z: 1
+        height: scaffold.height
+        active: scaffold.showsRail
+        sourceComponent: NorvaNavigationRail {
             currentIndex: scaffold.navigationIndex
         }
     }

@@ -17,7 +17,16 @@ Item {
     signal activated(var value)
 
     implicitHeight: 40
-    implicitWidth: segments.implicitWidth
+    // The segments share the width evenly: each as wide as the widest needs.
+    implicitWidth: {
+        let widest = 0
+        for (let i = 0; i < choices.count; ++i) {
+            const segment = choices.itemAt(i)
+            if (segment)
+                widest = Math.max(widest, segment.implicitWidth)
+        }
+        return widest * choices.count
+    }
     Accessible.role: Accessible.PageTabList
     Accessible.name: accessibleName
 
@@ -37,6 +46,8 @@ Item {
         anchors.fill: parent
 
         Repeater {
+            id: choices
+
             model: control.options
 
             delegate: AbstractButton {

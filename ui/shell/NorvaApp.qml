@@ -4,11 +4,30 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Norva
 
-// The root of the app: the router's page stack.
+// The root of the app: the router's page stack as the adaptive shell
+// shows it at the window's width.
 Item {
     id: root
 
     objectName: "norva-app"
+
+    Binding {
+        target: AppShell
+        property: "width"
+        value: root.width
+    }
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "minimumWidth"
+        value: AppShell.minimumWidth
+    }
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "minimumHeight"
+        value: AppShell.minimumHeight
+    }
 
     // Back from the shown page, through its guard when it has one; false
     // where there is nowhere to go back to.
@@ -49,7 +68,7 @@ Item {
         objectName: "router-stack"
         anchors.fill: parent
         focus: true
-        Component.onCompleted: stack.push(root.pageItems(AppRouter.pages), StackView.Immediate)
+        Component.onCompleted: stack.push(root.pageItems(AppShell.pages), StackView.Immediate)
 
         Keys.onEscapePressed: event => {
             event.accepted = root.goBack()
@@ -77,17 +96,17 @@ Item {
     }
 
     Connections {
-        target: AppRouter
+        target: AppShell
 
         function onReplaced(pages: var) {
             stack.clear(StackView.Immediate)
             stack.push(root.pageItems(pages), StackView.Immediate)
         }
-        function onPushed(page: var) {
-            stack.push(page.page, { route: page })
+        function onPushed(page: var, immediate: bool) {
+            stack.push(page.page, { route: page }, immediate ? StackView.Immediate : StackView.PushTransition)
         }
-        function onPopped() {
-            stack.pop()
+        function onPopped(immediate: bool) {
+            stack.pop(immediate ? StackView.Immediate : StackView.PopTransition)
         }
     }
 }

@@ -57,12 +57,14 @@ NorvaApplication::NorvaApplication(engine::Engine& engine,
             [this] { m_theme->setBrightness(m_displayState->brightness()); });
     m_currentDate = std::make_unique<CurrentDate>(m_services->container(), &CivilDate::today);
     m_routerModel = std::make_unique<RouterModel>(*m_router);
+    m_shellModel = std::make_unique<ShellModel>(*m_router);
     m_screenContext = std::make_unique<ScreenContext>(
         ScreenContext{m_services->container(), m_displayState->shownLanguage(), *m_currentDate});
     QQmlEngine& qml = engine.qmlEngine();
     m_displayState->lendTo(qml);
     m_theme->lendTo(qml);
     m_routerModel->lendTo(qml);
+    m_shellModel->lendTo(qml);
     m_screenContext->lendTo(qml);
     m_menuChannel = std::make_unique<MacosMenuChannel>(messenger, *m_router);
     m_menuChannel->listen();

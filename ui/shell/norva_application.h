@@ -7,6 +7,7 @@
 #include "shell/macos_menu.h"
 #include "shell/router_model.h"
 #include "shell/screen_context.h"
+#include "shell/shell_model.h"
 #include "shell/theme_model.h"
 #include "shell/toolkit_translations.h"
 #include "widgets/widget_deep_link.h"
@@ -50,6 +51,7 @@ private:
     ToolkitTranslations m_toolkitTranslations;
     std::unique_ptr<CurrentDate> m_currentDate;
     std::unique_ptr<RouterModel> m_routerModel;
+    std::unique_ptr<ShellModel> m_shellModel;
     std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<MacosMenuChannel> m_menuChannel;
     std::unique_ptr<WidgetDeepLink> m_deepLink;

@@ -107,7 +107,10 @@ NorvaScaffold {
             Column {
                 id: content
 
-                width: page.width
+                // A column in the middle of a wide window, the cover across
+                // its width.
+                x: Math.round((page.width - width) / 2)
+                width: Math.min(page.width, 720)
 
                 NorvaCoverBanner {
                     objectName: "detail-cover"
@@ -263,7 +266,9 @@ NorvaScaffold {
 
         signal triggered
 
-        Layout.fillWidth: true
+        // The action stays beside its words, however wide the page.
+        Layout.fillWidth: false
+        Layout.maximumWidth: parent.width
         spacing: 12
 
         Icon {

@@ -16,9 +16,16 @@ NorvaScaffold {
                                    || controller.listState === HomeScreenController.EmptyCategory
                                    || controller.listState === HomeScreenController.Tiles
 
+    // Beside its list, the day the shell has selected on this page.
+    readonly property string selectedDay: AppShell.split && AppShell.selectionLocation === home.route.location
+                                          ? AppShell.selectedDayId : ""
+    readonly property real listWidth: AppShell.split ? Math.round(Math.min(480, Math.max(360, availableWidth * 0.38)))
+                                                     : availableWidth
+
     objectName: "home-screen"
     title: Display.text("Home", "首页")
     navigationIndex: 0
+    floatingButtonInset: availableWidth - listWidth
 
     actions: [
         NorvaIconButton {
@@ -63,7 +70,8 @@ NorvaScaffold {
     }
 
     ColumnLayout {
-        anchors.fill: parent
+        width: home.listWidth
+        height: parent.height
         spacing: 0
 
         ColumnLayout {
@@ -243,12 +251,25 @@ NorvaScaffold {
 
                     x: 16
                     width: ListView.view.width - 32
-                    onClicked: AppRouter.push("/events/" + clientId)
+                    onClicked: AppShell.openDay(clientId)
                     onPinPressed: controller.togglePin(clientId)
                     onWidgetPressed: controller.showOnWidget(clientId)
                     onActiveFocusChanged: {
                         if (activeFocus)
                             ListView.view.currentIndex = index
+                    }
+
+                    // The day shown beside the list.
+                    checked: clientId === home.selectedDay
+
+                    Rectangle {
+                        objectName: "day-tile-selected"
+                        anchors.fill: parent
+                        visible: parent.checked
+                        radius: 12
+                        color: "transparent"
+                        border.width: 2
+                        border.color: Theme.accent
                     }
                 }
 
@@ -277,6 +298,14 @@ NorvaScaffold {
                 action: () => controller.retry()
             }
         }
+    }
+
+    DayDetailPane {
+        x: home.listWidth
+        width: parent.width - home.listWidth
+        height: parent.height
+        visible: AppShell.split
+        clientId: home.selectedDay
     }
 
     NorvaSnackBar {

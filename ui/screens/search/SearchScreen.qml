@@ -17,6 +17,12 @@ NorvaScaffold {
                                    || controller.listState === SearchScreenController.NoMatch
                                    || controller.listState === SearchScreenController.Results
 
+    // Beside its list, the day the shell has selected on this page.
+    readonly property string selectedDay: AppShell.split && AppShell.selectionLocation === screen.route.location
+                                          ? AppShell.selectedDayId : ""
+    readonly property real listWidth: AppShell.split ? Math.round(Math.min(480, Math.max(360, availableWidth * 0.38)))
+                                                     : availableWidth
+
     objectName: "search-screen"
     title: Display.text("Search", "搜索")
     navigationIndex: 2
@@ -42,7 +48,8 @@ NorvaScaffold {
     }
 
     ColumnLayout {
-        anchors.fill: parent
+        width: screen.listWidth
+        height: parent.height
         spacing: 0
 
         NorvaTextField {
@@ -114,12 +121,25 @@ NorvaScaffold {
                     titleMarkup: markedTitle
                     subtitleMarkup: markedSubtitle
                     noteMarkup: markedNote
-                    onClicked: AppRouter.push("/events/" + clientId)
+                    onClicked: AppShell.openDay(clientId)
                     onPinPressed: controller.togglePin(clientId)
                     onWidgetPressed: controller.showOnWidget(clientId)
                     onActiveFocusChanged: {
                         if (activeFocus)
                             ListView.view.currentIndex = index
+                    }
+
+                    // The day shown beside the list.
+                    checked: clientId === screen.selectedDay
+
+                    Rectangle {
+                        objectName: "day-tile-selected"
+                        anchors.fill: parent
+                        visible: parent.checked
+                        radius: 12
+                        color: "transparent"
+                        border.width: 2
+                        border.color: Theme.accent
                     }
                 }
 
@@ -157,6 +177,14 @@ NorvaScaffold {
                 action: () => controller.retry()
             }
         }
+    }
+
+    DayDetailPane {
+        x: screen.listWidth
+        width: parent.width - screen.listWidth
+        height: parent.height
+        visible: AppShell.split
+        clientId: screen.selectedDay
     }
 
     NorvaSnackBar {

@@ -105,9 +105,10 @@ NorvaScaffold {
         ColumnLayout {
             id: content
 
-            x: 16
+            // A column in the middle of a wide window.
+            x: Math.round((page.width - width) / 2)
             y: 8
-            width: page.width - 32
+            width: Math.min(720, page.width - 32)
             spacing: 12
 
             // The account: who this device syncs as, and the ways to change it.
@@ -179,7 +180,7 @@ NorvaScaffold {
             }
             NorvaSegmentedControl {
                 objectName: "settings-language"
-                Layout.fillWidth: true
+                Layout.preferredWidth: Math.min(implicitWidth, content.width)
                 accessibleName: Display.text("Language", "语言")
                 options: [
                     { value: "system", text: Display.text("Follow system", "跟随系统") },
@@ -217,7 +218,7 @@ NorvaScaffold {
 
             NorvaButton {
                 objectName: "settings-sync-button"
-                Layout.fillWidth: true
+                Layout.maximumWidth: content.width
                 enabled: controller.syncButtonEnabled
                 iconName: "sync"
                 text: controller.syncButtonText
@@ -229,7 +230,7 @@ NorvaScaffold {
             }
             NorvaSegmentedControl {
                 objectName: "settings-appearance"
-                Layout.fillWidth: true
+                Layout.preferredWidth: Math.min(implicitWidth, content.width)
                 accessibleName: Display.text("Appearance", "外观")
                 options: [
                     { value: "system", text: Display.text("Follow system", "跟随系统") },
