@@ -59,6 +59,8 @@ Item {
         }
     }
 
+    AppShortcuts {}
+
     // Closing the window asks the shown page first, as going back does.
     Connections {
         target: root.Window.window
