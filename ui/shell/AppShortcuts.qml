@@ -86,11 +86,13 @@ Item {
         model: 4
 
         Item {
+            id: destination
+
             required property int index
 
             Shortcut {
-                sequence: "Ctrl+" + (parent.index + 1)
-                onActivated: commands.goToDestination(parent.index + 1)
+                sequence: "Ctrl+" + (destination.index + 1)
+                onActivated: commands.goToDestination(destination.index + 1)
             }
         }
     }

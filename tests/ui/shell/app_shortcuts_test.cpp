@@ -113,13 +113,13 @@ TEST_F(AppShortcutsTest, DeleteAsksThenEnterDeletesAndUndoPutsTheDayBack) {
     testing::waitShown(window, "event-detail-screen");
 
     press(Qt::Key_Delete);
-    ASSERT_TRUE(testing::waitShown(window, "shortcut-delete-dialog"));
+    ASSERT_TRUE(testing::waitShown(window, "dialog-message"));
     press(Qt::Key_Escape);
-    ASSERT_TRUE(testing::waitUntil([&] { return !testing::isShown(window, "shortcut-delete-dialog"); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return !testing::isShown(window, "dialog-message"); }));
     EXPECT_TRUE(listsLaunch()) << "Esc cancels";
 
     press(Qt::Key_Delete);
-    ASSERT_TRUE(testing::waitShown(window, "shortcut-delete-dialog"));
+    ASSERT_TRUE(testing::waitShown(window, "dialog-message"));
     press(Qt::Key_Return);
     ASSERT_TRUE(atLocation("/"));
     EXPECT_FALSE(listsLaunch());
@@ -177,10 +177,13 @@ TEST_F(AppShortcutsTest, ADaysMenuOpensByRightClickAndByKeysAndDeletesWithUndo) 
     testing::clickShown(window, "day-menu-pin");
     EXPECT_TRUE(testing::waitUntil([&] { return app().events().findByClientId(launchDayId)->pinned(); }));
 
+    // The pinned day's tile is made anew.
+    tile = testing::waitShown(window, "day-tile-" + launchDayId);
+    ASSERT_NE(tile, nullptr);
     tile->forceActiveFocus();
     press(Qt::Key_F10, Qt::ShiftModifier);
     testing::clickShown(window, "day-menu-delete");
-    ASSERT_TRUE(testing::waitShown(window, "day-menu-delete-dialog"));
+    ASSERT_TRUE(testing::waitShown(window, "dialog-message"));
     press(Qt::Key_Return);
     EXPECT_TRUE(testing::waitUntil([&] { return !listsLaunch(); }));
 
