@@ -59,7 +59,9 @@ QCoro::Task<void> restoreCategory(state::ProviderContainer& container,
 
 DeleteUndo::DeleteUndo(state::ProviderContainer& container, const Clock& clock,
                        std::chrono::milliseconds window)
-    : m_container(container), m_clock(clock), m_window(window) {
+    : m_container(container)
+    , m_clock(clock)
+    , m_window(window) {
     m_expiry.setSingleShot(true);
     QObject::connect(&m_expiry, &QTimer::timeout, [this] { withdraw(); });
 }

@@ -23,7 +23,8 @@ Item {
         { keys: undo.nativeText, english: "Undo the delete", chinese: "撤销删除" },
         { keys: "Ctrl+1 … Ctrl+4", english: "Home, Categories, Search, Settings", chinese: "首页、分类、搜索、设置" },
         { keys: settings.nativeText, english: "Settings", chinese: "设置" },
-        { keys: sync.nativeText, english: "Sync now", chinese: "立即同步" },
+        // The pages that sync on a pull take F5 themselves.
+        { keys: "F5", english: "Sync now", chinese: "立即同步" },
         { keys: "Menu, Shift+F10", english: "The day's menu", chinese: "日子的菜单" },
         { keys: "Enter", english: "Confirm a dialog", chinese: "确认对话框" },
         { keys: "Esc", english: "Cancel, or go back", chinese: "取消或返回" },
@@ -75,12 +76,6 @@ Item {
 
         sequence: "Ctrl+,"
         onActivated: commands.settings()
-    }
-    Shortcut {
-        id: sync
-
-        sequence: "F5"
-        onActivated: commands.sync()
     }
     Repeater {
         model: 4

@@ -18,40 +18,54 @@ NorvaDialog {
     acceptText: Display.text("Close", "关闭")
     rejectText: ""
 
-    GridLayout {
-        objectName: "keyboard-shortcuts-list"
+    // A short window scrolls the list instead of cutting it off.
+    contentHeight: Math.min(list.implicitHeight, parent ? parent.height - 200 : list.implicitHeight)
+
+    Flickable {
         width: sheet.availableWidth
-        columns: 2
-        columnSpacing: 16
-        rowSpacing: 8
+        height: sheet.availableHeight
+        contentHeight: list.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
 
-        Repeater {
-            model: sheet.rows
+        GridLayout {
+            id: list
 
-            NorvaText {
-                required property var modelData
-                required property int index
+            objectName: "keyboard-shortcuts-list"
+            width: sheet.availableWidth
+            columns: 2
+            columnSpacing: 16
+            rowSpacing: 8
 
-                Layout.row: index
-                Layout.column: 0
-                text: modelData.keys
-                textStyle: "label"
-                color: Theme.textSecondary
+            Repeater {
+                model: sheet.rows
+
+                NorvaText {
+                    required property var modelData
+                    required property int index
+
+                    Layout.row: index
+                    Layout.column: 0
+                    text: modelData.keys
+                    textStyle: "label"
+                    color: Theme.textSecondary
+                }
             }
-        }
-        Repeater {
-            model: sheet.rows
+            Repeater {
+                model: sheet.rows
 
-            NorvaText {
-                required property var modelData
-                required property int index
+                NorvaText {
+                    required property var modelData
+                    required property int index
 
-                Layout.row: index
-                Layout.column: 1
-                Layout.fillWidth: true
-                text: Display.text(modelData.english, modelData.chinese)
-                textStyle: "body"
-                wrapMode: Text.Wrap
+                    Layout.row: index
+                    Layout.column: 1
+                    Layout.fillWidth: true
+                    text: Display.text(modelData.english, modelData.chinese)
+                    textStyle: "body"
+                    wrapMode: Text.Wrap
+                }
             }
         }
     }

@@ -36,12 +36,13 @@ public:
 class DeleteUndoTest : public ::testing::Test {
 protected:
     DeleteUndoTest()
-        : app(testing::appStartOptionsIn(folder, messenger.appSide())),
-          undo(app.container(), clock) {}
+        : app(testing::appStartOptionsIn(folder, messenger.appSide()))
+        , undo(app.container(), clock) {}
 
     // Everything the user set on a day, none of it a default.
     static Event fullDay() {
-        EventFields fields = testing::dayFields(EventType::anniversary, "1990-05-04", "Mum", mumDayId);
+        EventFields fields =
+            testing::dayFields(EventType::anniversary, "1990-05-04", "Mum", mumDayId);
         fields.serverId = "server-launch";
         fields.categoryClientId = travelCategoryId;
         fields.anniversaryFreq = AnniversaryFreq::year;
@@ -152,12 +153,10 @@ TEST_F(DeleteUndoTest, UndoingACategoryPutsItBackInItsPlaceWithTheHomeFilter) {
 }
 
 TEST_F(DeleteUndoTest, TheOfferEndsWithItsWindowAndALaterDeleteTakesItsPlace) {
-    app.events().upsert(Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch",
-                                                 mumDayId)),
-                        false);
-    app.events().upsert(Event(testing::dayFields(EventType::countdown, "2030-02-01", "Party",
-                                                 partyDayId)),
-                        false);
+    app.events().upsert(
+        Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch", mumDayId)), false);
+    app.events().upsert(
+        Event(testing::dayFields(EventType::countdown, "2030-02-01", "Party", partyDayId)), false);
     testing::runTask(undo.deleteDay(mumDayId));
     testing::runTask(undo.deleteDay(partyDayId));
     ASSERT_TRUE(testing::runTask(undo.undo()));
@@ -173,9 +172,8 @@ TEST_F(DeleteUndoTest, TheOfferEndsWithItsWindowAndALaterDeleteTakesItsPlace) {
 
 TEST_F(DeleteUndoTest, TheOfferIsWithdrawnWhenItsTimeRunsOut) {
     DeleteUndo brief(app.container(), clock, 1ms);
-    app.events().upsert(Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch",
-                                                 mumDayId)),
-                        false);
+    app.events().upsert(
+        Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch", mumDayId)), false);
     int changes = 0;
     const Subscription told = brief.onChange([&] { ++changes; });
 
@@ -192,12 +190,10 @@ TEST_F(DeleteUndoTest, DeletingWhatIsNotThereOffersNothing) {
 }
 
 TEST_F(DeleteUndoTest, DeletingTheShownDayGoesHomeAndAnotherDayStays) {
-    app.events().upsert(Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch",
-                                                 mumDayId)),
-                        false);
-    app.events().upsert(Event(testing::dayFields(EventType::countdown, "2030-02-01", "Party",
-                                                 partyDayId)),
-                        false);
+    app.events().upsert(
+        Event(testing::dayFields(EventType::countdown, "2030-01-01", "Launch", mumDayId)), false);
+    app.events().upsert(
+        Event(testing::dayFields(EventType::countdown, "2030-02-01", "Party", partyDayId)), false);
     Router& router = *app.container().read(routerProvider);
     router.go("/events/" + partyDayId);
 

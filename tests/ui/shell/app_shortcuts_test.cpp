@@ -78,7 +78,8 @@ TEST_F(AppShortcutsTest, EachCommandGoesWhereItsRouteAllowsAndTheFormKeepsItsEdi
         {"settings from search", "/search", &AppCommands::settings, "/settings"},
         {"no settings over an edit", launchDayPage + "/edit", &AppCommands::settings,
          launchDayPage + "/edit"},
-        {"edit the day shown", launchDayPage, &AppCommands::editSelectedDay, launchDayPage + "/edit"},
+        {"edit the day shown", launchDayPage, &AppCommands::editSelectedDay,
+         launchDayPage + "/edit"},
         {"no day to edit at home", "/", &AppCommands::editSelectedDay, "/"},
         {"edit a day from its menu", "/search",
          [](AppCommands& c) { return c.edit(QString::fromStdString(launchDayId)); },
@@ -153,11 +154,13 @@ TEST_F(AppShortcutsTest, TheSheetOpensOnQuestionMarkAndF1AndNavigationKeysMove) 
     QTest::keyClick(&window.window(), '?');
     ASSERT_TRUE(testing::waitShown(window, "keyboard-shortcuts-list"));
     press(Qt::Key_Return);
-    ASSERT_TRUE(testing::waitUntil([&] { return !testing::isShown(window, "keyboard-shortcuts-list"); }));
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return !testing::isShown(window, "keyboard-shortcuts-list"); }));
     press(Qt::Key_F1);
     ASSERT_TRUE(testing::waitShown(window, "keyboard-shortcuts-list"));
     press(Qt::Key_Escape);
-    ASSERT_TRUE(testing::waitUntil([&] { return !testing::isShown(window, "keyboard-shortcuts-list"); }));
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return !testing::isShown(window, "keyboard-shortcuts-list"); }));
 
     press(Qt::Key_2, Qt::ControlModifier);
     EXPECT_TRUE(atLocation("/categories"));
@@ -175,7 +178,8 @@ TEST_F(AppShortcutsTest, ADaysMenuOpensByRightClickAndByKeysAndDeletesWithUndo) 
 
     QTest::mouseClick(&window.window(), Qt::RightButton, {}, AppQmlWindow::centreOf(tile));
     testing::clickShown(window, "day-menu-pin");
-    EXPECT_TRUE(testing::waitUntil([&] { return app().events().findByClientId(launchDayId)->pinned(); }));
+    EXPECT_TRUE(
+        testing::waitUntil([&] { return app().events().findByClientId(launchDayId)->pinned(); }));
 
     // The pinned day's tile is made anew.
     tile = testing::waitShown(window, "day-tile-" + launchDayId);
