@@ -11,6 +11,9 @@ import Norva
 Item {
     id: shortcuts
 
+    // The page the router shows.
+    property Item page: null
+
     objectName: "app-shortcuts"
 
     // What the sheet lists, in its order: the keys as the platform names
@@ -23,8 +26,7 @@ Item {
         { keys: undo.nativeText, english: "Undo the delete", chinese: "撤销删除" },
         { keys: "Ctrl+1 … Ctrl+4", english: "Home, Categories, Search, Settings", chinese: "首页、分类、搜索、设置" },
         { keys: settings.nativeText, english: "Settings", chinese: "设置" },
-        // The pages that sync on a pull take F5 themselves.
-        { keys: "F5", english: "Sync now", chinese: "立即同步" },
+        { keys: "F5, Ctrl+R", english: "Sync now", chinese: "立即同步" },
         { keys: "Menu, Shift+F10", english: "The day's menu", chinese: "日子的菜单" },
         { keys: "Enter", english: "Confirm a dialog", chinese: "确认对话框" },
         { keys: "Esc", english: "Cancel, or go back", chinese: "取消或返回" },
@@ -45,7 +47,10 @@ Item {
         id: find
 
         sequence: "Ctrl+F"
-        onActivated: commands.search()
+        onActivated: {
+            if (commands.search() && shortcuts.page && shortcuts.page.focusSearch)
+                shortcuts.page.focusSearch()
+        }
     }
     Shortcut {
         id: edit
@@ -76,6 +81,18 @@ Item {
 
         sequence: "Ctrl+,"
         onActivated: commands.settings()
+    }
+    // A page that syncs on a pull refreshes as a pull does, its indicator
+    // shown; every other page syncs at once.
+    Shortcut {
+        sequences: ["F5", "Ctrl+R"]
+        onActivated: {
+            const pull = PullsToRefresh.shown()
+            if (pull)
+                pull.refresh()
+            else
+                commands.sync()
+        }
     }
     Repeater {
         model: 4

@@ -59,7 +59,9 @@ Item {
         }
     }
 
-    AppShortcuts {}
+    AppShortcuts {
+        page: stack.currentItem
+    }
 
     // Closing the window asks the shown page first, as going back does.
     Connections {

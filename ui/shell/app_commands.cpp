@@ -89,6 +89,10 @@ bool AppCommands::edit(const QString& clientId) {
     return true;
 }
 
+void AppCommands::sync() {
+    startInBackground(retrySync(container()), "Syncing");
+}
+
 QString AppCommands::selectedDayId() const {
     const RoutePage& page = container().read(routerProvider)->current();
     if (page.screen != Screen::eventDetail || !page.eventId) {

@@ -27,6 +27,8 @@ public:
     // The form of the day shown, or of the day given.
     Q_INVOKABLE bool editSelectedDay();
     Q_INVOKABLE bool edit(const QString& clientId);
+    // The manual sync, as the sync banner's and the settings' button.
+    Q_INVOKABLE void sync();
 
     // The day the Delete key is about: the one whose detail is shown; empty
     // on every other route. Asking first is the caller's part.

@@ -9,6 +9,7 @@
 #include "support/shown_items.h"
 #include "support/type_text.h"
 #include "support/wait_until.h"
+#include "sync/sync_status.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,13 @@ protected:
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(&window.window(), key, modifiers);
         window.waitForFrame();
+    }
+
+    SyncViewKind syncKind() {
+        return app().container().read(syncControllerProvider)->view().kind;
+    }
+    bool syncSettled() {
+        return testing::waitUntil([&] { return syncKind() != SyncViewKind::syncing; });
     }
 
     bool atLocation(const std::string& location) {
@@ -168,6 +176,42 @@ TEST_F(AppShortcutsTest, TheSheetOpensOnQuestionMarkAndF1AndNavigationKeysMove) 
     EXPECT_TRUE(atLocation("/search"));
     press(Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_TRUE(atLocation("/settings"));
+}
+
+TEST_F(AppShortcutsTest, TheRefreshKeysPullTheShownPageOrSyncWhereNoneIs) {
+    openApp("/settings");
+    QQuickItem* pull = testing::waitShown(window, "settings-pull-to-refresh");
+    ASSERT_NE(pull, nullptr);
+    ASSERT_TRUE(syncSettled());
+    // Looked at before the unreachable server's refusal comes in.
+    QTest::keyClick(&window.window(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(property(pull, "refreshing").toBool()) << "with the pull's indicator";
+    EXPECT_EQ(syncKind(), SyncViewKind::syncing);
+    ASSERT_TRUE(testing::waitUntil([&] { return !property(pull, "refreshing").toBool(); }));
+    ASSERT_TRUE(syncSettled());
+
+    // The new day's form has no pull.
+    press(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(atLocation("/events/new"));
+    ASSERT_TRUE(testing::waitShown(window, "event-form-screen"));
+    QTest::keyClick(&window.window(), Qt::Key_F5);
+    EXPECT_EQ(syncKind(), SyncViewKind::syncing);
+    EXPECT_TRUE(syncSettled());
+}
+
+TEST_F(AppShortcutsTest, CtrlFOnSearchSelectsTheQueryToTypeOver) {
+    openApp("/search");
+    testing::clickShown(window, "search-field");
+    testing::typeText(window.window(), QStringLiteral("run"));
+    press(Qt::Key_Tab);
+    QQuickItem* field = testing::waitShown(window, "search-field");
+    ASSERT_FALSE(field->hasActiveFocus());
+
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_EQ(property(field, "selectedText").toString(), "run");
+    testing::typeText(window.window(), QStringLiteral("walk"));
+    EXPECT_EQ(app().container().read(searchQueryProvider), "walk");
 }
 
 TEST_F(AppShortcutsTest, ADaysMenuOpensByRightClickAndByKeysAndDeletesWithUndo) {

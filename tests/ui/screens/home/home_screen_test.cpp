@@ -231,7 +231,15 @@ TEST_F(HomeScreenSyncTest, OfflineTheNoticeSyncsAndAfterASyncOnlyTheLastSyncedLi
 
 TEST_F(HomeScreenSyncTest, APullKeepsItsIndicatorUntilTheSyncEnds) {
     store(countdown(10, "Launch", "2030-01-01"));
-    showHome();
+    // The refresh key is the app's.
+    app->showText(R"(
+        import QtQuick
+        import Norva
+        Item {
+            HomeScreen { anchors.fill: parent; route: ({ location: "/" }) }
+            AppShortcuts {}
+        })",
+                  windowSize);
     QQuickItem* pull = find("home-pull-to-refresh");
     ASSERT_NE(pull, nullptr);
 

@@ -356,7 +356,16 @@ TEST_F(SettingsScreenServerTest, AnUnreadableSignInOffersALogInAndALogOut) {
 }
 
 TEST_F(SettingsScreenServerTest, APullOrF5Syncs) {
-    showSettings();
+    // The refresh key is the app's.
+    app->router().go("/settings");
+    app->showText(R"(
+        import QtQuick
+        import Norva
+        Item {
+            SettingsScreen { anchors.fill: parent; route: ({ location: "/settings" }) }
+            AppShortcuts {}
+        })",
+                  windowSize);
     EXPECT_TRUE(shown("settings-offline"));
     press(Qt::Key_F5);
     ASSERT_TRUE(waitUntil([&] { return shown("settings-last-synced"); }));
