@@ -60,9 +60,7 @@ protected:
         window.waitForFrame();
     }
 
-    SyncViewKind syncKind() {
-        return app().container().read(syncControllerProvider)->view().kind;
-    }
+    SyncViewKind syncKind() { return app().container().read(syncControllerProvider)->view().kind; }
     bool syncSettled() {
         return testing::waitUntil([&] { return syncKind() != SyncViewKind::syncing; });
     }

@@ -5,6 +5,7 @@
 #include "support/shown_items.h"
 #include "support/type_text.h"
 #include "support/wait_until.h"
+#include "support/with_app_shortcuts.h"
 #include "ui/screens/home/home_services.h"
 
 #include <gtest/gtest.h>
@@ -177,14 +178,7 @@ TEST_F(CategoriesScreenTest, UndoOfADeletePutsTheRowBackInItsPlace) {
     store(category(3, "C", 2));
     // The undo bar is the app's, over every page.
     window.router().go("/categories");
-    window.showText(R"(
-        import QtQuick
-        import Norva
-        Item {
-            CategoriesScreen { anchors.fill: parent; route: ({}) }
-            DeleteUndoBar {}
-        })",
-                    QSize(420, 760));
+    window.showText(testing::withAppShortcuts("CategoriesScreen", "route: ({})"), QSize(420, 760));
     ASSERT_TRUE(waitUntil([&] { return shownOrder() == std::vector<std::string>{"A", "B", "C"}; }));
 
     click("category-delete-" + clientIdOf(2));

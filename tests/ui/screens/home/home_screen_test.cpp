@@ -8,6 +8,7 @@
 #include "support/run_task.h"
 #include "support/sync_until_ended.h"
 #include "support/wait_until.h"
+#include "support/with_app_shortcuts.h"
 #include "sync/sync_status.h"
 
 #include <gtest/gtest.h>
@@ -232,13 +233,7 @@ TEST_F(HomeScreenSyncTest, OfflineTheNoticeSyncsAndAfterASyncOnlyTheLastSyncedLi
 TEST_F(HomeScreenSyncTest, APullKeepsItsIndicatorUntilTheSyncEnds) {
     store(countdown(10, "Launch", "2030-01-01"));
     // The refresh key is the app's.
-    app->showText(R"(
-        import QtQuick
-        import Norva
-        Item {
-            HomeScreen { anchors.fill: parent; route: ({ location: "/" }) }
-            AppShortcuts {}
-        })",
+    app->showText(testing::withAppShortcuts("HomeScreen", R"(route: ({ location: "/" }))"),
                   windowSize);
     QQuickItem* pull = find("home-pull-to-refresh");
     ASSERT_NE(pull, nullptr);
