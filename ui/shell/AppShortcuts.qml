@@ -11,7 +11,8 @@ import Norva
 Item {
     id: shortcuts
 
-    // The page the router shows.
+    // The page the router shows: Ctrl+F on one with a search field
+    // (`focusSearch`) takes the user into it.
     property Item page: null
 
     objectName: "app-shortcuts"
