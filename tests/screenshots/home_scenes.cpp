@@ -1,8 +1,12 @@
+#include "actions/delete_undo.h"
 #include "days/category.h"
 #include "screenshots/scene.h"
+#include "services/providers.h"
 #include "support/event_builder.h"
+#include "support/run_task.h"
 #include "sync/sync_status.h"
 
+#include <QTest>
 #include <array>
 #include <string>
 
@@ -113,6 +117,20 @@ std::vector<Scene> homeScenes() {
         homeScene("tiles-syncing", storeDays, startSync, silentSyncServer()),
         homeScene("tiles-error", storeDays, startSync),
         homeScene("tiles-clock-skew", storeDays, startSync, clockSkewSyncServer()),
+        homeScene("day-menu", storeDays,
+                  [](AppQmlWindow& window) {
+                      QQuickItem* tile = window.findShown(("day-tile-" + dayId(2)).c_str());
+                      QTest::mouseClick(&window.window(), Qt::RightButton, {},
+                                        AppQmlWindow::centreOf(tile));
+                  }),
+        homeScene(
+            "deleted-undo", storeDays,
+            [](AppQmlWindow& window) {
+                runTask(
+                    window.services().container().read(deleteUndoProvider)->deleteDay(dayId(0)));
+            }),
+        homeScene("shortcuts-sheet", storeDays,
+                  [](AppQmlWindow& window) { QTest::keyClick(&window.window(), Qt::Key_F1); }),
     };
 }
 

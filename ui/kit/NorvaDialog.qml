@@ -5,8 +5,10 @@ import QtQuick.Layouts
 import Norva
 
 // A modal dialog on the raised surface: an optional title and message, the
-// caller's own content, and two text actions. Esc, a press outside and the
-// reject action close it with `rejected`; the accept action with `accepted`.
+// caller's own content, and two text actions (the reject one left out when
+// its text is empty). Esc, a press outside and the reject action close it
+// with `rejected`; Enter and the accept action, while it is enabled, with
+// `accepted`.
 Dialog {
     id: dialog
 
@@ -27,6 +29,14 @@ Dialog {
     bottomPadding: 8
 
     T.Overlay.modal: NorvaScrim {}
+
+    // A shortcut, so that Enter in one of the dialog's own fields confirms
+    // too; only the top modal dialog's shortcuts are live.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: dialog.opened && dialog.acceptEnabled
+        onActivated: dialog.accept()
+    }
 
     background: Rectangle {
         radius: 24
@@ -74,6 +84,7 @@ Dialog {
         NorvaButton {
             objectName: "dialog-reject"
             Layout.bottomMargin: 16
+            visible: dialog.rejectText !== ""
             variant: NorvaButton.Plain
             text: dialog.rejectText
             onClicked: dialog.reject()

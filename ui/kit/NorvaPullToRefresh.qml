@@ -2,8 +2,9 @@ import QtQuick
 import Norva
 
 // Pull-to-refresh over a Flickable (a list or a page): laid over the target,
-// it makes the target always scrollable, and a pull past the threshold, F5
-// or Ctrl+R runs `action`. The indicator, an accent ring of stroke 2.5,
+// it makes the target always scrollable, and a pull past the threshold runs
+// `action`, as the app's refresh key does while it is shown (through
+// PullsToRefresh). The indicator, an accent ring of stroke 2.5,
 // stays until the action finishes: when it returns something with `then`
 // (a promise or a task), until that settles, otherwise at once. Dragging
 // hides the keyboard.
@@ -57,11 +58,8 @@ Item {
         }
     }
 
-    Shortcut {
-        sequences: ["F5", "Ctrl+R"]
-        enabled: pull.visible && pull.enabled && !pull.refreshing
-        onActivated: pull.refresh()
-    }
+    Component.onCompleted: PullsToRefresh.add(pull)
+    Component.onDestruction: PullsToRefresh.remove(pull)
 
     Rectangle {
         id: indicator

@@ -1,15 +1,21 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
+import QtQuick.Layouts
 import Norva
 
 // A short message floating over the bottom of the window on the raised
-// surface; it closes by itself after a few seconds, or on Esc.
+// surface, with an optional text action at its end; it closes by itself
+// after a few seconds, or on Esc.
 Popup {
     id: bar
 
     property string message: ""
     property int timeout: 4000
+    // No action when empty.
+    property string actionText: ""
+
+    signal actionClicked()
 
     function show(text: string) {
         message = text
@@ -31,11 +37,25 @@ Popup {
         border.color: Theme.border
     }
 
-    contentItem: NorvaText {
-        objectName: "snack-bar-text"
-        text: bar.message
-        textStyle: "body"
-        wrapMode: Text.Wrap
+    contentItem: RowLayout {
+        spacing: 8
+
+        NorvaText {
+            objectName: "snack-bar-text"
+            Layout.fillWidth: true
+            text: bar.message
+            textStyle: "body"
+            wrapMode: Text.Wrap
+        }
+        NorvaButton {
+            objectName: "snack-bar-action"
+            Layout.topMargin: -8
+            Layout.bottomMargin: -8
+            visible: bar.actionText !== ""
+            variant: NorvaButton.Plain
+            text: bar.actionText
+            onClicked: bar.actionClicked()
+        }
     }
 
     Timer {

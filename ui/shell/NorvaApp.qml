@@ -78,6 +78,10 @@ Item {
         }
     }
 
+    AppShortcuts {
+        page: stack.currentItem
+    }
+
     // Closing the window asks the shown page first, as going back does.
     Connections {
         target: root.Window.window

@@ -200,8 +200,9 @@ TEST_F(ComponentsTest, TabReachesAButtonThatEnterAndSpacePress) {
     EXPECT_EQ(property(root, "presses").toInt(), 3);
 }
 
-// Pull-to-refresh on content that fits: the pull still works, and the
-// indicator stays until the asynchronous action settles.
+// Pull-to-refresh on content that fits: the pull still works, the app's
+// refresh keys run it while it is shown, and the indicator stays until the
+// asynchronous action settles.
 class PullToRefreshTest : public ComponentsTest {
 protected:
     QQuickItem* showPage() {
@@ -226,6 +227,7 @@ protected:
                         return new Promise(resolve => { root.finish = resolve })
                     }
                 }
+                AppShortcuts {}
             })",
                             windowSize);
     }
@@ -236,7 +238,7 @@ protected:
     }
 };
 
-TEST_F(PullToRefreshTest, TheShortcutsRefreshOnceUntilTheActionSettles) {
+TEST_F(PullToRefreshTest, TheRefreshKeysRefreshOnceUntilTheActionSettles) {
     QQuickItem* root = showPage();
     QQuickItem* pull = app.find("pull");
     for (const auto& [key, modifiers] :

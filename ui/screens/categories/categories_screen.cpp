@@ -1,6 +1,7 @@
 #include "screens/categories/categories_screen.h"
 
 #include "actions/category_actions.h"
+#include "actions/delete_undo.h"
 #include "navigation/router.h"
 #include "services/background_tasks.h"
 #include "services/providers.h"
@@ -128,7 +129,7 @@ void CategoriesScreenController::rename(const QString& clientId, const QString& 
 }
 
 QCoro::Task<void> CategoriesScreenController::deleteCategory(QString clientId) {
-    co_await deleteCategoryNow(container(), clientId.toStdString());
+    co_await container().read(deleteUndoProvider)->deleteCategory(clientId.toStdString());
 }
 
 void CategoriesScreenController::remove(const QString& clientId) {

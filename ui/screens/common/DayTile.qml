@@ -6,7 +6,8 @@ import QtQuick.Layouts
 import Norva
 
 // One day in the home list: its cover, title, subtitle and note, the pin
-// and widget buttons, and the count. A tap (or Enter) opens the day.
+// and widget buttons, and the count. A tap (or Enter) opens the day; a
+// right click (or the Menu key) opens its menu.
 AbstractButton {
     id: tile
 
@@ -38,6 +39,7 @@ AbstractButton {
 
     Keys.onReturnPressed: tile.clicked()
     Keys.onEnterPressed: tile.clicked()
+    Keys.onPressed: event => event.accepted = contextMenu.openOnKey(event)
 
     background: Rectangle {
         radius: 12
@@ -136,5 +138,11 @@ AbstractButton {
             text: String(tile.totalDays)
             textStyle: "number"
         }
+    }
+
+    DayContextMenu {
+        id: contextMenu
+
+        tile: tile
     }
 }

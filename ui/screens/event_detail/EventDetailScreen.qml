@@ -235,15 +235,10 @@ NorvaScaffold {
         }
     }
 
-    NorvaDialog {
+    DeleteDayDialog {
         id: deleteDialog
 
         objectName: "detail-delete-dialog"
-        title: Display.text("Delete this day?", "删除这个日子？")
-        message: Display.text("It will leave the list.", "删除后会从列表里去掉。")
-        acceptText: Display.text("Delete", "删除")
-        rejectText: Display.text("Cancel", "取消")
-        destructive: true
         onAccepted: detail.deleteConfirmed()
     }
 

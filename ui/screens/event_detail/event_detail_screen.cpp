@@ -1,5 +1,6 @@
 #include "screens/event_detail/event_detail_screen.h"
 
+#include "actions/delete_undo.h"
 #include "actions/event_actions.h"
 #include "days/event_span.h"
 #include "l10n/app_localizations.h"
@@ -199,21 +200,10 @@ void EventDetailController::openCategory() {
     container().read(routerProvider)->go("/");
 }
 
-bool EventDetailController::showsThisDay() const {
-    const RoutePage& page = container().read(routerProvider)->current();
-    return page.screen == Screen::eventDetail && page.eventId == m_clientId;
-}
-
 void EventDetailController::deleteConfirmed() {
-    if (m_clientId.empty()) {
-        return;
+    if (!m_clientId.empty()) {
+        succeeded(deleteDayAndLeave(container(), m_clientId), "Deleting the day");
     }
-    QCoro::connect(succeeded(deleteDayNow(container(), m_clientId), "Deleting the day"), this,
-                   [this](bool deleted) {
-                       if (deleted && showsThisDay()) {
-                           container().read(routerProvider)->go("/");
-                       }
-                   });
 }
 
 } // namespace norva

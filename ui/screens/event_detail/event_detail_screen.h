@@ -90,8 +90,8 @@ public:
     Q_INVOKABLE void showOnWidget();
     // Shows the home screen filtered to the day's category.
     Q_INVOKABLE void openCategory();
-    // The user confirmed: deletes the day and, while this day is still the
-    // one shown, goes home.
+    // The user confirmed: deletes the day, with its undo offered, and while
+    // this day is still the one shown, goes home.
     Q_INVOKABLE void deleteConfirmed();
 
     // Counts again as of today, in the current language.
@@ -105,7 +105,6 @@ signals:
 private:
     void start() override;
     void dayListChanged(const state::AsyncValue<DayList>& list);
-    bool showsThisDay() const;
 
     std::string m_clientId;
 

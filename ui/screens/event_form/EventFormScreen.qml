@@ -418,15 +418,10 @@ NorvaScaffold {
         onNameChosen: name => form.addCategory(name)
     }
 
-    NorvaDialog {
+    DeleteDayDialog {
         id: deleteDialog
 
         objectName: "form-delete-dialog"
-        title: Display.text("Delete this day?", "删除这个日子？")
-        message: Display.text("It will leave the list.", "删除后会从列表里去掉。")
-        acceptText: Display.text("Delete", "删除")
-        rejectText: Display.text("Cancel", "取消")
-        destructive: true
         onAccepted: form.deleteConfirmed()
     }
 

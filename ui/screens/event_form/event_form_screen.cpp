@@ -1,6 +1,7 @@
 #include "screens/event_form/event_form_screen.h"
 
 #include "actions/category_actions.h"
+#include "actions/delete_undo.h"
 #include "actions/event_actions.h"
 #include "covers/norva_cover.h"
 #include "data/secure_uuid_source.h"
@@ -438,18 +439,9 @@ void EventFormController::addCategory(const QString& name) {
 }
 
 void EventFormController::deleteConfirmed() {
-    if (!editing()) {
-        return;
+    if (editing()) {
+        startInBackground(deleteDayAndLeave(container(), m_clientId), "Deleting the day");
     }
-    QPointer<EventFormController> self(this);
-    auto deleting = [](QPointer<EventFormController> form, state::ProviderContainer& container,
-                       std::string clientId) -> QCoro::Task<void> {
-        co_await deleteDayNow(container, std::move(clientId));
-        if (form && form->showsThisForm()) {
-            container.read(routerProvider)->go("/");
-        }
-    };
-    startInBackground(deleting(self, container(), m_clientId), "Deleting the day");
 }
 
 QCoro::QmlTask EventFormController::sync() {

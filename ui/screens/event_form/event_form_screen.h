@@ -132,8 +132,8 @@ public:
     Q_INVOKABLE void save();
     // The name the new-category dialog gave, as typed.
     Q_INVOKABLE void addCategory(const QString& name);
-    // The user confirmed: deletes the day and, while the form is still
-    // shown, goes home.
+    // The user confirmed: deletes the day, with its undo offered, and while
+    // the form is still shown, goes home.
     Q_INVOKABLE void deleteConfirmed();
     // A sync; the task ends when the sync has.
     Q_INVOKABLE QCoro::QmlTask sync();

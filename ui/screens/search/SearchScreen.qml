@@ -27,6 +27,12 @@ NorvaScaffold {
     title: Display.text("Search", "搜索")
     navigationIndex: 2
 
+    // Ctrl+F here: the query, selected, to be typed over.
+    function focusSearch() {
+        searchField.forceActiveFocus()
+        searchField.selectAll()
+    }
+
     Component.onCompleted: {
         searchField.text = controller.query
         searchField.forceActiveFocus()

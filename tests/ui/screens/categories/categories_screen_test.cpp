@@ -5,6 +5,7 @@
 #include "support/shown_items.h"
 #include "support/type_text.h"
 #include "support/wait_until.h"
+#include "support/with_app_shortcuts.h"
 #include "ui/screens/home/home_services.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,27 @@ TEST_F(CategoriesScreenTest, DeleteAsksFirstAndThenRemovesTheRow) {
 
     EXPECT_TRUE(waitUntil([&] { return names().empty(); }));
     ASSERT_NE(shown("categories-empty"), nullptr);
+}
+
+TEST_F(CategoriesScreenTest, UndoOfADeletePutsTheRowBackInItsPlace) {
+    store(category(1, "A", 0));
+    store(category(2, "B", 1));
+    store(category(3, "C", 2));
+    // The undo bar is the app's, over every page.
+    window.router().go("/categories");
+    window.showText(testing::withAppShortcuts("CategoriesScreen", "route: ({})"), QSize(420, 760));
+    ASSERT_TRUE(waitUntil([&] { return shownOrder() == std::vector<std::string>{"A", "B", "C"}; }));
+
+    click("category-delete-" + clientIdOf(2));
+    ASSERT_NE(shown("dialog-message"), nullptr);
+    click("dialog-accept");
+    ASSERT_TRUE(waitUntil([&] { return shownOrder() == std::vector<std::string>{"A", "C"}; }));
+    EXPECT_EQ(property(shown("snack-bar-text"), "text").toString(), "Deleted");
+
+    click("snack-bar-action");
+    EXPECT_TRUE(waitUntil([&] { return shownOrder() == std::vector<std::string>{"A", "B", "C"}; }));
+    EXPECT_TRUE(app().categories().findByClientId(clientIdOf(2))->isLive());
+    EXPECT_TRUE(waitUntil([&] { return !isShown("snack-bar-action"); }));
 }
 
 TEST_F(CategoriesScreenTest, TappingARowShowsHomeFilteredToIt) {

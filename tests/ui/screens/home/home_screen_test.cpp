@@ -8,6 +8,7 @@
 #include "support/run_task.h"
 #include "support/sync_until_ended.h"
 #include "support/wait_until.h"
+#include "support/with_app_shortcuts.h"
 #include "sync/sync_status.h"
 
 #include <gtest/gtest.h>
@@ -231,7 +232,9 @@ TEST_F(HomeScreenSyncTest, OfflineTheNoticeSyncsAndAfterASyncOnlyTheLastSyncedLi
 
 TEST_F(HomeScreenSyncTest, APullKeepsItsIndicatorUntilTheSyncEnds) {
     store(countdown(10, "Launch", "2030-01-01"));
-    showHome();
+    // The refresh key is the app's.
+    app->showText(testing::withAppShortcuts("HomeScreen", R"(route: ({ location: "/" }))"),
+                  windowSize);
     QQuickItem* pull = find("home-pull-to-refresh");
     ASSERT_NE(pull, nullptr);
 

@@ -7,6 +7,7 @@
 #include "support/run_task.h"
 #include "support/scripted_http_server.h"
 #include "support/wait_until.h"
+#include "support/with_app_shortcuts.h"
 #include "sync/auth_store.h"
 #include "sync/secret_box_protector.h"
 
@@ -356,7 +357,11 @@ TEST_F(SettingsScreenServerTest, AnUnreadableSignInOffersALogInAndALogOut) {
 }
 
 TEST_F(SettingsScreenServerTest, APullOrF5Syncs) {
-    showSettings();
+    // The refresh key is the app's.
+    app->router().go("/settings");
+    app->showText(
+        testing::withAppShortcuts("SettingsScreen", R"(route: ({ location: "/settings" }))"),
+        windowSize);
     EXPECT_TRUE(shown("settings-offline"));
     press(Qt::Key_F5);
     ASSERT_TRUE(waitUntil([&] { return shown("settings-last-synced"); }));
