@@ -40,9 +40,8 @@ AppServices::AppServices(AppStartOptions options)
     , m_transport(QUrl(QString::fromStdString(m_syncBaseUrl)))
     , m_syncStore(*m_database, m_categories, m_events)
     , m_syncEngine(m_transport, m_syncStore, m_clock, m_uuids)
-    , m_tokenProtector([keyFile = tokenKeyFileBeside(*m_database)] {
-        return platformTokenProtector(keyFile);
-    })
+    , m_tokenProtector(
+          [keyFile = tokenKeyFileBeside(*m_database)] { return platformTokenProtector(keyFile); })
     , m_authStore(*m_database, m_tokenProtector)
     , m_devicePublicId(m_settings.devicePublicId())
     , m_coordinator(m_transport, m_syncEngine, m_authStore, m_syncStore, m_devicePublicId, m_uuids)

@@ -140,8 +140,8 @@ std::optional<SecretKey> keyFromSecretService() {
         return std::nullopt;
     }
     GError* error = nullptr;
-    gchar* stored = secret->passwordLookupSync(keySchema(), nullptr, &error, "purpose",
-                                               "token-key", nullptr);
+    gchar* stored =
+        secret->passwordLookupSync(keySchema(), nullptr, &error, "purpose", "token-key", nullptr);
     if (error) {
         secret->errorFree(error);
         return std::nullopt;
