@@ -18,6 +18,7 @@
 #include "sync/edit_reporting_repository.h"
 #include "sync/engine.h"
 #include "sync/http_sync_transport.h"
+#include "sync/lazy_token_protector.h"
 #include "sync/store.h"
 #include "sync/sync_scheduler.h"
 #include "sync/sync_timer.h"
@@ -116,7 +117,7 @@ private:
     SqliteSyncStore m_syncStore;
     SystemClock m_clock;
     SyncEngine m_syncEngine;
-    std::unique_ptr<TokenProtector> m_tokenProtector;
+    LazyTokenProtector m_tokenProtector;
     SqliteAuthStore m_authStore;
     std::string m_devicePublicId;
     SyncCoordinator m_coordinator;

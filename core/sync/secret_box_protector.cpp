@@ -1,11 +1,11 @@
 #include "sync/secret_box_protector.h"
 
 #include "sync/base64.h"
+#include "sync/secret_service_library.h"
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <libsecret/secret.h>
 #include <optional>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -135,27 +135,31 @@ std::optional<SecretKey> keyFromSecretService() {
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
         return std::nullopt;
     }
+    const SecretServiceLibrary* secret = secretServiceLibrary();
+    if (!secret) {
+        return std::nullopt;
+    }
     GError* error = nullptr;
     gchar* stored =
-        secret_password_lookup_sync(keySchema(), nullptr, &error, "purpose", "token-key", nullptr);
+        secret->passwordLookupSync(keySchema(), nullptr, &error, "purpose", "token-key", nullptr);
     if (error) {
-        g_error_free(error);
+        secret->errorFree(error);
         return std::nullopt;
     }
     SecretKey key{};
     if (stored) {
         const bool valid = keyFromHex(stored, key);
-        secret_password_free(stored);
+        secret->passwordFree(stored);
         if (valid) {
             return key;
         }
     }
     key = newKey();
-    const bool saved = secret_password_store_sync(keySchema(), SECRET_COLLECTION_DEFAULT,
-                                                  "Norva token key", keyToHex(key).c_str(), nullptr,
-                                                  &error, "purpose", "token-key", nullptr);
+    const bool saved = secret->passwordStoreSync(keySchema(), SECRET_COLLECTION_DEFAULT,
+                                                 "Norva token key", keyToHex(key).c_str(), nullptr,
+                                                 &error, "purpose", "token-key", nullptr);
     if (error) {
-        g_error_free(error);
+        secret->errorFree(error);
     }
     return saved ? std::optional(key) : std::nullopt;
 }

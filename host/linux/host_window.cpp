@@ -5,6 +5,8 @@
 #include "window_title.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
 #include <cstdio>
 
@@ -46,6 +48,15 @@ bool HostWindow::create(const QString& title, QSize size) {
         view->show();
         view->requestActivate();
     });
+    // The icon is read after the first frame, and after what waited for that
+    // frame: reading an image loads every image format plugin, which the
+    // frame has no use for.
+    connect(
+        m_controller.get(), &engine::ViewController::firstFrame, this,
+        [icon = m_project.assetsFolder / "icons" / "norva.png"] {
+            QGuiApplication::setWindowIcon(QIcon(QString::fromStdString(icon.string())));
+        },
+        Qt::QueuedConnection);
     connect(&engine, &engine::Engine::appFailed, this,
             [](int code) { QCoreApplication::exit(code); });
     return true;

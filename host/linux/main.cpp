@@ -8,7 +8,6 @@
 #include "local_sockets.h"
 
 #include <QGuiApplication>
-#include <QIcon>
 #include <algorithm>
 
 namespace {
@@ -38,8 +37,6 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path dataFolder =
         std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "data";
-    QGuiApplication::setWindowIcon(
-        QIcon(QString::fromStdString((dataFolder / "assets" / "icons" / "norva.png").string())));
     norva::host::HostWindow window(
         norva::engine::EngineProject::fromDataFolder(dataFolder, arguments));
     if (!window.create(QStringLiteral("澜记"), QSize(1280, 720))) {

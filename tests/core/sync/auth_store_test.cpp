@@ -2,6 +2,7 @@
 #include "support/file_content.h"
 #include "support/temp_folder.h"
 #include "sync/auth_store.h"
+#include "sync/lazy_token_protector.h"
 #include "sync/secret_box_protector.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,33 @@ TEST_F(AuthStoreTest, TheKeyFileIsReadBackAndDamageIsReported) {
     EXPECT_EQ(loadOrCreateKeyFile(keyFile), first);
     std::ofstream(folder / "bad.key") << "not hex";
     EXPECT_THROW(loadOrCreateKeyFile(folder / "bad.key"), IoError);
+}
+
+TEST_F(AuthStoreTest, AsksForTheKeyOnlyWhenATokenIsSealedOrOpened) {
+    int made = 0;
+    bool keyAnswers = false;
+    LazyTokenProtector lazy{[&]() -> std::unique_ptr<TokenProtector> {
+        ++made;
+        if (!keyAnswers) {
+            throw IoError("no key");
+        }
+        return std::make_unique<SecretBoxProtector>(loadOrCreateKeyFile(keyFile));
+    }};
+    SqliteAuthStore lazyStore{database, lazy};
+    // A start without a signed-in account: nothing to open, so no key.
+    EXPECT_EQ(lazyStore.read(), std::nullopt);
+    EXPECT_EQ(lazyStore.readUser(), std::nullopt);
+    EXPECT_EQ(made, 0);
+
+    // A key that cannot be had fails this sign-in, and the next one asks again.
+    EXPECT_THROW(lazyStore.write(session("access", "refresh")), IoError);
+    EXPECT_EQ(lazyStore.read(), std::nullopt);
+    keyAnswers = true;
+    lazyStore.write(session("access", "refresh"));
+    EXPECT_EQ(lazyStore.read()->tokens.accessToken, "access");
+    // Read by the eager store under the same key file: one key, made once.
+    EXPECT_EQ(store.read()->tokens.refreshToken, "refresh");
+    EXPECT_EQ(made, 2);
 }
 
 } // namespace
