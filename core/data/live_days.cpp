@@ -16,11 +16,13 @@ namespace norva {
 
 namespace {
 
-// The columns a day is made of; soft-deleted rows stay in SQLite.
+// The columns a day is made of, and created_at, which no day holds but a
+// damaged one fails the read as it fails every other; soft-deleted rows stay
+// in SQLite.
 constexpr const char* liveDaysSql =
     "SELECT server_id, client_id, category_server_id, category_client_id, title, type, "
     "target_date, include_end_date, anniversary_freq, anniversary_interval, pinned, theme_json, "
-    "reminder_json, note, updated_at, dirty FROM events WHERE deleted_at IS NULL";
+    "reminder_json, note, updated_at, created_at, dirty FROM events WHERE deleted_at IS NULL";
 
 struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -79,7 +81,8 @@ public:
                         .note = optionalText(13),
                         .updatedAt = fromStoredSeconds(integer(14)),
                         .deletedAt = std::nullopt,
-                        .dirty = integer(15) != 0};
+                        .createdAt = fromStoredSeconds(integer(15)),
+                        .dirty = integer(16) != 0};
     }
 
 private:
