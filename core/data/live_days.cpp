@@ -36,7 +36,9 @@ public:
     explicit LiveRow(sqlite3_stmt* statement)
         : m_statement(statement) {}
 
-    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    bool isNull(int column) const {
+        return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+    }
 
     std::string text(int column) const {
         const auto* begin = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
@@ -100,6 +102,7 @@ std::vector<Event> readLiveDays(SQLite::Database& connection) {
     }
     const std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement(prepared);
     const LiveRow row(prepared);
+    StoredMaps maps;
     std::vector<Event> days;
     for (;;) {
         const int result = sqlite3_step(prepared);
@@ -109,7 +112,7 @@ std::vector<Event> readLiveDays(SQLite::Database& connection) {
         if (result != SQLITE_ROW) {
             throw SQLite::Exception(handle, result);
         }
-        days.push_back(eventFromRow(row.event()));
+        days.push_back(eventFromRow(row.event(), maps));
     }
 }
 
