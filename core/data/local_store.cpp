@@ -1,9 +1,11 @@
 #include "data/local_store.h"
 
+#include "data/live_days.h"
 #include "data/mappers.h"
 #include "wire/wire.h"
 
 #include <chrono>
+#include <type_traits>
 #include <utility>
 
 namespace norva {
@@ -60,6 +62,11 @@ OutboxEntriesCompanion outboxEntryFor(const Record& record) {
 
 template <typename Record>
 std::vector<Record> SqliteRecordRepository<Record>::list(bool includeDeleted) {
+    if constexpr (std::is_same_v<Record, Event>) {
+        if (!includeDeleted) {
+            return readLiveDays(m_database.connection());
+        }
+    }
     std::vector<Record> records;
     m_database.query(selectAllSql<typename Storage<Record>::Table>(), {},
                      [&](const SQLite::Statement& statement) {

@@ -3,29 +3,12 @@
 #include "days/anniversary_interval.h"
 #include "days/errors.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace norva {
 
 namespace {
-
-// A stored theme or reminder: a JSON object gives its members, any other
-// JSON value an empty map, and text that is not JSON fails.
-Json parsedObject(const std::string& text) {
-    // Nearly every stored map is empty; skip the parser for those.
-    if (text == "{}") {
-        return Json::object();
-    }
-    Json decoded;
-    try {
-        decoded = Json::parse(text);
-    } catch (const Json::exception& error) {
-        // Not only broken syntax: valid JSON with a number beyond a double
-        // ({"x":1e400}) fails as out of range.
-        throw FormatError(error.what(), text);
-    }
-    return decoded.is_object() ? decoded : Json::object();
-}
 
 Json intervalAsJson(const SqlValue& stored) {
     return std::visit(
@@ -45,15 +28,47 @@ std::string compactJson(const Json& map) {
 
 } // namespace
 
+Json StoredMaps::parsed(const std::string& text) {
+    // Nearly every stored map is empty; skip the parser for those.
+    if (text == "{}") {
+        return Json::object();
+    }
+    const auto known = std::find_if(m_parsed.begin(), m_parsed.end(),
+                                    [&](const auto& entry) { return entry.first == text; });
+    if (known != m_parsed.end()) {
+        return known->second;
+    }
+    Json decoded;
+    try {
+        decoded = Json::parse(text);
+    } catch (const Json::exception& error) {
+        // Not only broken syntax: valid JSON with a number beyond a double
+        // ({"x":1e400}) fails as out of range.
+        throw FormatError(error.what(), text);
+    }
+    if (!decoded.is_object()) {
+        decoded = Json::object();
+    }
+    if (m_parsed.size() < capacity) {
+        m_parsed.emplace_back(text, decoded);
+    }
+    return decoded;
+}
+
 Event eventFromRow(EventRow row) {
+    StoredMaps maps;
+    return eventFromRow(std::move(row), maps);
+}
+
+Event eventFromRow(EventRow row, StoredMaps& maps) {
     const auto freq = row.anniversaryFreq
                           ? std::optional(parseAnniversaryFreq(*row.anniversaryFreq))
                           : std::nullopt;
     const EventType type = parseEventType(row.type);
     const CivilDate date = CivilDate::parse(row.targetDate);
     const auto interval = readAnniversaryInterval(intervalAsJson(row.anniversaryInterval), freq);
-    Json theme = parsedObject(row.themeJson);
-    Json reminder = parsedObject(row.reminderJson);
+    Json theme = maps.parsed(row.themeJson);
+    Json reminder = maps.parsed(row.reminderJson);
     return Event(EventFields{
         .serverId = std::move(row.serverId),
         .clientId = std::move(row.clientId),

@@ -82,11 +82,8 @@ const state::FutureProvider<DayList>
     eventsProvider("eventsProvider", [](state::Ref& ref) -> QCoro::Task<DayList> {
         std::vector<Event> days =
             readFollowedByWidget(ref, [&] { return ref.watch(eventRepositoryProvider)->list(); });
-        const CivilDate today = ref.watch(todayProvider);
-        std::sort(days.begin(), days.end(), [&](const Event& a, const Event& b) {
-            return compareEventsBySoonest(a, b, today) < 0;
-        });
-        co_return std::make_shared<const std::vector<Event>>(std::move(days));
+        co_return std::make_shared<const std::vector<Event>>(
+            sortedBySoonest(std::move(days), ref.watch(todayProvider)));
     });
 
 const state::FutureProvider<std::vector<Category>>

@@ -4,8 +4,11 @@
 #include "days/date_math.h"
 #include "l10n/app_localizations.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace norva {
 
@@ -103,25 +106,56 @@ std::optional<std::string> anniversaryScheduleLabel(const AppLocalizations& text
     return repeat + " · " + texts.pick("Next ", "下一次 ") + nextOccurrenceFor(day, today).toIso();
 }
 
-int compareEventsBySoonest(const Event& a, const Event& b, const CivilDate& today) {
-    if (a.pinned() != b.pinned()) {
-        return a.pinned() ? -1 : 1;
+namespace {
+
+// What the list order compares, the count computed once per day.
+struct SoonestKey {
+    bool pinned;
+    // Nearest first, and at equal distance the day ahead before the one
+    // past: both rules in one number.
+    std::int64_t nearness;
+    const Event* day;
+};
+
+SoonestKey soonestKey(const Event& day, const CivilDate& today) {
+    const int total = totalDaysFor(day, today);
+    return {day.pinned(), 2 * std::int64_t{std::abs(total)} + (total < 0 ? 1 : 0), &day};
+}
+
+int compareSoonestKeys(const SoonestKey& a, const SoonestKey& b) {
+    if (a.pinned != b.pinned) {
+        return a.pinned ? -1 : 1;
     }
-    // Nearest first, and at equal distance the day ahead before the one past:
-    // both rules in one number.
-    const auto nearness = [&today](const Event& day) {
-        const int total = totalDaysFor(day, today);
-        return 2 * std::int64_t{std::abs(total)} + (total < 0 ? 1 : 0);
-    };
-    const std::int64_t nearA = nearness(a);
-    const std::int64_t nearB = nearness(b);
-    if (nearA != nearB) {
-        return nearA < nearB ? -1 : 1;
+    if (a.nearness != b.nearness) {
+        return a.nearness < b.nearness ? -1 : 1;
     }
-    if (const int byTitle = compareCodeUnits(a.title(), b.title()); byTitle != 0) {
+    if (const int byTitle = compareCodeUnits(a.day->title(), b.day->title()); byTitle != 0) {
         return byTitle;
     }
-    return compareCodeUnits(a.clientId(), b.clientId());
+    return compareCodeUnits(a.day->clientId(), b.day->clientId());
+}
+
+} // namespace
+
+int compareEventsBySoonest(const Event& a, const Event& b, const CivilDate& today) {
+    return compareSoonestKeys(soonestKey(a, today), soonestKey(b, today));
+}
+
+std::vector<Event> sortedBySoonest(std::vector<Event> days, const CivilDate& today) {
+    std::vector<SoonestKey> keys;
+    keys.reserve(days.size());
+    for (const Event& day : days) {
+        keys.push_back(soonestKey(day, today));
+    }
+    std::sort(keys.begin(), keys.end(), [](const SoonestKey& a, const SoonestKey& b) {
+        return compareSoonestKeys(a, b) < 0;
+    });
+    std::vector<Event> sorted;
+    sorted.reserve(days.size());
+    for (const SoonestKey& key : keys) {
+        sorted.push_back(std::move(days[static_cast<std::size_t>(key.day - days.data())]));
+    }
+    return sorted;
 }
 
 } // namespace norva

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace norva {
 
@@ -32,5 +33,9 @@ std::optional<std::string> anniversaryScheduleLabel(const AppLocalizations& text
 // The order of the day list: pinned first, then nearest, ahead before past,
 // then title and client id. Negative when `a` comes first.
 int compareEventsBySoonest(const Event& a, const Event& b, const CivilDate& today);
+
+// The days in that order, each day counted once instead of on every
+// comparison.
+std::vector<Event> sortedBySoonest(std::vector<Event> days, const CivilDate& today);
 
 } // namespace norva

@@ -15,9 +15,9 @@ namespace norva {
 class TodayMemo {
 public:
     TodayMemo() = default;
-    TodayMemo(const TodayMemo& other)
+    TodayMemo(const TodayMemo& other) noexcept
         : m_packed(other.m_packed.load(std::memory_order_relaxed)) {}
-    TodayMemo& operator=(const TodayMemo& other) {
+    TodayMemo& operator=(const TodayMemo& other) noexcept {
         m_packed.store(other.m_packed.load(std::memory_order_relaxed), std::memory_order_relaxed);
         return *this;
     }

@@ -1,4 +1,5 @@
 #include "data/local_store.h"
+#include "data/mappers.h"
 #include "support/sqlite_file.h"
 #include "support/temp_folder.h"
 #include "wire/wire.h"
@@ -117,6 +118,43 @@ TEST_F(LocalStoreTest, SoftDeleteKeepsATombstoneAndQueuesTheDeletion) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].op, "delete");
     EXPECT_EQ(entries[0].payloadJson, R"({"updated_at":"2024-06-02T12:00:01.150Z"})");
+}
+
+TEST_F(LocalStoreTest, TheLiveListingReadsEachDayAsTheLookUpDoes) {
+    // Shared and distinct themes, an empty one, a server id and a category,
+    // no note: every column as the look-up by id reads it.
+    events.upsert(day("d1", "c1").edited({.serverId = "s1"}), false);
+    events.upsert(day("d2"));
+    EventFields plain = day("d3").fields();
+    plain.theme = Json::parse(R"({"cover":"sunset"})");
+    plain.reminder = Json::object();
+    plain.note.reset();
+    plain.type = EventType::countUp;
+    plain.anniversaryFreq.reset();
+    plain.anniversaryInterval.reset();
+    events.upsert(Event(plain), false);
+    events.upsert(day("gone"), false);
+    events.softDelete("gone", edited);
+
+    const std::vector<Event> listed = events.list();
+    ASSERT_EQ(listed.size(), 3u);
+    for (const Event& read : listed) {
+        const auto found = events.findByClientId(read.clientId());
+        ASSERT_TRUE(found);
+        const auto columns = [](const Event& day) {
+            return eventCompanion(day, day.dirty()).given();
+        };
+        const auto expected = columns(*found);
+        const auto actual = columns(read);
+        ASSERT_EQ(actual.size(), expected.size());
+        for (std::size_t i = 0; i < actual.size(); ++i) {
+            EXPECT_EQ(actual[i].value, expected[i].value)
+                << read.clientId() << " " << actual[i].column;
+        }
+    }
+    EXPECT_EQ(listed[0].theme().dump(), R"({"cover":"sea","z":[1]})");
+    EXPECT_EQ(listed[1].theme().dump(), R"({"cover":"sea","z":[1]})");
+    EXPECT_EQ(listed[2].theme().dump(), R"({"cover":"sunset"})");
 }
 
 TEST_F(LocalStoreTest, ResavingKeepsTheFirstCreatedAt) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace norva {
@@ -132,10 +133,22 @@ TEST(AppLocalizations, EachVariantNamesItsLocaleAndPicksItsText) {
     EXPECT_EQ(chineseChina.pick("Home", "首页"), "首页");
 }
 
+std::vector<std::string> clientIdsOf(const std::vector<Event>& days) {
+    std::vector<std::string> ids;
+    for (const Event& day : days) {
+        ids.push_back(day.clientId());
+    }
+    return ids;
+}
+
+// The comparator's order, after checking that sorting a whole list on keys
+// counted once gives the same one.
 std::vector<std::string> titlesSortedBySoonest(std::vector<Event> days) {
+    const std::vector<Event> onKeys = sortedBySoonest(days, today);
     std::sort(days.begin(), days.end(), [](const Event& a, const Event& b) {
         return compareEventsBySoonest(a, b, today) < 0;
     });
+    EXPECT_EQ(clientIdsOf(onKeys), clientIdsOf(days));
     std::vector<std::string> titles;
     for (const Event& day : days) {
         titles.push_back(day.title());
@@ -169,6 +182,25 @@ TEST(CompareEventsBySoonest, OrdersPinnedNearestAheadThenTitleAndId) {
     EXPECT_EQ(titlesSortedBySoonest({titled(EventType::countdown, "2024-06-20", "apple"),
                                      titled(EventType::countdown, "2024-06-20", "Zebra")}),
               (std::vector<std::string>{"Zebra", "apple"}));
+
+    // A longer mix: pinned and not, ahead and past at equal distance,
+    // repeating anniversaries, shared titles told apart by id.
+    std::vector<Event> mixed;
+    for (int i = 0; i < 40; ++i) {
+        const std::string id = "id-" + std::to_string(39 - i);
+        const std::string iso = "2024-06-" + std::to_string(10 + i % 10);
+        const EventType type = static_cast<EventType>(i % 3);
+        if (type == EventType::anniversary && i % 2 == 0) {
+            EventFields fields = dayFields(type, "2020-06-12", "yearly", id.c_str());
+            fields.anniversaryFreq = AnniversaryFreq::month;
+            fields.anniversaryInterval = 1 + i % 4;
+            mixed.emplace_back(fields);
+        } else {
+            mixed.push_back(
+                titled(type, iso.c_str(), i % 4 == 0 ? "same" : "other", id.c_str(), i % 7 == 0));
+        }
+    }
+    EXPECT_EQ(titlesSortedBySoonest(mixed).size(), mixed.size());
 
     const Event a = titled(EventType::countdown, "2024-06-20", "same", "id-a");
     const Event b = titled(EventType::countdown, "2024-06-20", "same", "id-b");
