@@ -3,6 +3,7 @@
 #include "support/event_builder.h"
 #include "sync/sync_status.h"
 
+#include <QSize>
 #include <array>
 #include <string>
 
@@ -91,8 +92,17 @@ Scene homeScene(
 
 } // namespace
 
+// The tiles at the narrowest window a phone gives and on a desktop's.
+Scene homeSceneAt(const char* name, QSize size) {
+    Scene scene = homeScene(name, storeDays);
+    scene.size = size;
+    return scene;
+}
+
 std::vector<Scene> homeScenes() {
     return {
+        homeSceneAt("tiles-narrow", QSize(360, 760)),
+        homeSceneAt("tiles-wide", QSize(1280, 800)),
         homeScene("empty", [](AppQmlWindow&) {}),
         homeScene("failed",
                   [](AppQmlWindow& window) {

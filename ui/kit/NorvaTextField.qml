@@ -46,7 +46,7 @@ TextField {
             color: Theme.surface
             border.width: field.activeFocus ? 1.5 : 1
             border.color: field.errorText !== "" ? Theme.danger
-                                                 : field.activeFocus ? Theme.accent : Theme.border
+                                                 : field.activeFocus ? Theme.accent : Theme.outline
         }
 
         // The floated label sits on the outline, on a patch of the field's

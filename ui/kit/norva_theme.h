@@ -38,7 +38,11 @@ struct NorvaTheme {
     Argb textPrimary;
     Argb textSecondary;
     Argb textMuted;
+    // Separators and the edges of surfaces, which only decorate.
     Argb border;
+    // The edges that show where a control is (a field, a switch): 3:1 on
+    // every surface.
+    Argb outline;
     Argb accent;
     Argb onAccent;
     Argb warning;

@@ -27,6 +27,7 @@ class ThemeModel : public QObject, public AppSingleton<ThemeModel> {
     Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY changed)
     Q_PROPERTY(QColor textMuted READ textMuted NOTIFY changed)
     Q_PROPERTY(QColor border READ border NOTIFY changed)
+    Q_PROPERTY(QColor outline READ outline NOTIFY changed)
     Q_PROPERTY(QColor accent READ accent NOTIFY changed)
     Q_PROPERTY(QColor onAccent READ onAccent NOTIFY changed)
     Q_PROPERTY(QColor warning READ warning NOTIFY changed)
@@ -76,6 +77,7 @@ public:
     QColor textSecondary() const { return colour(m_shown.textSecondary); }
     QColor textMuted() const { return colour(m_shown.textMuted); }
     QColor border() const { return colour(m_shown.border); }
+    QColor outline() const { return colour(m_shown.outline); }
     QColor accent() const { return colour(m_shown.accent); }
     QColor onAccent() const { return colour(m_shown.onAccent); }
     QColor warning() const { return colour(m_shown.warning); }

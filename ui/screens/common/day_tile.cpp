@@ -1,6 +1,7 @@
 #include "screens/common/day_tile.h"
 
 #include "covers/norva_cover.h"
+#include "days/count_readout.h"
 #include "days/event_span.h"
 
 #include <QStringList>
@@ -14,7 +15,7 @@ DayTileTexts dayTileTexts(const AppLocalizations& texts, const Event& day, const
     const DaySpan span = spanFor(day, today);
     const std::optional<std::string> schedule = anniversaryScheduleLabel(texts, day, today);
     QStringList parts{QString::fromStdString(schedule ? *schedule : day.targetDate().toIso()),
-                      QString::fromStdString(countLabel(texts, day, span))};
+                      QString::fromStdString(unbreakable(countLabel(texts, day, span)))};
     if (categoryName) {
         parts.append(QString::fromStdString(*categoryName));
     }
@@ -106,6 +107,8 @@ QVariant DayTileModel::data(const QModelIndex& index, int role) const {
         return m_widgetDay == day.clientId();
     case TotalDaysRole:
         return textsOf(row).totalDays;
+    case ShownCountRole:
+        return QString::fromStdString(shownCount(textsOf(row).totalDays));
     case CoverIdRole:
         return QString::fromUtf8(norvaCoverFromTheme(day.theme()).id);
     default:
@@ -114,9 +117,10 @@ QVariant DayTileModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> DayTileModel::roleNames() const {
-    return {{ClientIdRole, "clientId"},   {TitleRole, "title"},    {SubtitleRole, "subtitle"},
-            {NoteRole, "note"},           {PinnedRole, "pinned"},  {OnWidgetRole, "onWidget"},
-            {TotalDaysRole, "totalDays"}, {CoverIdRole, "coverId"}};
+    return {
+        {ClientIdRole, "clientId"},   {TitleRole, "title"},           {SubtitleRole, "subtitle"},
+        {NoteRole, "note"},           {PinnedRole, "pinned"},         {OnWidgetRole, "onWidget"},
+        {TotalDaysRole, "totalDays"}, {ShownCountRole, "shownCount"}, {CoverIdRole, "coverId"}};
 }
 
 } // namespace norva

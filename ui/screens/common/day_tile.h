@@ -20,7 +20,7 @@ class AppLocalizations;
 // What a day's row says besides its title.
 struct DayTileTexts {
     // The schedule (or the date), the count and the category name, joined
-    // by " · ".
+    // by " · "; the count never breaks across lines.
     QString subtitle;
     // The note without surrounding white space; none when nothing is left.
     std::optional<QString> note;
@@ -55,6 +55,8 @@ public:
         PinnedRole,
         OnWidgetRole,
         TotalDaysRole,
+        // The count without its sign, as the tile shows it.
+        ShownCountRole,
         CoverIdRole,
     };
     Q_ENUM(Role)

@@ -1,3 +1,4 @@
+#include "days/count_readout.h"
 #include "days/event_span.h"
 #include "home_services.h"
 #include "l10n/app_localizations.h"
@@ -127,9 +128,9 @@ TEST_F(HomeScreenControllerTest, NamesOnlyCategoriesOfTheListAndListsTheChipsInO
     EXPECT_TRUE(tileData(home, 0, DayTileModel::SubtitleRole).toString().endsWith(u" · Work"));
     EXPECT_EQ(tileData(home, 1, DayTileModel::SubtitleRole).toString(),
               QStringLiteral("2030-01-02 · ") +
-                  QString::fromStdString(countLabel(
+                  QString::fromStdString(unbreakable(countLabel(
                       AppLocalizationsEn(), countdown(11, "Lost", "2030-01-02"),
-                      spanFor(countdown(11, "Lost", "2030-01-02"), CivilDate::today()))));
+                      spanFor(countdown(11, "Lost", "2030-01-02"), CivilDate::today())))));
 }
 
 TEST_F(HomeScreenControllerTest, MarksTheWidgetsDayAndTellsHowShowingADayWent) {
