@@ -13,6 +13,10 @@ AbstractButton {
     required property string clientId
     required property string title
     required property string subtitle
+    // The subtitle in two parts: the date or schedule, and the count with the
+    // category name.
+    required property string lead
+    required property string countLine
     // Empty when the day has no note.
     required property string note
     required property bool pinned
@@ -23,7 +27,7 @@ AbstractButton {
     // Styled text shown instead of the plain text when given (the search
     // marks its matches so); user text is never read as markup otherwise.
     property string titleMarkup: ""
-    property string subtitleMarkup: ""
+    property string countLineMarkup: ""
     property string noteMarkup: ""
 
     signal pinPressed()
@@ -73,9 +77,12 @@ AbstractButton {
         GridLayout {
             id: texts
 
+            // Two caption lines (the lead and the count line) and the note at
+            // least; more where the lead wraps, so that nothing is cut off.
             readonly property real fullHeight: titleText.implicitHeight + rowSpacing
-                                               + Math.max(2 * subtitleMetrics.lineSpacing + rowSpacing
-                                                          + subtitleMetrics.lineSpacing,
+                                               + Math.max(Math.max(2 * subtitleMetrics.lineSpacing,
+                                                                   subtitle.implicitHeight)
+                                                          + rowSpacing + subtitleMetrics.lineSpacing,
                                                           number.implicitHeight)
 
             Layout.fillWidth: true
@@ -100,17 +107,33 @@ AbstractButton {
                 Layout.alignment: Qt.AlignTop
                 spacing: 2
 
-                NorvaText {
-                    objectName: "day-tile-subtitle"
+                // The count line follows the lead on its line where there is
+                // room and goes below it as a whole where there is not: the
+                // count is never cut, only the category name after it.
+                Flow {
+                    id: subtitle
+
                     Layout.fillWidth: true
-                    text: tile.subtitleMarkup !== "" ? tile.subtitleMarkup : tile.subtitle
-                    textFormat: tile.subtitleMarkup !== "" ? Text.StyledText : Text.PlainText
-                    textStyle: "caption"
-                    // The count and its unit never part: the line wraps only
-                    // between the date, the count and the category.
-                    wrapMode: Text.WordWrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
+                    spacing: subtitleMetrics.advanceWidth(" ")
+
+                    NorvaText {
+                        objectName: "day-tile-lead"
+                        width: Math.min(implicitWidth, subtitle.width)
+                        text: tile.lead
+                        textStyle: "caption"
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
+                    NorvaText {
+                        objectName: "day-tile-count-line"
+                        width: Math.min(implicitWidth, subtitle.width)
+                        text: tile.countLineMarkup !== "" ? tile.countLineMarkup : tile.countLine
+                        textFormat: tile.countLineMarkup !== "" ? Text.StyledText : Text.PlainText
+                        textStyle: "caption"
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
                 }
                 NorvaText {
                     objectName: "day-tile-note"

@@ -119,7 +119,7 @@ TEST_F(EventDetailControllerTest, SpeaksChineseWhenTheScreenDoes) {
 
     EXPECT_EQ(detail->kindText(), "纪念日");
     EXPECT_EQ(detail->countLabel(), "还有 40 天");
-    EXPECT_EQ(detail->scheduleLabel(), "每 3 个月 · 下一次 2024-04-10");
+    EXPECT_EQ(detail->scheduleLabel(), "每 3 个月\u00A0· 下一次 2024-04-10");
 }
 
 TEST_F(EventDetailControllerTest, LeavesOutTheLinesADayDoesNotHave) {

@@ -125,9 +125,10 @@ TEST_F(HomeScreenControllerTest, NamesOnlyCategoriesOfTheListAndListsTheChipsInO
 
     ASSERT_EQ(home.categories().size(), 2);
     EXPECT_EQ(home.categories()[0].toMap()["name"], QStringLiteral("Home"));
-    EXPECT_TRUE(tileData(home, 0, DayTileModel::SubtitleRole).toString().endsWith(u" · Work"));
+    EXPECT_TRUE(
+        tileData(home, 0, DayTileModel::CountLineRole).toString().endsWith(u"\u00A0· Work"));
     EXPECT_EQ(tileData(home, 1, DayTileModel::SubtitleRole).toString(),
-              QStringLiteral("2030-01-02 · ") +
+              QStringLiteral("2030-01-02\u00A0· ") +
                   QString::fromStdString(unbreakable(countLabel(
                       AppLocalizationsEn(), countdown(11, "Lost", "2030-01-02"),
                       spanFor(countdown(11, "Lost", "2030-01-02"), CivilDate::today())))));

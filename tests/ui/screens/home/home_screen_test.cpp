@@ -143,7 +143,8 @@ TEST_F(HomeScreenTest, ANoteOfBlanksAndACategoryNotInTheListLeaveOneSubtitleLine
     EXPECT_FALSE(child(blank, "day-tile-note")->isVisible());
     EXPECT_TRUE(child(noted, "day-tile-note")->isVisible());
     EXPECT_EQ(property(child(noted, "day-tile-note"), "text"), QStringLiteral("bring cake"));
-    EXPECT_EQ(property(child(blank, "day-tile-subtitle"), "text").toString().count(u'·'), 1);
+    // Without a category the count line is the count alone.
+    EXPECT_EQ(property(child(blank, "day-tile-count-line"), "text").toString().count(u'·'), 0);
     // The rows keep one height whether or not they have a note.
     EXPECT_EQ(blank->height(), noted->height());
 }
@@ -167,7 +168,7 @@ TEST_F(HomeScreenTest, GivesTheTitleTheRoomAndLinesUpCountsAndButtonsFromRowToRo
     };
     const QString number = property(child(tiles[0], "day-tile-number"), "text").toString();
     EXPECT_FALSE(number.startsWith(u'-')) << number.toStdString();
-    EXPECT_TRUE(property(child(tiles[0], "day-tile-subtitle"), "text")
+    EXPECT_TRUE(property(child(tiles[0], "day-tile-count-line"), "text")
                     .toString()
                     .contains(number + QChar(0x00A0) + QStringLiteral("days")));
     for (QQuickItem* tile : tiles) {
