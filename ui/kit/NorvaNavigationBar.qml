@@ -72,9 +72,7 @@ Rectangle {
                         width: 64
                         height: 32
                         radius: 16
-                        color: destination.chosen
-                               ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.16)
-                               : "transparent"
+                        color: destination.chosen ? Theme.accentSurface : "transparent"
 
                         Icon {
                             objectName: "navigation-icon"

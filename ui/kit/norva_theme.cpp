@@ -7,6 +7,13 @@ namespace norva {
 namespace {
 
 // Every style is drawn in one colour but the caption, which is muted.
+// The tints are colours of the theme of their own, so that the contrast of
+// what is drawn on them is measured with the rest.
+void tintSurfaces(NorvaTheme& theme) {
+    theme.accentSurface = lerpArgb(theme.surface, theme.accent, 0.12);
+    theme.dangerSurface = lerpArgb(theme.surface, theme.danger, 0.14);
+}
+
 NorvaTheme themeOf(Brightness brightness, Argb text, Argb muted) {
     const auto style = [](double weight, Argb colour, double size, double height) {
         return NorvaTextStyle{size, weight, height, colour};
@@ -42,6 +49,7 @@ NorvaTheme makeLight() {
     theme.warningSurface = 0xFFFFF4E5;
     theme.chipBackground = 0xFFEFEAE4;
     theme.chipText = 0xFF3D3D3D;
+    tintSurfaces(theme);
     return theme;
 }
 
@@ -65,6 +73,7 @@ NorvaTheme makeDark() {
     theme.warningSurface = 0xFF3D2E1A;
     theme.chipBackground = 0xFF2C2A27;
     theme.chipText = 0xFFE8E4DE;
+    tintSurfaces(theme);
     return theme;
 }
 
@@ -102,7 +111,8 @@ NorvaTheme NorvaTheme::lerp(const NorvaTheme& other, double t) const {
           &NorvaTheme::textPrimary, &NorvaTheme::textSecondary, &NorvaTheme::textMuted,
           &NorvaTheme::border, &NorvaTheme::outline, &NorvaTheme::accent, &NorvaTheme::onAccent,
           &NorvaTheme::warning, &NorvaTheme::danger, &NorvaTheme::success,
-          &NorvaTheme::warningSurface, &NorvaTheme::chipBackground, &NorvaTheme::chipText}) {
+          &NorvaTheme::warningSurface, &NorvaTheme::accentSurface, &NorvaTheme::dangerSurface,
+          &NorvaTheme::chipBackground, &NorvaTheme::chipText}) {
         blended.*colour = lerpArgb(this->*colour, other.*colour, t);
     }
     for (NorvaTextStyle NorvaTheme::*style :

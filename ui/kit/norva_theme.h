@@ -49,6 +49,10 @@ struct NorvaTheme {
     Argb danger;
     Argb success;
     Argb warningSurface;
+    // A tint of the accent on the surface, under a chosen destination's icon.
+    Argb accentSurface;
+    // A tint of the danger colour on the surface: an error notice's fill.
+    Argb dangerSurface;
     Argb chipBackground;
     Argb chipText;
     NorvaTextStyle displayStyle;

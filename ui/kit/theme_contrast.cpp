@@ -1,5 +1,7 @@
 #include "kit/theme_contrast.h"
 
+#include "covers/norva_cover_presets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -33,6 +35,8 @@ const Role onAccentRole{"onAccent", &NorvaTheme::onAccent};
 const Role dangerRole{"danger", &NorvaTheme::danger};
 const Role warningRole{"warning", &NorvaTheme::warning};
 const Role warningSurfaceRole{"warningSurface", &NorvaTheme::warningSurface};
+const Role accentSurfaceRole{"accentSurface", &NorvaTheme::accentSurface};
+const Role dangerSurfaceRole{"dangerSurface", &NorvaTheme::dangerSurface};
 const Role outlineRole{"outline", &NorvaTheme::outline};
 const Role chipBackgroundRole{"chipBackground", &NorvaTheme::chipBackground};
 const Role chipTextRole{"chipText", &NorvaTheme::chipText};
@@ -53,14 +57,16 @@ std::vector<ThemePairing> drawnPairings(const NorvaTheme& theme) {
     };
     const std::initializer_list<Role> surfaces = {backgroundRole, surfaceRole, surfaceRaisedRole};
     for (const Role& surface : surfaces) {
-        // Titles, secondary lines, captions and placeholders, plain buttons
-        // and links, errors and destructive actions.
+        // Titles, secondary lines, captions, placeholders and the labels of
+        // disabled buttons, plain buttons and links, errors and destructive
+        // actions.
         for (const Role& text :
              {textPrimaryRole, textSecondaryRole, textMutedRole, accentRole, dangerRole}) {
             pair(text, surface, textContrast);
         }
-        // Icons in their states (a pinned day, the widget's day), the focus
-        // ring and the outlines of fields, switches and segments.
+        // Icons in their states (a pinned day, the widget's day, a disabled
+        // icon button), the focus ring and the outlines of fields, switches
+        // and segments.
         for (const Role& graphic : {textSecondaryRole, warningRole, accentRole, outlineRole}) {
             pair(graphic, surface, graphicContrast);
         }
@@ -77,6 +83,36 @@ std::vector<ThemePairing> drawnPairings(const NorvaTheme& theme) {
     // The offline notice.
     pair(textPrimaryRole, warningSurfaceRole, textContrast);
     pair(warningRole, warningSurfaceRole, textContrast);
+    // The error notice: its message, and its icon and edge in the danger
+    // colour.
+    pair(textPrimaryRole, dangerSurfaceRole, textContrast);
+    pair(dangerRole, dangerSurfaceRole, graphicContrast);
+    // A chosen destination: its icon on the pill and, where the label sits
+    // on the pill too, its label.
+    pair(accentRole, accentSurfaceRole, textContrast);
+    return pairings;
+}
+
+std::vector<ThemePairing> coverPairings() {
+    // The fill between a gradient's two ends can read worse than either end,
+    // so the cover is sampled along its gradient.
+    constexpr int steps = 16;
+    std::vector<ThemePairing> pairings;
+    for (const NorvaCoverPreset& preset : norvaCoverPresets()) {
+        if (preset.colours.empty()) {
+            continue;
+        }
+        const Argb from = preset.colours.front();
+        const Argb to = preset.colours.back();
+        Argb worst = from;
+        for (int step = 0; step <= steps; ++step) {
+            const Argb fill = lerpArgb(from, to, static_cast<double>(step) / steps);
+            if (contrastRatio(preset.foreground, fill) < contrastRatio(preset.foreground, worst)) {
+                worst = fill;
+            }
+        }
+        pairings.push_back({"foreground", preset.id, preset.foreground, worst, textContrast});
+    }
     return pairings;
 }
 

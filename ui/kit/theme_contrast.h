@@ -27,8 +27,13 @@ struct ThemePairing {
 
 // Every colour the screens and controls draw on another, with the contrast
 // it must keep: texts at every level, links and errors on the surfaces,
-// labels on chips, buttons and banners, the disabled and placeholder texts,
-// icons, outlines and the focus ring.
+// labels on chips, buttons, banners and the chosen destination's pill, the
+// disabled and placeholder texts, icons, outlines and the focus ring.
 std::vector<ThemePairing> drawnPairings(const NorvaTheme& theme);
+
+// The text colour each cover preset gives what is laid over it, on the part
+// of the cover where it reads worst; the same in both variants. The local
+// photo has no colours of its own and is left out.
+std::vector<ThemePairing> coverPairings();
 
 } // namespace norva

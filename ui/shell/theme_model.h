@@ -34,6 +34,8 @@ class ThemeModel : public QObject, public AppSingleton<ThemeModel> {
     Q_PROPERTY(QColor danger READ danger NOTIFY changed)
     Q_PROPERTY(QColor success READ success NOTIFY changed)
     Q_PROPERTY(QColor warningSurface READ warningSurface NOTIFY changed)
+    Q_PROPERTY(QColor accentSurface READ accentSurface NOTIFY changed)
+    Q_PROPERTY(QColor dangerSurface READ dangerSurface NOTIFY changed)
     Q_PROPERTY(QColor chipBackground READ chipBackground NOTIFY changed)
     Q_PROPERTY(QColor chipText READ chipText NOTIFY changed)
     Q_PROPERTY(QFont displayFont READ displayFont NOTIFY changed)
@@ -84,6 +86,8 @@ public:
     QColor danger() const { return colour(m_shown.danger); }
     QColor success() const { return colour(m_shown.success); }
     QColor warningSurface() const { return colour(m_shown.warningSurface); }
+    QColor accentSurface() const { return colour(m_shown.accentSurface); }
+    QColor dangerSurface() const { return colour(m_shown.dangerSurface); }
     QColor chipBackground() const { return colour(m_shown.chipBackground); }
     QColor chipText() const { return colour(m_shown.chipText); }
     QFont displayFont() const { return font(m_shown.displayStyle); }

@@ -24,6 +24,19 @@ TEST(NorvaThemeTest, EveryDrawnPairReadsInBothVariants) {
     }
 }
 
+// What is laid over a cover (its check mark, its text) reads in the colour
+// the cover gives it, over the whole cover: a gradient whose light end was
+// too light for light text fails although its dark end passes.
+TEST(NorvaThemeTest, EveryCoverCarriesItsTextColour) {
+    const std::vector<ThemePairing> pairings = coverPairings();
+    ASSERT_FALSE(pairings.empty());
+    for (const ThemePairing& pairing : pairings) {
+        EXPECT_GE(contrastRatio(pairing.foregroundColour, pairing.backgroundColour), textContrast)
+            << pairing.foreground << " on " << pairing.background << " at "
+            << rgbHex(pairing.backgroundColour);
+    }
+}
+
 TEST(NorvaThemeTest, MeasuresContrastAsTheGuidelinesDo) {
     EXPECT_DOUBLE_EQ(contrastRatio(0xFF000000, 0xFFFFFFFF), 21.0);
     EXPECT_DOUBLE_EQ(contrastRatio(0xFFFFFFFF, 0xFF000000), 21.0);
