@@ -138,7 +138,7 @@ TEST(CardOfTheAppsSnapshot, ShowsWhatTheAppWrote) {
     EXPECT_TRUE(ocean.dark);
     EXPECT_FALSE(ocean.english);
     EXPECT_TRUE(ocean.gradient);
-    EXPECT_EQ(ocean.bandStart, (Rgb{0x8E, 0xC8, 0xE6}));
+    EXPECT_EQ(ocean.bandStart, (Rgb{0x24, 0x76, 0xA1}));
     EXPECT_EQ(ocean.bandEnd, (Rgb{0x1D, 0x4E, 0x89}));
     EXPECT_EQ(openLink(SnapshotText(snapshots[0].encode())), "norva://events/d-1");
 

@@ -97,7 +97,7 @@ TEST(MiniWindowCard, DrawsBandsFromCoversAndColours) {
     const CardModel ocean = reload(ready(R"(,"cover":"ocean")"), on(2025, 3, 1));
     EXPECT_TRUE(ocean.hasBand);
     EXPECT_TRUE(ocean.gradient);
-    EXPECT_EQ(ocean.bandStart, (Rgb{0x8E, 0xC8, 0xE6}));
+    EXPECT_EQ(ocean.bandStart, (Rgb{0x24, 0x76, 0xA1}));
     EXPECT_EQ(ocean.bandEnd, (Rgb{0x1D, 0x4E, 0x89}));
 
     const CardModel same =

@@ -42,7 +42,7 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
-    Accessible.name: title + ", " + subtitle + (note !== "" ? ", " + note : "")
+    Accessible.name: tile.title + ", " + tile.subtitle + (tile.note !== "" ? ", " + tile.note : "")
 
     Keys.onReturnPressed: tile.clicked()
     Keys.onEnterPressed: tile.clicked()
@@ -81,7 +81,7 @@ AbstractButton {
             // least; more where the lead wraps, so that nothing is cut off.
             readonly property real fullHeight: titleText.implicitHeight + rowSpacing
                                                + Math.max(Math.max(2 * subtitleMetrics.lineSpacing,
-                                                                   subtitle.implicitHeight)
+                                                                   subtitleFlow.implicitHeight)
                                                           + rowSpacing + subtitleMetrics.lineSpacing,
                                                           number.implicitHeight)
 
@@ -111,14 +111,22 @@ AbstractButton {
                 // room and goes below it as a whole where there is not: the
                 // count is never cut, only the category name after it.
                 Flow {
-                    id: subtitle
+                    id: subtitleFlow
 
                     Layout.fillWidth: true
                     spacing: subtitleMetrics.advanceWidth(" ")
 
+                    // Measured apart: a wrapping text's own width would depend
+                    // on the width it is given.
+                    TextMetrics {
+                        id: leadMetrics
+
+                        font: Theme.captionFont
+                        text: tile.lead
+                    }
                     NorvaText {
                         objectName: "day-tile-lead"
-                        width: Math.min(implicitWidth, subtitle.width)
+                        width: Math.min(Math.ceil(leadMetrics.advanceWidth) + 1, subtitleFlow.width)
                         text: tile.lead
                         textStyle: "caption"
                         wrapMode: Text.WordWrap
@@ -127,7 +135,7 @@ AbstractButton {
                     }
                     NorvaText {
                         objectName: "day-tile-count-line"
-                        width: Math.min(implicitWidth, subtitle.width)
+                        width: Math.min(implicitWidth, subtitleFlow.width)
                         text: tile.countLineMarkup !== "" ? tile.countLineMarkup : tile.countLine
                         textFormat: tile.countLineMarkup !== "" ? Text.StyledText : Text.PlainText
                         textStyle: "caption"
