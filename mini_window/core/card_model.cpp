@@ -77,7 +77,7 @@ Rgb rgbOf(Argb colour) {
 }
 
 std::string caption(bool english, bool countUp, std::int64_t count) {
-    const std::int64_t n = count < 0 ? -count : count;
+    const std::uint64_t n = shownMagnitude(count);
     const std::string number = std::to_string(n);
     const std::string days = n == 1 ? " day" : " days";
     if (countUp) {
@@ -225,7 +225,7 @@ CardModel reload(const std::string& content, const SystemFacts& facts) {
             captionZh = caption(false, countUp, n);
         }
     }
-    card.number = std::to_string(shown);
+    card.number = std::to_string(shownMagnitude(shown));
     card.caption = card.english ? captionEn : captionZh;
     const std::string categoryName = text.fullString(SnapshotKey::categoryName).value_or("");
     if (!categoryName.empty()) {

@@ -19,9 +19,9 @@ const std::vector<NorvaCoverPreset>& norvaCoverPresets() {
         {"slate", solid, {0xFF5E6A72}, lightText, "Slate", "石板"},
         {"coral", solid, {0xFFE9897A}, darkText, "Coral", "珊瑚"},
         {"sunrise", gradient, {0xFFFFD7A8, 0xFFE36B4A}, darkText, "Sunrise", "日出"},
-        {"ocean", gradient, {0xFF8EC8E6, 0xFF1D4E89}, lightText, "Ocean", "海洋"},
-        {"forest", gradient, {0xFFC6E5D4, 0xFF1E6B45}, lightText, "Forest", "森林"},
-        {"duskGlow", gradient, {0xFF6C5B95, 0xFFE07A4C}, lightText, "Dusk glow", "暮光"},
+        {"ocean", gradient, {0xFF2476A1, 0xFF1D4E89}, lightText, "Ocean", "海洋"},
+        {"forest", gradient, {0xFF387B57, 0xFF1E6B45}, lightText, "Forest", "森林"},
+        {"duskGlow", gradient, {0xFF6C5B95, 0xFFB84F20}, lightText, "Dusk glow", "暮光"},
         {"localPhoto", localPhoto, {}, darkText, "Local photo", "本地照片"},
     };
     return presets;

@@ -21,6 +21,13 @@ constexpr std::int64_t totalDaysBetween(std::int64_t fromDay, std::int64_t toDay
     return difference < 0 ? difference - endDay : difference + endDay;
 }
 
+// The number a count shows: its size without the sign, since the words
+// beside it say which way it runs. Whole even for the smallest count.
+constexpr std::uint64_t shownMagnitude(std::int64_t count) {
+    const auto bits = static_cast<std::uint64_t>(count);
+    return count < 0 ? ~bits + 1 : bits;
+}
+
 // The days left from today to the target; the end day counts only while the
 // target is today or later.
 constexpr std::int64_t totalDaysLeft(std::int64_t targetDay, std::int64_t today,

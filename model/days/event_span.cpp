@@ -2,11 +2,13 @@
 
 #include "days/code_unit_order.h"
 #include "days/date_math.h"
+#include "days/part_separator.h"
 #include "l10n/app_localizations.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -103,7 +105,8 @@ std::optional<std::string> anniversaryScheduleLabel(const AppLocalizations& text
         repeat = counted(texts, *interval, "Every ", " year", " years", "每 ", " 年");
         break;
     }
-    return repeat + " · " + texts.pick("Next ", "下一次 ") + nextOccurrenceFor(day, today).toIso();
+    return repeat + std::string(partSeparator) + texts.pick("Next ", "下一次 ") +
+           nextOccurrenceFor(day, today).toIso();
 }
 
 namespace {

@@ -56,6 +56,18 @@ EventFields anniversary() {
     return fields;
 }
 
+// A countdown whose day has passed.
+EventFields pastCountdown() {
+    EventFields fields = dayFields(EventType::countdown, "2021-05-03", "Old deadline", dayId);
+    fields.theme = Json{{"cover", "slate"}};
+    return fields;
+}
+
+void showYearsMonthsDays(AppQmlWindow& window) {
+    QQmlProperty::write(window.find("event-detail-screen"), QStringLiteral("unit"),
+                        QStringLiteral("ymd"));
+}
+
 } // namespace
 
 std::vector<Scene> detailScenes() {
@@ -63,11 +75,9 @@ std::vector<Scene> detailScenes() {
         detailOf(QStringLiteral("countdown"), countdown),
         detailOf(QStringLiteral("count-up"), countUp),
         detailOf(QStringLiteral("anniversary"), anniversary),
-        detailOf(QStringLiteral("ymd"), countUp,
-                 [](AppQmlWindow& window) {
-                     QQmlProperty::write(window.find("event-detail-screen"), QStringLiteral("unit"),
-                                         QStringLiteral("ymd"));
-                 }),
+        detailOf(QStringLiteral("ymd"), countUp, showYearsMonthsDays),
+        detailOf(QStringLiteral("past"), pastCountdown),
+        detailOf(QStringLiteral("past-ymd"), pastCountdown, showYearsMonthsDays),
         detailOf(QStringLiteral("long-title"),
                  [] {
                      EventFields fields = countdown();

@@ -6,6 +6,7 @@
 #include "support/run_task.h"
 #include "sync/sync_status.h"
 
+#include <QSize>
 #include <QTest>
 #include <array>
 #include <string>
@@ -103,8 +104,17 @@ std::string homeDayId(int n) {
     return dayId(n);
 }
 
+// The tiles at the narrowest window a phone gives and on a desktop's.
+Scene homeSceneAt(const char* name, QSize size) {
+    Scene scene = homeScene(name, storeDays);
+    scene.size = size;
+    return scene;
+}
+
 std::vector<Scene> homeScenes() {
     return {
+        homeSceneAt("tiles-narrow", QSize(360, 760)),
+        homeSceneAt("tiles-wide", QSize(1280, 800)),
         homeScene("empty", [](AppQmlWindow&) {}),
         homeScene("failed",
                   [](AppQmlWindow& window) {

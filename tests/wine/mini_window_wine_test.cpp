@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         CardCase{"ready-gradient-light",
                  "dark",
                  readyOcean,
-                 {{{0, 0}, 0x8EC8E6},
+                 {{{0, 0}, 0x2476A1},
                   {{319, 27}, 0x1D4E89},
                   {{4, 32}, 0xFAF8F5},
                   {{310, 140}, 0xFAF8F5}},

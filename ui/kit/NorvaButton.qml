@@ -72,7 +72,7 @@ Button {
             return button.down ? Qt.darker(button.tone, 1.15) : button.tone
         }
         border.width: button.variant === NorvaButton.Outlined ? 1 : 0
-        border.color: Theme.border
+        border.color: Theme.outline
 
         NorvaFocusRing {
             parentRadius: parent.radius

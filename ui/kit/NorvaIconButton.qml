@@ -20,9 +20,10 @@ AbstractButton {
     Keys.onReturnPressed: button.clicked()
     Keys.onEnterPressed: button.clicked()
 
-    ToolTip.visible: toolTip !== "" && (hovered || visualFocus)
-    ToolTip.text: toolTip
-    ToolTip.delay: 600
+    NorvaToolTip {
+        visible: button.toolTip !== "" && (button.hovered || button.visualFocus)
+        text: button.toolTip
+    }
 
     contentItem: Icon {
         name: button.iconName

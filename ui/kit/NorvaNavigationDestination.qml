@@ -35,9 +35,7 @@ AbstractButton {
             width: 64
             height: 32
             radius: 16
-            color: button.chosen
-                   ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.16)
-                   : "transparent"
+            color: button.chosen ? Theme.accentSurface : "transparent"
 
             Icon {
                 objectName: "navigation-icon"

@@ -32,9 +32,7 @@ Rectangle {
     implicitHeight: row.implicitHeight + 24
     radius: 12
     color: tone === NorvaNoticeBanner.Offline ? Theme.warningSurface
-           : tone === NorvaNoticeBanner.Error
-             ? Qt.tint(Theme.surface, Qt.rgba(Theme.danger.r, Theme.danger.g, Theme.danger.b, 0.14))
-             : Theme.surfaceRaised
+           : tone === NorvaNoticeBanner.Error ? Theme.dangerSurface : Theme.surfaceRaised
     border.width: 1
     border.color: toneColour
     activeFocusOnTab: tappable

@@ -37,7 +37,7 @@ Item {
         radius: height / 2
         color: "transparent"
         border.width: 1
-        border.color: Theme.border
+        border.color: Theme.outline
     }
 
     Row {

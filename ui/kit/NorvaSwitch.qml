@@ -22,7 +22,7 @@ Switch {
         radius: height / 2
         color: control.checked ? Theme.accent : Theme.chipBackground
         border.width: control.checked ? 0 : 1
-        border.color: Theme.border
+        border.color: Theme.outline
 
         Rectangle {
             x: control.checked ? parent.width - width - 4 : 4

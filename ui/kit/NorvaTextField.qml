@@ -51,7 +51,7 @@ TextField {
             // it still tells without the colour.
             border.width: field.invalid ? 2 : field.activeFocus ? 1.5 : 1
             border.color: field.invalid ? Theme.danger
-                                        : field.activeFocus ? Theme.accent : Theme.border
+                                        : field.activeFocus ? Theme.accent : Theme.outline
         }
 
         // The floated label sits on the outline, on a patch of the field's

@@ -38,13 +38,21 @@ struct NorvaTheme {
     Argb textPrimary;
     Argb textSecondary;
     Argb textMuted;
+    // Separators and the edges of surfaces, which only decorate.
     Argb border;
+    // The edges that show where a control is (a field, a switch): 3:1 on
+    // every surface.
+    Argb outline;
     Argb accent;
     Argb onAccent;
     Argb warning;
     Argb danger;
     Argb success;
     Argb warningSurface;
+    // A tint of the accent on the surface, under a chosen destination's icon.
+    Argb accentSurface;
+    // A tint of the danger colour on the surface: an error notice's fill.
+    Argb dangerSurface;
     Argb chipBackground;
     Argb chipText;
     NorvaTextStyle displayStyle;

@@ -27,12 +27,15 @@ class ThemeModel : public QObject, public AppSingleton<ThemeModel> {
     Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY changed)
     Q_PROPERTY(QColor textMuted READ textMuted NOTIFY changed)
     Q_PROPERTY(QColor border READ border NOTIFY changed)
+    Q_PROPERTY(QColor outline READ outline NOTIFY changed)
     Q_PROPERTY(QColor accent READ accent NOTIFY changed)
     Q_PROPERTY(QColor onAccent READ onAccent NOTIFY changed)
     Q_PROPERTY(QColor warning READ warning NOTIFY changed)
     Q_PROPERTY(QColor danger READ danger NOTIFY changed)
     Q_PROPERTY(QColor success READ success NOTIFY changed)
     Q_PROPERTY(QColor warningSurface READ warningSurface NOTIFY changed)
+    Q_PROPERTY(QColor accentSurface READ accentSurface NOTIFY changed)
+    Q_PROPERTY(QColor dangerSurface READ dangerSurface NOTIFY changed)
     Q_PROPERTY(QColor chipBackground READ chipBackground NOTIFY changed)
     Q_PROPERTY(QColor chipText READ chipText NOTIFY changed)
     Q_PROPERTY(QFont displayFont READ displayFont NOTIFY changed)
@@ -76,12 +79,15 @@ public:
     QColor textSecondary() const { return colour(m_shown.textSecondary); }
     QColor textMuted() const { return colour(m_shown.textMuted); }
     QColor border() const { return colour(m_shown.border); }
+    QColor outline() const { return colour(m_shown.outline); }
     QColor accent() const { return colour(m_shown.accent); }
     QColor onAccent() const { return colour(m_shown.onAccent); }
     QColor warning() const { return colour(m_shown.warning); }
     QColor danger() const { return colour(m_shown.danger); }
     QColor success() const { return colour(m_shown.success); }
     QColor warningSurface() const { return colour(m_shown.warningSurface); }
+    QColor accentSurface() const { return colour(m_shown.accentSurface); }
+    QColor dangerSurface() const { return colour(m_shown.dangerSurface); }
     QColor chipBackground() const { return colour(m_shown.chipBackground); }
     QColor chipText() const { return colour(m_shown.chipText); }
     QFont displayFont() const { return font(m_shown.displayStyle); }

@@ -1,4 +1,5 @@
 #include "card_model.h"
+#include "days/count_readout.h"
 #include "days/event_span.h"
 #include "snapshot_text.h"
 #include "support/event_builder.h"
@@ -89,10 +90,9 @@ TEST(CardOfTheAppsSnapshot, ShowsTheAppsNumberOnEveryDay) {
     };
     for (const Case& c : cases) {
         const std::string file = writtenOn(c.day, c.written);
-        EXPECT_EQ(reload(file, on(c.written)).number,
-                  std::to_string(totalDaysFor(c.day, c.written)))
+        EXPECT_EQ(reload(file, on(c.written)).number, shownCount(totalDaysFor(c.day, c.written)))
             << c.what << " on the day it was written";
-        EXPECT_EQ(reload(file, on(c.shown)).number, std::to_string(totalDaysFor(c.day, c.shown)))
+        EXPECT_EQ(reload(file, on(c.shown)).number, shownCount(totalDaysFor(c.day, c.shown)))
             << c.what << " on " << c.shown.toIso();
     }
 }
@@ -133,12 +133,12 @@ TEST(CardOfTheAppsSnapshot, ShowsWhatTheAppWrote) {
     const std::vector<WidgetSnapshot> snapshots = everyKindOfSnapshot();
     const CardModel ocean = reload(snapshots[0].encode(), on(CivilDate(2024, 6, 1)));
     EXPECT_EQ(ocean.title, "Ocean");
-    EXPECT_EQ(ocean.number, std::to_string(*snapshots[0].totalDays));
+    EXPECT_EQ(ocean.number, shownCount(*snapshots[0].totalDays));
     EXPECT_EQ(ocean.caption, "Family \u00B7 " + *snapshots[0].captionZh);
     EXPECT_TRUE(ocean.dark);
     EXPECT_FALSE(ocean.english);
     EXPECT_TRUE(ocean.gradient);
-    EXPECT_EQ(ocean.bandStart, (Rgb{0x8E, 0xC8, 0xE6}));
+    EXPECT_EQ(ocean.bandStart, (Rgb{0x24, 0x76, 0xA1}));
     EXPECT_EQ(ocean.bandEnd, (Rgb{0x1D, 0x4E, 0x89}));
     EXPECT_EQ(openLink(SnapshotText(snapshots[0].encode())), "norva://events/d-1");
 

@@ -56,7 +56,7 @@ TEST(MiniWindowCard, ShowsTheStoredCountOrRecomputesIt) {
             R"(,"title":"Exam","counted_date":"2025-02-28","day_count_kind":"remaining",)"
             R"("include_end_date":false,"total_days":1,"caption_en":"1 day left","caption_zh":"还有 1 天")"),
         on(2025, 3, 1));
-    EXPECT_EQ(yesterday.number, "-1");
+    EXPECT_EQ(yesterday.number, "1");
     EXPECT_EQ(yesterday.caption, "1 day ago");
 
     const CardModel current = reload(
@@ -71,7 +71,7 @@ TEST(MiniWindowCard, ShowsTheStoredCountOrRecomputesIt) {
         ready(
             R"(,"counted_date":"2025-03-03","day_count_kind":"so_far","include_end_date":true,"total_days":0)"),
         on(2025, 3, 1));
-    EXPECT_EQ(countUp.number, "-3");
+    EXPECT_EQ(countUp.number, "3");
     EXPECT_EQ(countUp.caption, "Starts in 3 days");
 }
 
@@ -97,7 +97,7 @@ TEST(MiniWindowCard, DrawsBandsFromCoversAndColours) {
     const CardModel ocean = reload(ready(R"(,"cover":"ocean")"), on(2025, 3, 1));
     EXPECT_TRUE(ocean.hasBand);
     EXPECT_TRUE(ocean.gradient);
-    EXPECT_EQ(ocean.bandStart, (Rgb{0x8E, 0xC8, 0xE6}));
+    EXPECT_EQ(ocean.bandStart, (Rgb{0x24, 0x76, 0xA1}));
     EXPECT_EQ(ocean.bandEnd, (Rgb{0x1D, 0x4E, 0x89}));
 
     const CardModel same =

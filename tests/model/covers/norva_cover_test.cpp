@@ -17,7 +17,7 @@ TEST(NorvaCoverTest, KeepsTheElevenPresetsInTheirOrder) {
     EXPECT_EQ(ids, (std::vector<std::string_view>{"dawn", "dusk", "mint", "lavender", "slate",
                                                   "coral", "sunrise", "ocean", "forest", "duskGlow",
                                                   "localPhoto"}));
-    EXPECT_EQ(norvaCoverById("ocean").colours, (std::vector<Argb>{0xFF8EC8E6, 0xFF1D4E89}));
+    EXPECT_EQ(norvaCoverById("ocean").colours, (std::vector<Argb>{0xFF2476A1, 0xFF1D4E89}));
 }
 
 TEST(NorvaCoverTest, AnyThemeWithoutAKnownCoverTextGivesDawn) {

@@ -103,14 +103,14 @@ TEST(AnniversaryScheduleLabel, DescribesTheRepeatAndTheNextDate) {
         const char* chinese;
     };
     const Case cases[] = {
-        {AnniversaryFreq::year, 1, "2000-03-01", "Every 1 year · Next 2025-03-01",
-         "每 1 年 · 下一次 2025-03-01"},
-        {AnniversaryFreq::month, 3, "2024-05-10", "Every 3 months · Next 2024-08-10",
-         "每 3 个月 · 下一次 2024-08-10"},
-        {AnniversaryFreq::day, 7, "2024-06-10", "Every 7 days · Next 2024-06-17",
-         "每 7 天 · 下一次 2024-06-17"},
-        {AnniversaryFreq::day, 1, "2024-06-10", "Every 1 day · Next 2024-06-15",
-         "每 1 天 · 下一次 2024-06-15"},
+        {AnniversaryFreq::year, 1, "2000-03-01", "Every 1 year\u00A0· Next 2025-03-01",
+         "每 1 年\u00A0· 下一次 2025-03-01"},
+        {AnniversaryFreq::month, 3, "2024-05-10", "Every 3 months\u00A0· Next 2024-08-10",
+         "每 3 个月\u00A0· 下一次 2024-08-10"},
+        {AnniversaryFreq::day, 7, "2024-06-10", "Every 7 days\u00A0· Next 2024-06-17",
+         "每 7 天\u00A0· 下一次 2024-06-17"},
+        {AnniversaryFreq::day, 1, "2024-06-10", "Every 1 day\u00A0· Next 2024-06-15",
+         "每 1 天\u00A0· 下一次 2024-06-15"},
     };
     for (const Case& c : cases) {
         const Event day = repeating(c.freq, c.interval, c.start);

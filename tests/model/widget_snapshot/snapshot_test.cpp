@@ -106,14 +106,14 @@ TEST(WidgetSnapshot, TakesCoversFromTheTheme) {
     };
     for (const Case& c : {
              Case{R"({"cover":"ocean"})",
-                  R"("cover":"ocean","cover_color":"#8EC8E6","cover_end_color":"#1D4E89")"},
+                  R"("cover":"ocean","cover_color":"#2476A1","cover_end_color":"#1D4E89")"},
              Case{R"({"cover":"dawn"})", R"("cover":"dawn","cover_color":"#F6D3C4")"},
              Case{R"({"cover":"localPhoto","coverImagePath":"  /home/me/p.jpg "})",
                   R"("cover":"localPhoto","cover_image_path":"/home/me/p.jpg")"},
              Case{R"({"cover":"localPhoto","coverImagePath":"  ","cover_image_path":"/b.png"})",
                   R"("cover":"localPhoto","cover_image_path":"/b.png")"},
              Case{R"({"cover":"ocean","coverImagePath":"/p.jpg"})",
-                  R"("cover":"ocean","cover_color":"#8EC8E6","cover_end_color":"#1D4E89")"},
+                  R"("cover":"ocean","cover_color":"#2476A1","cover_end_color":"#1D4E89")"},
              Case{R"({"cover":"sparkles"})", ""},
              Case{R"({"cover":7})", ""},
          }) {

@@ -1,45 +1,62 @@
 #include "kit/norva_theme.h"
+#include "kit/theme_contrast.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <limits>
+#include <vector>
 
 namespace norva {
 namespace {
 
-// The contrast ratio of two opaque colours as the web's accessibility
-// guidelines define it, from 1 (the same) to 21 (black on white).
-double contrast(Argb first, Argb second) {
-    const auto luminance = [](Argb colour) {
-        const auto linear = [colour](int shift) {
-            const double channel = ((colour >> shift) & 0xFFu) / 255.0;
-            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(16) + 0.7152 * linear(8) + 0.0722 * linear(0);
-    };
-    const double one = luminance(first);
-    const double other = luminance(second);
-    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+// Every colour drawn on another keeps WCAG AA in both variants: 4.5:1 for
+// text, 3:1 for icons and outlines.
+TEST(NorvaThemeTest, EveryDrawnPairReadsInBothVariants) {
+    for (const NorvaTheme* theme : {&NorvaTheme::light(), &NorvaTheme::dark()}) {
+        const char* variant = theme->brightness == Brightness::light ? "light" : "dark";
+        const std::vector<ThemePairing> pairings = drawnPairings(*theme);
+        ASSERT_FALSE(pairings.empty());
+        for (const ThemePairing& pairing : pairings) {
+            EXPECT_GE(contrastRatio(pairing.foregroundColour, pairing.backgroundColour),
+                      pairing.minimum)
+                << variant << ": " << pairing.foreground << " on " << pairing.background;
+        }
+    }
 }
 
-// Body text reads at 4.5:1 and muted text at the 3:1 of large text; the
-// three text levels keep their order of emphasis on every surface.
+// What is laid over a cover (its check mark, its text) reads in the colour
+// the cover gives it, over the whole cover: a gradient whose light end was
+// too light for light text fails although its dark end passes.
+TEST(NorvaThemeTest, EveryCoverCarriesItsTextColour) {
+    const std::vector<ThemePairing> pairings = coverPairings();
+    ASSERT_FALSE(pairings.empty());
+    for (const ThemePairing& pairing : pairings) {
+        EXPECT_GE(contrastRatio(pairing.foregroundColour, pairing.backgroundColour), textContrast)
+            << pairing.foreground << " on " << pairing.background << " at "
+            << rgbHex(pairing.backgroundColour);
+    }
+}
+
+TEST(NorvaThemeTest, MeasuresContrastAsTheGuidelinesDo) {
+    EXPECT_DOUBLE_EQ(contrastRatio(0xFF000000, 0xFFFFFFFF), 21.0);
+    EXPECT_DOUBLE_EQ(contrastRatio(0xFFFFFFFF, 0xFF000000), 21.0);
+    EXPECT_DOUBLE_EQ(contrastRatio(0xFF777777, 0xFF777777), 1.0);
+    // The guidelines' own borderline grey on white, and the alpha ignored.
+    EXPECT_NEAR(contrastRatio(0xFF767676, 0xFFFFFFFF), 4.54, 0.01);
+    EXPECT_NEAR(contrastRatio(0x00767676, 0xFFFFFFFF), 4.54, 0.01);
+}
+
+// The three text levels keep their order of emphasis on every surface.
 TEST(NorvaThemeTest, TextReadsAtEachLevelOnEverySurfaceOfEachVariant) {
     for (const NorvaTheme* theme : {&NorvaTheme::light(), &NorvaTheme::dark()}) {
         const char* variant = theme->brightness == Brightness::light ? "light" : "dark";
         for (const Argb surface : {theme->background, theme->surface, theme->surfaceRaised}) {
-            const double primary = contrast(theme->textPrimary, surface);
-            const double secondary = contrast(theme->textSecondary, surface);
-            const double muted = contrast(theme->textMuted, surface);
-            EXPECT_GE(secondary, 4.5) << variant << " on " << rgbHex(surface);
-            EXPECT_GE(muted, 3.0) << variant << " on " << rgbHex(surface);
+            const double primary = contrastRatio(theme->textPrimary, surface);
+            const double secondary = contrastRatio(theme->textSecondary, surface);
+            const double muted = contrastRatio(theme->textMuted, surface);
             EXPECT_GT(primary, secondary) << variant << " on " << rgbHex(surface);
             EXPECT_GT(secondary, muted) << variant << " on " << rgbHex(surface);
         }
-        EXPECT_GE(contrast(theme->chipText, theme->chipBackground), 4.5) << variant;
-        EXPECT_GE(contrast(theme->onAccent, theme->accent), 4.5) << variant;
         EXPECT_EQ(theme->captionStyle.colour, theme->textMuted) << variant;
         EXPECT_EQ(theme->bodyStyle.colour, theme->textPrimary) << variant;
     }

@@ -14,28 +14,36 @@ AbstractButton {
     required property string clientId
     required property string title
     required property string subtitle
+    // The subtitle in two parts: the date or schedule, and the count with the
+    // category name.
+    required property string lead
+    required property string countLine
     // Empty when the day has no note.
     required property string note
     required property bool pinned
     required property bool onWidget
-    required property int totalDays
+    // The count as shown: without a sign, the subtitle says which way it runs.
+    required property string shownCount
     required property string coverId
     // Styled text shown instead of the plain text when given (the search
     // marks its matches so); user text is never read as markup otherwise.
     property string titleMarkup: ""
-    property string subtitleMarkup: ""
+    property string countLineMarkup: ""
     property string noteMarkup: ""
 
     signal pinPressed()
     signal widgetPressed()
 
     objectName: "day-tile-" + clientId
-    implicitHeight: Math.max(row.implicitHeight, 44) + topPadding + bottomPadding
+    // Every row as tall as one whose subtitle wraps and that has a note, so
+    // that the rows line up in one rhythm whatever they hold.
+    implicitHeight: Math.max(texts.fullHeight, buttons.implicitHeight, 44) + topPadding + bottomPadding
     padding: 12
-    rightPadding: 16
+    rightPadding: 6
+    hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
-    Accessible.name: title + ", " + subtitle + (note !== "" ? ", " + note : "")
+    Accessible.name: tile.title + ", " + tile.subtitle + (tile.note !== "" ? ", " + tile.note : "")
 
     Keys.onReturnPressed: tile.clicked()
     Keys.onEnterPressed: tile.clicked()
@@ -43,11 +51,10 @@ AbstractButton {
 
     background: Rectangle {
         radius: 12
-        color: tile.down ? Qt.tint(Theme.surface, Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g,
-                                                        Theme.textPrimary.b, 0.06))
-                         : Theme.surface
+        color: Qt.tint(Theme.surface, Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g, Theme.textPrimary.b,
+                                              tile.down ? 0.10 : tile.hovered ? 0.04 : 0))
         border.width: 1
-        border.color: Theme.border
+        border.color: tile.hovered || tile.down ? Theme.outline : Theme.border
 
         NorvaFocusRing {
             parentRadius: parent.radius
@@ -67,76 +74,135 @@ AbstractButton {
             preset: Covers.preset(tile.coverId)
             radius: 12
         }
-        ColumnLayout {
+        // The title has the whole width up to the buttons; the count sits
+        // under its end, beside the subtitle that names it.
+        GridLayout {
+            id: texts
+
+            // Two caption lines (the lead and the count line) and the note at
+            // least; more where the lead wraps, so that nothing is cut off.
+            readonly property real fullHeight: titleText.implicitHeight + rowSpacing
+                                               + Math.max(Math.max(2 * subtitleMetrics.lineSpacing,
+                                                                   subtitleFlow.implicitHeight)
+                                                          + rowSpacing + subtitleMetrics.lineSpacing,
+                                                          number.implicitHeight)
+
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            spacing: 2
+            columns: 2
+            columnSpacing: 12
+            rowSpacing: 2
 
             NorvaText {
+                id: titleText
+
                 objectName: "day-tile-title"
+                Layout.columnSpan: 2
                 Layout.fillWidth: true
                 text: tile.titleMarkup !== "" ? tile.titleMarkup : tile.title
                 textFormat: tile.titleMarkup !== "" ? Text.StyledText : Text.PlainText
                 textStyle: "body"
                 elide: Text.ElideRight
             }
-            NorvaText {
-                objectName: "day-tile-subtitle"
+            ColumnLayout {
                 Layout.fillWidth: true
-                text: tile.subtitleMarkup !== "" ? tile.subtitleMarkup : tile.subtitle
-                textFormat: tile.subtitleMarkup !== "" ? Text.StyledText : Text.PlainText
-                textStyle: "caption"
-                // On a narrow window the count would be cut off: the line
-                // wraps once at a blank instead.
-                wrapMode: Text.WordWrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
+                Layout.alignment: Qt.AlignTop
+                spacing: 2
+
+                // The count line follows the lead on its line where there is
+                // room and goes below it as a whole where there is not: the
+                // count is never cut, only the category name after it.
+                Flow {
+                    id: subtitleFlow
+
+                    Layout.fillWidth: true
+                    spacing: subtitleMetrics.advanceWidth(" ")
+
+                    // Measured apart: a wrapping text's own width would depend
+                    // on the width it is given.
+                    TextMetrics {
+                        id: leadMetrics
+
+                        font: Theme.captionFont
+                        text: tile.lead
+                    }
+                    NorvaText {
+                        objectName: "day-tile-lead"
+                        width: Math.min(Math.ceil(leadMetrics.advanceWidth) + 1, subtitleFlow.width)
+                        text: tile.lead
+                        textStyle: "caption"
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
+                    NorvaText {
+                        objectName: "day-tile-count-line"
+                        width: Math.min(implicitWidth, subtitleFlow.width)
+                        text: tile.countLineMarkup !== "" ? tile.countLineMarkup : tile.countLine
+                        textFormat: tile.countLineMarkup !== "" ? Text.StyledText : Text.PlainText
+                        textStyle: "caption"
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                }
+                NorvaText {
+                    objectName: "day-tile-note"
+                    Layout.fillWidth: true
+                    visible: tile.note !== ""
+                    text: tile.noteMarkup !== "" ? tile.noteMarkup : tile.note
+                    textFormat: tile.noteMarkup !== "" ? Text.StyledText : Text.PlainText
+                    textStyle: "caption"
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                FontMetrics {
+                    id: subtitleMetrics
+
+                    font: Theme.captionFont
+                }
             }
             NorvaText {
-                objectName: "day-tile-note"
-                Layout.fillWidth: true
-                visible: tile.note !== ""
-                text: tile.noteMarkup !== "" ? tile.noteMarkup : tile.note
-                textFormat: tile.noteMarkup !== "" ? Text.StyledText : Text.PlainText
-                textStyle: "caption"
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                id: number
+
+                objectName: "day-tile-number"
+                Layout.alignment: Qt.AlignTop | Qt.AlignRight
+                horizontalAlignment: Text.AlignRight
+                text: tile.shownCount
+                textStyle: "number"
             }
         }
-        // The icon font has one pin and one widget glyph: the state shows
-        // in the colour.
-        NorvaIconButton {
-            Layout.rightMargin: -8
-            implicitWidth: 36
-            implicitHeight: 36
-            objectName: "day-tile-pin-" + tile.clientId
-            iconName: "push_pin"
-            iconColor: tile.pinned ? Theme.warning : Theme.textSecondary
-            toolTip: tile.pinned ? Display.text("Unpin", "取消置顶") : Display.text("Pin", "置顶")
-            Accessible.checkable: true
-            Accessible.checked: tile.pinned
-            onClicked: tile.pinPressed()
-        }
-        NorvaIconButton {
-            implicitWidth: 36
-            implicitHeight: 36
-            objectName: "day-tile-widget-" + tile.clientId
-            enabled: !tile.onWidget
-            iconName: "widgets"
-            iconColor: tile.onWidget ? Theme.accent : Theme.textSecondary
-            toolTip: tile.onWidget ? Display.text("Showing on widget", "已显示在小组件")
-                                   : Display.text("Show on widget", "显示在小组件")
-            onClicked: tile.widgetPressed()
-        }
-        NorvaText {
-            objectName: "day-tile-number"
-            // Wide enough for most counts, so that the buttons line up from
-            // tile to tile.
-            Layout.minimumWidth: 64
+        // At the tile's end, one above the other: they stay in one place
+        // from row to row whatever the count's width.
+        ColumnLayout {
+            id: buttons
+
             Layout.alignment: Qt.AlignVCenter
-            horizontalAlignment: Text.AlignRight
-            text: String(tile.totalDays)
-            textStyle: "number"
+            spacing: 0
+
+            // The icon font has one pin and one widget glyph: the state shows
+            // in the colour.
+            NorvaIconButton {
+                implicitWidth: 36
+                implicitHeight: 36
+                objectName: "day-tile-pin-" + tile.clientId
+                iconName: "push_pin"
+                iconColor: tile.pinned ? Theme.warning : Theme.textSecondary
+                toolTip: tile.pinned ? Display.text("Unpin", "取消置顶") : Display.text("Pin", "置顶")
+                Accessible.checkable: true
+                Accessible.checked: tile.pinned
+                onClicked: tile.pinPressed()
+            }
+            NorvaIconButton {
+                implicitWidth: 36
+                implicitHeight: 36
+                objectName: "day-tile-widget-" + tile.clientId
+                enabled: !tile.onWidget
+                iconName: "widgets"
+                iconColor: tile.onWidget ? Theme.accent : Theme.textSecondary
+                toolTip: tile.onWidget ? Display.text("Showing on widget", "已显示在小组件")
+                                       : Display.text("Show on widget", "显示在小组件")
+                onClicked: tile.widgetPressed()
+            }
         }
     }
 

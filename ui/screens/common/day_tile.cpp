@@ -1,9 +1,10 @@
 #include "screens/common/day_tile.h"
 
 #include "covers/norva_cover.h"
+#include "days/count_readout.h"
 #include "days/event_span.h"
+#include "days/part_separator.h"
 
-#include <QStringList>
 #include <algorithm>
 #include <utility>
 
@@ -13,12 +14,17 @@ DayTileTexts dayTileTexts(const AppLocalizations& texts, const Event& day, const
                           const std::optional<std::string>& categoryName) {
     const DaySpan span = spanFor(day, today);
     const std::optional<std::string> schedule = anniversaryScheduleLabel(texts, day, today);
-    QStringList parts{QString::fromStdString(schedule ? *schedule : day.targetDate().toIso()),
-                      QString::fromStdString(countLabel(texts, day, span))};
+    const QString separator = QString::fromUtf8(partSeparator.data(), partSeparator.size());
+    QString countLine = QString::fromStdString(unbreakable(countLabel(texts, day, span)));
     if (categoryName) {
-        parts.append(QString::fromStdString(*categoryName));
+        countLine += separator + QString::fromStdString(*categoryName);
     }
-    DayTileTexts tile{.subtitle = parts.join(QStringLiteral(" \u00B7 ")),
+    // The separator's closing blank is where the tile sets the count line
+    // beside the lead or below it.
+    DayTileTexts tile{.lead =
+                          QString::fromStdString(schedule ? *schedule : day.targetDate().toIso()) +
+                          separator.chopped(1),
+                      .countLine = std::move(countLine),
                       .note = std::nullopt,
                       .totalDays = span.totalDays};
     // Unicode white space too: an ideographic blank is as empty as a space.
@@ -29,6 +35,10 @@ DayTileTexts dayTileTexts(const AppLocalizations& texts, const Event& day, const
         }
     }
     return tile;
+}
+
+QString DayTileTexts::subtitle() const {
+    return lead + u' ' + countLine;
 }
 
 DayTileModel::DayTileModel(QObject* parent)
@@ -97,7 +107,11 @@ QVariant DayTileModel::data(const QModelIndex& index, int role) const {
     case TitleRole:
         return QString::fromStdString(day.title());
     case SubtitleRole:
-        return textsOf(row).subtitle;
+        return textsOf(row).subtitle();
+    case LeadRole:
+        return textsOf(row).lead;
+    case CountLineRole:
+        return textsOf(row).countLine;
     case NoteRole:
         return textsOf(row).note.value_or(QString());
     case PinnedRole:
@@ -106,6 +120,8 @@ QVariant DayTileModel::data(const QModelIndex& index, int role) const {
         return m_widgetDay == day.clientId();
     case TotalDaysRole:
         return textsOf(row).totalDays;
+    case ShownCountRole:
+        return QString::fromStdString(shownCount(textsOf(row).totalDays));
     case CoverIdRole:
         return QString::fromUtf8(norvaCoverFromTheme(day.theme()).id);
     default:
@@ -114,9 +130,12 @@ QVariant DayTileModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> DayTileModel::roleNames() const {
-    return {{ClientIdRole, "clientId"},   {TitleRole, "title"},    {SubtitleRole, "subtitle"},
-            {NoteRole, "note"},           {PinnedRole, "pinned"},  {OnWidgetRole, "onWidget"},
-            {TotalDaysRole, "totalDays"}, {CoverIdRole, "coverId"}};
+    return {{ClientIdRole, "clientId"},   {TitleRole, "title"},
+            {SubtitleRole, "subtitle"},   {LeadRole, "lead"},
+            {CountLineRole, "countLine"}, {NoteRole, "note"},
+            {PinnedRole, "pinned"},       {OnWidgetRole, "onWidget"},
+            {TotalDaysRole, "totalDays"}, {ShownCountRole, "shownCount"},
+            {CoverIdRole, "coverId"}};
 }
 
 } // namespace norva

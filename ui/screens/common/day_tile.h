@@ -19,12 +19,17 @@ class AppLocalizations;
 
 // What a day's row says besides its title.
 struct DayTileTexts {
-    // The schedule (or the date), the count and the category name, joined
-    // by " · ".
-    QString subtitle;
+    // The schedule (or the date), ending with the separator to what follows:
+    // the tile lets it wrap, and puts the count line after it or below it.
+    QString lead;
+    // The count, which never breaks across lines, then the category name.
+    QString countLine;
     // The note without surrounding white space; none when nothing is left.
     std::optional<QString> note;
     int totalDays = 0;
+
+    // The lead and the count line as one line, for screen readers.
+    QString subtitle() const;
 
     friend bool operator==(const DayTileTexts&, const DayTileTexts&) = default;
 };
@@ -50,11 +55,15 @@ public:
         ClientIdRole = Qt::UserRole + 1,
         TitleRole,
         SubtitleRole,
+        LeadRole,
+        CountLineRole,
         // Empty when the day has no note.
         NoteRole,
         PinnedRole,
         OnWidgetRole,
         TotalDaysRole,
+        // The count without its sign, as the tile shows it.
+        ShownCountRole,
         CoverIdRole,
     };
     Q_ENUM(Role)

@@ -131,10 +131,9 @@ NorvaScaffold {
                         objectName: "detail-count"
                         Layout.fillWidth: true
                         unit: screen.unit
-                        totalDays: detail.totalDays
-                        years: detail.years
-                        months: detail.months
-                        days: detail.days
+                        count: detail.shownCount
+                        parts: detail.spanParts
+                        spoken: detail.spanSpoken
                     }
                     NorvaText {
                         objectName: "detail-count-label"
@@ -287,26 +286,22 @@ NorvaScaffold {
     }
 
     // The large count, scaled down to fit the width and kept at the start:
-    // one number, or years, months and days each with its unit letter on
-    // the number's baseline.
+    // one number, or years, months and days each with its unit on the
+    // number's baseline.
     component CountReadout: Item {
         id: readout
 
         property string unit
-        property int totalDays
-        property int years
-        property int months
-        property int days
+        property string count
+        property var parts: []
+        property string spoken
 
         readonly property real fit: numbers.implicitWidth > 0
                                     ? Math.min(1, width / numbers.implicitWidth) : 1
 
         implicitHeight: numbers.implicitHeight * fit
         Accessible.role: Accessible.StaticText
-        Accessible.name: unit === "total"
-                         ? String(totalDays)
-                         : Display.text(years + " years " + months + " months " + days + " days",
-                                     years + " 年 " + months + " 月 " + days + " 天")
+        Accessible.name: unit === "total" ? count : spoken
 
         Row {
             id: numbers
@@ -318,20 +313,17 @@ NorvaScaffold {
             NorvaText {
                 objectName: "detail-count-total"
                 visible: readout.unit === "total"
-                text: String(readout.totalDays)
+                text: readout.count
                 textStyle: "display"
             }
             Repeater {
-                model: readout.unit === "ymd"
-                       ? [{ number: readout.years, unit: Display.text("y", "年"), name: "years" },
-                          { number: readout.months, unit: Display.text("m", "月"), name: "months" },
-                          { number: readout.days, unit: Display.text("d", "天"), name: "days" }]
-                       : []
+                model: readout.unit === "ymd" ? readout.parts : []
 
                 delegate: Item {
                     id: part
 
                     required property var modelData
+                    required property int index
 
                     implicitWidth: partNumber.implicitWidth + 4 + partUnit.implicitWidth
                     implicitHeight: partNumber.implicitHeight
@@ -339,8 +331,8 @@ NorvaScaffold {
                     NorvaText {
                         id: partNumber
 
-                        objectName: "detail-count-" + part.modelData.name
-                        text: String(part.modelData.number)
+                        objectName: "detail-count-" + ["years", "months", "days"][part.index]
+                        text: part.modelData.number
                         textStyle: "display"
                     }
                     NorvaText {

@@ -13,6 +13,7 @@
 #include "widgets/widget_services.h"
 
 #include <QPointer>
+#include <QVariantMap>
 #include <QtGlobal>
 #include <algorithm>
 #include <exception>
@@ -108,6 +109,7 @@ void EventDetailController::rebuild() {
     }
 
     m_span = {};
+    m_spanReadout = {};
     m_countLabel.clear();
     m_scheduleLabel.clear();
     m_note.clear();
@@ -116,6 +118,7 @@ void EventDetailController::rebuild() {
         const CivilDate today = ScreenController::today();
         m_span = spanFor(*m_day, today);
         m_countLabel = QString::fromStdString(norva::countLabel(texts, *m_day, m_span));
+        m_spanReadout = spanReadout(texts, *m_day, m_span);
         if (const auto schedule = anniversaryScheduleLabel(texts, *m_day, today)) {
             m_scheduleLabel = QString::fromStdString(*schedule);
         }
@@ -138,6 +141,23 @@ QString EventDetailController::title() const {
 
 QString EventDetailController::themeJson() const {
     return m_day ? QString::fromStdString(m_day->theme().dump()) : QStringLiteral("{}");
+}
+
+QString EventDetailController::shownCount() const {
+    return QString::fromStdString(norva::shownCount(m_span.totalDays));
+}
+
+QVariantList EventDetailController::spanParts() const {
+    QVariantList parts;
+    for (const SpanReadoutPart& part : m_spanReadout.parts) {
+        parts.append(QVariantMap{{QStringLiteral("number"), QString::fromStdString(part.number)},
+                                 {QStringLiteral("unit"), QString::fromStdString(part.unit)}});
+    }
+    return parts;
+}
+
+QString EventDetailController::spanSpoken() const {
+    return QString::fromStdString(m_spanReadout.spoken);
 }
 
 QString EventDetailController::kindText() const {

@@ -2,6 +2,7 @@
 
 #include "days/category.h"
 #include "days/civil_date.h"
+#include "days/count_readout.h"
 #include "days/day_span.h"
 #include "days/event.h"
 #include "days/subscription.h"
@@ -14,6 +15,7 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,6 +41,11 @@ class EventDetailController : public ScreenController {
     Q_PROPERTY(int months READ months NOTIFY changed)
     Q_PROPERTY(int days READ days NOTIFY changed)
     Q_PROPERTY(QString countLabel READ countLabel NOTIFY changed)
+    // The big number, without a sign.
+    Q_PROPERTY(QString shownCount READ shownCount NOTIFY changed)
+    // Years, months and days, each a map of "number" and "unit".
+    Q_PROPERTY(QVariantList spanParts READ spanParts NOTIFY changed)
+    Q_PROPERTY(QString spanSpoken READ spanSpoken NOTIFY changed)
     Q_PROPERTY(QString kindText READ kindText NOTIFY changed)
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
     // Empty when the day has no repeat schedule.
@@ -72,6 +79,9 @@ public:
     int months() const { return m_span.months; }
     int days() const { return m_span.days; }
     QString countLabel() const { return m_countLabel; }
+    QString shownCount() const;
+    QVariantList spanParts() const;
+    QString spanSpoken() const;
     QString kindText() const;
     QString dateText() const;
     QString scheduleLabel() const { return m_scheduleLabel; }
@@ -116,6 +126,7 @@ private:
     std::optional<Event> m_day;
     std::optional<Category> m_category;
     DaySpan m_span;
+    SpanReadout m_spanReadout;
     QString m_countLabel;
     QString m_scheduleLabel;
     QString m_note;

@@ -351,12 +351,14 @@ NorvaScaffold {
                         Accessible.name: name
                         Accessible.checkable: true
                         Accessible.checked: form.coverId === modelData.id
-                        ToolTip.visible: hovered || visualFocus
-                        ToolTip.text: name
-                        ToolTip.delay: 600
                         onClicked: form.chooseCover(modelData.id)
                         Keys.onReturnPressed: swatch.clicked()
                         Keys.onEnterPressed: swatch.clicked()
+
+                        NorvaToolTip {
+                            visible: swatch.hovered || swatch.visualFocus
+                            text: swatch.name
+                        }
 
                         contentItem: NorvaCoverFace {
                             preset: swatch.modelData

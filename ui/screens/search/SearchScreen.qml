@@ -119,13 +119,13 @@ NorvaScaffold {
                 delegate: DayTile {
                     required property int index
                     required property string markedTitle
-                    required property string markedSubtitle
+                    required property string markedCountLine
                     required property string markedNote
 
                     x: 16
                     width: ListView.view.width - 32
                     titleMarkup: markedTitle
-                    subtitleMarkup: markedSubtitle
+                    countLineMarkup: markedCountLine
                     noteMarkup: markedNote
                     onClicked: AppShell.openDay(clientId)
                     onPinPressed: controller.togglePin(clientId)

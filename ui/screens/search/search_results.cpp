@@ -26,7 +26,7 @@ void SearchResultModel::setMarkColour(const QString& colour) {
     m_colour = colour;
     if (rowCount() > 0) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, 0),
-                         {MarkedTitleRole, MarkedSubtitleRole, MarkedNoteRole});
+                         {MarkedTitleRole, MarkedCountLineRole, MarkedNoteRole});
     }
 }
 
@@ -35,8 +35,8 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
     case MarkedTitleRole:
         return markedText(QIdentityProxyModel::data(index, DayTileModel::TitleRole).toString(),
                           m_needle, m_colour);
-    case MarkedSubtitleRole:
-        return markedSubtitle(index);
+    case MarkedCountLineRole:
+        return markedCountLine(index);
     case MarkedNoteRole:
         return markedText(QIdentityProxyModel::data(index, DayTileModel::NoteRole).toString(),
                           m_needle, m_colour);
@@ -45,17 +45,17 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QString SearchResultModel::markedSubtitle(const QModelIndex& index) const {
-    const QString subtitle =
-        QIdentityProxyModel::data(index, DayTileModel::SubtitleRole).toString();
+QString SearchResultModel::markedCountLine(const QModelIndex& index) const {
+    const QString countLine =
+        QIdentityProxyModel::data(index, DayTileModel::CountLineRole).toString();
     const Event& day = m_tiles.days().at(static_cast<std::size_t>(index.row()));
     if (m_names && day.categoryClientId()) {
         if (const auto name = m_names->find(*day.categoryClientId()); name != m_names->end()) {
-            // The tile's subtitle ends with the category name.
+            // The count line ends with the category name.
             const QString categoryName = QString::fromStdString(name->second);
             const QString marked = markedText(categoryName, m_needle, m_colour);
             if (!marked.isEmpty()) {
-                const QStringView rest = QStringView(subtitle).chopped(categoryName.size());
+                const QStringView rest = QStringView(countLine).chopped(categoryName.size());
                 return rest.toString().toHtmlEscaped() + marked;
             }
         }
@@ -66,7 +66,7 @@ QString SearchResultModel::markedSubtitle(const QModelIndex& index) const {
 QHash<int, QByteArray> SearchResultModel::roleNames() const {
     QHash<int, QByteArray> names = m_tiles.roleNames();
     names.insert(MarkedTitleRole, "markedTitle");
-    names.insert(MarkedSubtitleRole, "markedSubtitle");
+    names.insert(MarkedCountLineRole, "markedCountLine");
     names.insert(MarkedNoteRole, "markedNote");
     return names;
 }

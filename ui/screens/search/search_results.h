@@ -10,9 +10,9 @@
 namespace norva {
 
 // The search screen's tiles: the day tiles of the matching days, with the
-// title, subtitle and note also as styled text in which the matched part
-// stands out (empty where nothing matched). In the subtitle only the
-// category name is marked: the date and the count were not searched.
+// title, count line and note also as styled text in which the matched part
+// stands out (empty where nothing matched). In the count line only the
+// category name is marked: the count was not searched.
 class SearchResultModel : public QIdentityProxyModel {
     Q_OBJECT
     QML_ELEMENT
@@ -21,7 +21,7 @@ class SearchResultModel : public QIdentityProxyModel {
 public:
     enum Role {
         MarkedTitleRole = DayTileModel::CoverIdRole + 1,
-        MarkedSubtitleRole,
+        MarkedCountLineRole,
         MarkedNoteRole,
     };
     Q_ENUM(Role)
@@ -43,7 +43,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    QString markedSubtitle(const QModelIndex& index) const;
+    QString markedCountLine(const QModelIndex& index) const;
 
     DayTileModel m_tiles;
     std::shared_ptr<const CategoryNames> m_names;

@@ -94,6 +94,23 @@ TEST_F(EventDetailControllerTest, SplitsACountUpIntoYearsMonthsAndDays) {
     EXPECT_EQ(detail->kindText(), "Count-up");
 }
 
+TEST_F(EventDetailControllerTest, ShowsAPassedDayWithoutASignAndSaysAgoOnce) {
+    store(testing::dayFields(EventType::countdown, "2023-01-31", "Deadline", launchId));
+
+    const auto detail = open(launchId);
+
+    EXPECT_EQ(detail->totalDays(), -395);
+    EXPECT_EQ(detail->shownCount(), "395");
+    EXPECT_EQ(detail->countLabel(), "395 days ago");
+    const QVariantList parts = detail->spanParts();
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[0].toMap()["number"], "1");
+    EXPECT_EQ(parts[0].toMap()["unit"], "y");
+    EXPECT_EQ(parts[1].toMap()["number"], "1");
+    EXPECT_EQ(parts[2].toMap()["unit"], "d ago");
+    EXPECT_EQ(detail->spanSpoken(), "1 year 1 month 1 day ago");
+}
+
 TEST_F(EventDetailControllerTest, SpeaksChineseWhenTheScreenDoes) {
     store(testing::repeating(AnniversaryFreq::month, 3, "2024-01-10").fields());
     screens.showTexts(std::make_unique<AppLocalizationsZhCn>());
@@ -102,7 +119,7 @@ TEST_F(EventDetailControllerTest, SpeaksChineseWhenTheScreenDoes) {
 
     EXPECT_EQ(detail->kindText(), "纪念日");
     EXPECT_EQ(detail->countLabel(), "还有 40 天");
-    EXPECT_EQ(detail->scheduleLabel(), "每 3 个月 · 下一次 2024-04-10");
+    EXPECT_EQ(detail->scheduleLabel(), "每 3 个月\u00A0· 下一次 2024-04-10");
 }
 
 TEST_F(EventDetailControllerTest, LeavesOutTheLinesADayDoesNotHave) {

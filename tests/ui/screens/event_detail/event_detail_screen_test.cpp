@@ -229,7 +229,7 @@ TEST_F(EventDetailScreenTest, ShowsTheLinesOfWhatTheDayHasOnly) {
         {"an unknown category, a blank note, no repeat", once, "2030-01-01", nullptr, nullptr,
          nullptr},
         {"a category, a note and a repeat", yearly, "2020-06-01", "Work", "Bring cake",
-         "Every 1 year \u00b7 Next "},
+         "Every 1 year\u00a0\u00b7 Next "},
     };
     for (const Case& c : cases) {
         store(c.fields);

@@ -1,3 +1,4 @@
+#include "days/count_readout.h"
 #include "days/event_span.h"
 #include "home_services.h"
 #include "l10n/app_localizations.h"
@@ -124,12 +125,13 @@ TEST_F(HomeScreenControllerTest, NamesOnlyCategoriesOfTheListAndListsTheChipsInO
 
     ASSERT_EQ(home.categories().size(), 2);
     EXPECT_EQ(home.categories()[0].toMap()["name"], QStringLiteral("Home"));
-    EXPECT_TRUE(tileData(home, 0, DayTileModel::SubtitleRole).toString().endsWith(u" · Work"));
+    EXPECT_TRUE(
+        tileData(home, 0, DayTileModel::CountLineRole).toString().endsWith(u"\u00A0· Work"));
     EXPECT_EQ(tileData(home, 1, DayTileModel::SubtitleRole).toString(),
-              QStringLiteral("2030-01-02 · ") +
-                  QString::fromStdString(countLabel(
+              QStringLiteral("2030-01-02\u00A0· ") +
+                  QString::fromStdString(unbreakable(countLabel(
                       AppLocalizationsEn(), countdown(11, "Lost", "2030-01-02"),
-                      spanFor(countdown(11, "Lost", "2030-01-02"), CivilDate::today()))));
+                      spanFor(countdown(11, "Lost", "2030-01-02"), CivilDate::today())))));
 }
 
 TEST_F(HomeScreenControllerTest, MarksTheWidgetsDayAndTellsHowShowingADayWent) {

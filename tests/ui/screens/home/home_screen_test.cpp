@@ -17,6 +17,7 @@
 #include <QTest>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace norva {
 namespace {
@@ -143,8 +144,43 @@ TEST_F(HomeScreenTest, ANoteOfBlanksAndACategoryNotInTheListLeaveOneSubtitleLine
     EXPECT_FALSE(child(blank, "day-tile-note")->isVisible());
     EXPECT_TRUE(child(noted, "day-tile-note")->isVisible());
     EXPECT_EQ(property(child(noted, "day-tile-note"), "text"), QStringLiteral("bring cake"));
-    EXPECT_EQ(property(child(blank, "day-tile-subtitle"), "text").toString().count(u'·'), 1);
-    EXPECT_LT(blank->height(), noted->height());
+    // Without a category the count line is the count alone.
+    EXPECT_EQ(property(child(blank, "day-tile-count-line"), "text").toString().count(u'·'), 0);
+    // The rows keep one height whether or not they have a note.
+    EXPECT_EQ(blank->height(), noted->height());
+}
+
+TEST_F(HomeScreenTest, GivesTheTitleTheRoomAndLinesUpCountsAndButtonsFromRowToRow) {
+    store(countdown(10, "Old deadline", "2000-01-01"));
+    store(countdown(11, "Mum's birthday party at the lake house", "2030-02-01"));
+    store(countdown(12, "Exam", "2030-01-01"));
+    showHome();
+
+    std::vector<QQuickItem*> tiles;
+    for (const int n : {10, 11, 12}) {
+        tiles.push_back(find(tileName("", n)));
+        ASSERT_NE(tiles.back(), nullptr) << n;
+    }
+    const auto child = [](QQuickItem* tile, const char* name) {
+        return tile->findChild<QQuickItem*>(QString::fromLatin1(name));
+    };
+    const auto sceneX = [](QQuickItem* item) {
+        return item->mapToScene({0, 0}).x();
+    };
+    const QString number = property(child(tiles[0], "day-tile-number"), "text").toString();
+    EXPECT_FALSE(number.startsWith(u'-')) << number.toStdString();
+    EXPECT_TRUE(property(child(tiles[0], "day-tile-count-line"), "text")
+                    .toString()
+                    .contains(number + QChar(0x00A0) + QStringLiteral("days")));
+    for (QQuickItem* tile : tiles) {
+        EXPECT_EQ(tile->height(), tiles[0]->height());
+        // At 480 px the title has more than half of the tile's width.
+        EXPECT_GT(child(tile, "day-tile-title")->width(), tile->width() / 2);
+    }
+    for (const char* part : {"pin-", "widget-"}) {
+        EXPECT_EQ(sceneX(find(tileName(part, 10))), sceneX(find(tileName(part, 11)))) << part;
+        EXPECT_EQ(sceneX(find(tileName(part, 10))), sceneX(find(tileName(part, 12)))) << part;
+    }
 }
 
 TEST_F(HomeScreenTest, PinsADayAndShowsItOnTheWidget) {

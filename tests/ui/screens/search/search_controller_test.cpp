@@ -171,7 +171,7 @@ TEST_F(SearchControllerTest, TheResultsMarkTheMatchInTitleNoteAndCategoryName) {
               "<b><font color=\"#112233\">La</font></b>unch day");
     // Nothing to mark in the note: the tile shows it as it is.
     EXPECT_EQ(results.data(first, SearchResultModel::MarkedNoteRole).toString(), "");
-    EXPECT_EQ(results.data(first, SearchResultModel::MarkedSubtitleRole).toString(), "");
+    EXPECT_EQ(results.data(first, SearchResultModel::MarkedCountLineRole).toString(), "");
     EXPECT_EQ(results.data(first, DayTileModel::TitleRole).toString(), "Launch day");
 
     search.setQuery("É");
@@ -179,12 +179,11 @@ TEST_F(SearchControllerTest, TheResultsMarkTheMatchInTitleNoteAndCategoryName) {
               "Ship the Caf<b><font color=\"#112233\">é</font></b> release");
 
     search.setQuery("or");
-    const QString subtitle =
-        results.data(results.index(0, 0), SearchResultModel::MarkedSubtitleRole).toString();
-    // Only the category name: the date and count were not searched.
-    EXPECT_TRUE(subtitle.startsWith("2030-01-01 · ")) << subtitle.toStdString();
-    EXPECT_TRUE(subtitle.endsWith("W<b><font color=\"#112233\">or</font></b>k"))
-        << subtitle.toStdString();
+    const QString countLine =
+        results.data(results.index(0, 0), SearchResultModel::MarkedCountLineRole).toString();
+    // Only the category name: the count was not searched.
+    EXPECT_TRUE(countLine.endsWith(u"\u00A0· W<b><font color=\"#112233\">or</font></b>k"))
+        << countLine.toStdString();
 }
 
 } // namespace
