@@ -56,7 +56,11 @@ void NorvaDatabase::execute(std::string_view sql, const std::vector<SqlValue>& p
 
 NorvaDatabase::Prepared NorvaDatabase::prepared(std::string_view sql) {
     SQLite::Database& open = connection();
-    CachedStatement& cached = m_statements[std::string(sql)];
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end()) {
+        found = m_statements.emplace(std::string(sql), CachedStatement{}).first;
+    }
+    CachedStatement& cached = found->second;
     if (cached.busy) {
         return Prepared(nullptr, nullptr,
                         std::make_unique<SQLite::Statement>(open, std::string(sql)));

@@ -47,12 +47,21 @@ public:
                                 local ? std::optional(local->updatedAt()) : std::nullopt)) {
             return;
         }
-        const Record settled = local ? settle(*local, incoming) : incoming;
-        m_repository.upsert(settled.dirty() ? settled.edited({.dirty = false}) : settled, false);
+        // Without a local copy there is no row: the page's look-up and this
+        // write share one transaction.
+        if (local) {
+            m_repository.upsert(clean(settle(*local, incoming)), false);
+        } else {
+            m_repository.insertNew(clean(incoming));
+        }
         m_written.insert(received.clientId());
     }
 
 private:
+    static Record clean(const Record& record) {
+        return record.dirty() ? record.edited({.dirty = false}) : record;
+    }
+
     std::optional<Record> localCopy(const std::string& clientId) {
         if (m_written.contains(clientId)) {
             return m_repository.findByClientId(clientId);
