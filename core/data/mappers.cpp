@@ -43,7 +43,9 @@ Json intervalAsJson(const SqlValue& stored) {
 }
 
 std::string compactJson(const Json& map) {
-    return map.dump();
+    // Most days have neither theme nor reminder, and dump() sets up a
+    // writer (locale and all) even for an empty map.
+    return map.is_object() && map.empty() ? std::string("{}") : map.dump();
 }
 
 // A companion's columns, each value made a SqlValue.

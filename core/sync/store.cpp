@@ -301,8 +301,8 @@ void SqliteSyncStore::applySnapshot(const std::vector<Category>& categories,
     });
 }
 
-void SqliteSyncStore::reconcileSnapshot(const std::set<std::string>& categoryIds,
-                                        const std::set<std::string>& eventIds) {
+void SqliteSyncStore::reconcileSnapshot(const std::unordered_set<std::string>& categoryIds,
+                                        const std::unordered_set<std::string>& eventIds) {
     m_database.transaction([&] {
         reconcileRecords(m_categories, categoryIds, "category", CategoriesTable::name);
         reconcileRecords(m_events, eventIds, "event", EventsTable::name);
@@ -311,8 +311,8 @@ void SqliteSyncStore::reconcileSnapshot(const std::set<std::string>& categoryIds
 
 template <typename Record>
 void SqliteSyncStore::reconcileRecords(RecordRepository<Record>& repository,
-                                       const std::set<std::string>& ids, const char* entityType,
-                                       std::string_view table) {
+                                       const std::unordered_set<std::string>& ids,
+                                       const char* entityType, std::string_view table) {
     // Only the columns that decide are read for every row: after a first
     // sync the table holds the whole snapshot, of which usually none goes.
     std::vector<SnapshotLocalRow> summaries;
