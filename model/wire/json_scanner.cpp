@@ -2,6 +2,7 @@
 
 #include "wire/utf8.h"
 
+#include <array>
 #include <cstdint>
 
 namespace norva {
@@ -21,6 +22,20 @@ bool isSpace(char c) {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// The bytes a string holds as they are: printable ASCII but the quote and
+// the backslash. One look-up each, for the bulk of every page.
+constexpr auto plainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x80; ++byte) {
+        plain[static_cast<std::size_t>(byte)] = byte != '"' && byte != '\\';
+    }
+    return plain;
+}();
+
+bool isPlain(char c) {
+    return plainBytes[static_cast<unsigned char>(c)];
 }
 
 int hexValue(char c) {
@@ -118,11 +133,7 @@ void JsonScanner::string(std::string& out) {
     out.clear();
     for (;;) {
         const std::size_t start = m_at;
-        while (m_at < m_text.size()) {
-            const auto byte = static_cast<unsigned char>(m_text[m_at]);
-            if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\') {
-                break;
-            }
+        while (m_at < m_text.size() && isPlain(m_text[m_at])) {
             ++m_at;
         }
         out.append(m_text.data() + start, m_at - start);
