@@ -84,7 +84,8 @@ NorvaDatabase::Prepared::Prepared(SQLite::Statement* cached, bool* busy,
 NorvaDatabase::Prepared::Prepared(Prepared&& other) noexcept
     : m_statement(other.m_statement)
     , m_busy(std::exchange(other.m_busy, nullptr))
-    , m_own(std::move(other.m_own)) {}
+    , m_own(std::move(other.m_own))
+    , m_clearBindings(other.m_clearBindings) {}
 
 NorvaDatabase::Prepared::~Prepared() {
     if (m_busy) {
@@ -93,7 +94,9 @@ NorvaDatabase::Prepared::~Prepared() {
         } catch (const SQLite::Exception&) {
             // reset() repeats the last step's error; the statement is reusable.
         }
-        m_statement->clearBindings();
+        if (m_clearBindings) {
+            m_statement->clearBindings();
+        }
         *m_busy = false;
     }
 }

@@ -91,9 +91,11 @@ public:
 
     // Runs one statement, its parameters bound by bind(statement): for
     // writes made thousands of times, bound straight from their record.
+    // bind() must bind every parameter.
     template <typename Bind>
     void executeBound(std::string_view sql, Bind&& bind) {
         Prepared statement = prepared(sql);
+        statement.keepBindings();
         bind(*statement);
         statement->exec();
     }
@@ -131,11 +133,16 @@ private:
         ~Prepared();
         SQLite::Statement* operator->() const { return m_statement; }
         SQLite::Statement& operator*() const { return *m_statement; }
+        // For a statement whose every parameter is bound on each run: the
+        // old values are overwritten in place, where clearing them would
+        // free the room that the next run allocates again.
+        void keepBindings() { m_clearBindings = false; }
 
     private:
         SQLite::Statement* m_statement;
         bool* m_busy;
         std::unique_ptr<SQLite::Statement> m_own;
+        bool m_clearBindings = true;
     };
 
     struct CachedStatement {
