@@ -101,19 +101,12 @@ SqliteRecordRepository<Record>::findByClientIds(const std::vector<std::string>& 
     static const std::string amongClientIds =
         selectAllSql<typename Storage<Record>::Table>() +
         " WHERE client_id IN (SELECT value FROM json_each(?))";
-    std::string list = "[";
-    for (const std::string& clientId : clientIds) {
-        if (list.size() > 1) {
-            list += ',';
-        }
-        appendJsonString(list, clientId);
-    }
-    list += ']';
-    m_database.query(amongClientIds, {std::move(list)}, [&](const SQLite::Statement& statement) {
-        Record record = Storage<Record>::fromRow(Storage<Record>::read(statement));
-        std::string clientId = record.clientId();
-        found.insert_or_assign(std::move(clientId), std::move(record));
-    });
+    m_database.query(amongClientIds, {jsonStringList(clientIds)},
+                     [&](const SQLite::Statement& statement) {
+                         Record record = Storage<Record>::fromRow(Storage<Record>::read(statement));
+                         std::string clientId = record.clientId();
+                         found.insert_or_assign(std::move(clientId), std::move(record));
+                     });
     return found;
 }
 

@@ -1,5 +1,6 @@
 #include "wire/json_scanner.h"
 
+#include "wire/hex_digit.h"
 #include "wire/utf8.h"
 
 #include <array>
@@ -36,19 +37,6 @@ constexpr auto plainBytes = [] {
 
 bool isPlain(char c) {
     return plainBytes[static_cast<unsigned char>(c)];
-}
-
-int hexValue(char c) {
-    if (isDigit(c)) {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 } // namespace
@@ -193,7 +181,7 @@ void JsonScanner::escape(std::string& out) {
     }
     std::uint32_t code = 0;
     for (int i = 0; i < 4; ++i) {
-        const int digit = hexValue(m_text[m_at++]);
+        const int digit = hexDigitValue(m_text[m_at++]);
         if (digit < 0) {
             throw GiveUp{};
         }

@@ -6,7 +6,11 @@
 
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace norva {
 
