@@ -299,14 +299,7 @@ public:
     // One statement for them all, the ids passed as one JSON list.
     std::vector<EntityRecord> entities(const std::string& userId, const std::string& entityType,
                                        const std::vector<std::string>& clientIds) override {
-        std::string list = "[";
-        for (const std::string& clientId : clientIds) {
-            if (list.size() > 1) {
-                list += ',';
-            }
-            appendJsonString(list, clientId);
-        }
-        list += ']';
+        const std::string list = jsonStringList(clientIds);
         Reused s = statement(std::string(entityColumns) +
                              " WHERE user_id = ? AND type_order = ? AND client_id IN (SELECT "
                              "value FROM json_each(?))");

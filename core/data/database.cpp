@@ -56,7 +56,11 @@ void NorvaDatabase::execute(std::string_view sql, const std::vector<SqlValue>& p
 
 NorvaDatabase::Prepared NorvaDatabase::prepared(std::string_view sql) {
     SQLite::Database& open = connection();
-    CachedStatement& cached = m_statements[std::string(sql)];
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end()) {
+        found = m_statements.emplace(std::string(sql), CachedStatement{}).first;
+    }
+    CachedStatement& cached = found->second;
     if (cached.busy) {
         return Prepared(nullptr, nullptr,
                         std::make_unique<SQLite::Statement>(open, std::string(sql)));
@@ -80,7 +84,8 @@ NorvaDatabase::Prepared::Prepared(SQLite::Statement* cached, bool* busy,
 NorvaDatabase::Prepared::Prepared(Prepared&& other) noexcept
     : m_statement(other.m_statement)
     , m_busy(std::exchange(other.m_busy, nullptr))
-    , m_own(std::move(other.m_own)) {}
+    , m_own(std::move(other.m_own))
+    , m_clearBindings(other.m_clearBindings) {}
 
 NorvaDatabase::Prepared::~Prepared() {
     if (m_busy) {
@@ -89,7 +94,9 @@ NorvaDatabase::Prepared::~Prepared() {
         } catch (const SQLite::Exception&) {
             // reset() repeats the last step's error; the statement is reusable.
         }
-        m_statement->clearBindings();
+        if (m_clearBindings) {
+            m_statement->clearBindings();
+        }
         *m_busy = false;
     }
 }

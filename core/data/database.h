@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,11 +72,32 @@ public:
             columns.push_back(column.column.data());
         }
         if (columns != lastColumns) {
-            lastSql =
-                insertSql(Table::name, row.given()) + conflictSql(Table::primaryKey, row.given());
+            lastSql = insertOrUpdateSql(row);
             lastColumns = std::move(columns);
         }
         executeWith(lastSql, row.given());
+    }
+
+    // The statements insert(row) and insertOrUpdate(row) run, for any row
+    // that gives the same columns in the same order.
+    template <typename Table>
+    static std::string insertSql(const Companion<Table>& row) {
+        return insertSql(Table::name, row.given());
+    }
+    template <typename Table>
+    static std::string insertOrUpdateSql(const Companion<Table>& row) {
+        return insertSql(Table::name, row.given()) + conflictSql(Table::primaryKey, row.given());
+    }
+
+    // Runs one statement, its parameters bound by bind(statement): for
+    // writes made thousands of times, bound straight from their record.
+    // bind() must bind every parameter.
+    template <typename Bind>
+    void executeBound(std::string_view sql, Bind&& bind) {
+        Prepared statement = prepared(sql);
+        statement.keepBindings();
+        bind(*statement);
+        statement->exec();
     }
 
     // Runs body() in a transaction: committed when it returns, rolled back
@@ -111,11 +133,16 @@ private:
         ~Prepared();
         SQLite::Statement* operator->() const { return m_statement; }
         SQLite::Statement& operator*() const { return *m_statement; }
+        // For a statement whose every parameter is bound on each run: the
+        // old values are overwritten in place, where clearing them would
+        // free the room that the next run allocates again.
+        void keepBindings() { m_clearBindings = false; }
 
     private:
         SQLite::Statement* m_statement;
         bool* m_busy;
         std::unique_ptr<SQLite::Statement> m_own;
+        bool m_clearBindings = true;
     };
 
     struct CachedStatement {
@@ -151,7 +178,14 @@ private:
 
     std::filesystem::path m_file;
     std::unique_ptr<SQLite::Database> m_connection;
-    std::unordered_map<std::string, CachedStatement> m_statements;
+    // Looked up by the text as given, without a copy of it per statement run.
+    struct SqlHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view sql) const {
+            return std::hash<std::string_view>{}(sql);
+        }
+    };
+    std::unordered_map<std::string, CachedStatement, SqlHash, std::equal_to<>> m_statements;
     int m_transactionDepth = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/live_days.h"
 #include "data/mappers.h"
+#include "wire/json_text.h"
 #include "wire/wire.h"
 
 #include <chrono>
@@ -25,6 +26,9 @@ struct Storage<Event> {
     static EventsCompanion companion(const Event& day, bool dirty) {
         return eventCompanion(day, dirty);
     }
+    static int bind(SQLite::Statement& statement, const Event& day, bool dirty) {
+        return bindEventColumns(statement, day, dirty);
+    }
     static Json pushPayload(const Event& day) { return eventPushPayload(day); }
 };
 
@@ -36,6 +40,9 @@ struct Storage<Category> {
     static Category fromRow(const CategoryRow& row) { return categoryFromRow(row); }
     static CategoriesCompanion companion(const Category& category, bool dirty) {
         return categoryCompanion(category, dirty);
+    }
+    static int bind(SQLite::Statement& statement, const Category& category, bool dirty) {
+        return bindCategoryColumns(statement, category, dirty);
     }
     static Json pushPayload(const Category& category) { return categoryPushPayload(category); }
 };
@@ -101,7 +108,7 @@ SqliteRecordRepository<Record>::findByClientIds(const std::vector<std::string>& 
     static const std::string amongClientIds =
         selectAllSql<typename Storage<Record>::Table>() +
         " WHERE client_id IN (SELECT value FROM json_each(?))";
-    m_database.query(amongClientIds, {Json(clientIds).dump()},
+    m_database.query(amongClientIds, {jsonStringList(clientIds)},
                      [&](const SQLite::Statement& statement) {
                          Record record = Storage<Record>::fromRow(Storage<Record>::read(statement));
                          std::string clientId = record.clientId();
@@ -111,15 +118,40 @@ SqliteRecordRepository<Record>::findByClientIds(const std::vector<std::string>& 
 }
 
 template <typename Record>
+void SqliteRecordRepository<Record>::write(const Record& record, bool dirty) {
+    // Every record gives the same columns, so any one's companion shows the
+    // statement; each row is then bound straight from its record.
+    static const std::string sql =
+        NorvaDatabase::insertOrUpdateSql(Storage<Record>::companion(record, dirty));
+    m_database.executeBound(sql, [&](SQLite::Statement& statement) {
+        Storage<Record>::bind(statement, record, dirty);
+    });
+}
+
+template <typename Record>
+void SqliteRecordRepository<Record>::insertNew(const Record& record) {
+    // created_at given as its default would make it: that default formats
+    // and parses a date for every row, a good part of a plain insert.
+    static const std::string sql = NorvaDatabase::insertSql(
+        Storage<Record>::companion(record, record.dirty()).set("created_at", std::int64_t{0}));
+    const std::int64_t now = toStoredSeconds(
+        std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now()));
+    m_database.executeBound(sql, [&](SQLite::Statement& statement) {
+        const int bound = Storage<Record>::bind(statement, record, record.dirty());
+        statement.bind(bound + 1, now);
+    });
+}
+
+template <typename Record>
 void SqliteRecordRepository<Record>::upsert(const Record& record, bool enqueueSync) {
     // A write from sync is one statement, atomic on its own; only a local
     // edit, the row and its outbox entry, needs a transaction around it.
     if (!enqueueSync) {
-        m_database.insertOrUpdate(Storage<Record>::companion(record, record.dirty()));
+        write(record, record.dirty());
         return;
     }
     m_database.transaction([&] {
-        m_database.insertOrUpdate(Storage<Record>::companion(record, true));
+        write(record, true);
         m_database.insert(outboxEntryFor(record));
     });
 }

@@ -21,9 +21,13 @@ public:
     std::unordered_map<std::string, Record>
     findByClientIds(const std::vector<std::string>& clientIds) override;
     void upsert(const Record& record, bool enqueueSync = true) override;
+    void insertNew(const Record& record) override;
     void softDelete(const std::string& clientId, Instant at) override;
 
 private:
+    // Inserts the record or replaces its row, with that dirty flag.
+    void write(const Record& record, bool dirty);
+
     NorvaDatabase& m_database;
 };
 

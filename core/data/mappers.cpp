@@ -4,6 +4,9 @@
 #include "days/errors.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace norva {
@@ -23,7 +26,99 @@ Json intervalAsJson(const SqlValue& stored) {
 }
 
 std::string compactJson(const Json& map) {
-    return map.dump();
+    // Most days have neither theme nor reminder, and dump() sets up a
+    // writer (locale and all) even for an empty map.
+    return map.is_object() && map.empty() ? std::string("{}") : map.dump();
+}
+
+// A companion's columns, each value made a SqlValue.
+template <typename Table>
+class CompanionColumns {
+public:
+    void text(std::string_view column, const std::string& value) { m_row.set(column, value); }
+    void text(std::string_view column, const std::optional<std::string>& value) {
+        m_row.set(column, sqlText(value));
+    }
+    void integer(std::string_view column, std::optional<std::int64_t> value) {
+        m_row.set(column, sqlInteger(value));
+    }
+
+    Companion<Table> take() && { return std::move(m_row); }
+
+private:
+    Companion<Table> m_row;
+};
+
+// The same columns bound to a statement's parameters 1, 2, … in the order
+// they come, with no value made on the way.
+class StatementColumns {
+public:
+    explicit StatementColumns(SQLite::Statement& statement)
+        : m_statement(statement) {}
+
+    void text(std::string_view, const std::string& value) { m_statement.bind(m_next++, value); }
+    void text(std::string_view column, const std::optional<std::string>& value) {
+        if (value) {
+            text(column, *value);
+        } else {
+            m_statement.bind(m_next++);
+        }
+    }
+    void integer(std::string_view, std::optional<std::int64_t> value) {
+        if (value) {
+            m_statement.bind(m_next++, *value);
+        } else {
+            m_statement.bind(m_next++);
+        }
+    }
+
+    int bound() const { return m_next - 1; }
+
+private:
+    SQLite::Statement& m_statement;
+    int m_next = 1;
+};
+
+std::optional<std::int64_t> storedSeconds(const std::optional<Instant>& instant) {
+    return instant ? std::optional(toStoredSeconds(*instant)) : std::nullopt;
+}
+
+// Every column but created_at, in table order: the one list of what a
+// stored day is made of, whether it becomes a companion or a statement's
+// parameters.
+template <typename Columns>
+void writeEventColumns(Columns& row, const Event& day, bool dirty) {
+    row.text("server_id", day.serverId());
+    row.text("client_id", day.clientId());
+    row.text("category_server_id", day.categoryServerId());
+    row.text("category_client_id", day.categoryClientId());
+    row.text("title", day.title());
+    row.text("type", std::string(wireName(day.type())));
+    row.text("target_date", day.targetDate().toIso());
+    row.integer("include_end_date", day.includeEndDate() ? 1 : 0);
+    row.text("anniversary_freq", day.anniversaryFreq()
+                                     ? std::optional(std::string(wireName(*day.anniversaryFreq())))
+                                     : std::nullopt);
+    row.integer("anniversary_interval", day.anniversaryInterval());
+    row.integer("pinned", day.pinned() ? 1 : 0);
+    row.text("theme_json", compactJson(day.theme()));
+    row.text("reminder_json", compactJson(day.reminder()));
+    row.text("note", day.note());
+    row.integer("updated_at", toStoredSeconds(day.updatedAt()));
+    row.integer("deleted_at", storedSeconds(day.deletedAt()));
+    row.integer("dirty", dirty ? 1 : 0);
+}
+
+template <typename Columns>
+void writeCategoryColumns(Columns& row, const Category& category, bool dirty) {
+    row.text("server_id", category.serverId());
+    row.text("client_id", category.clientId());
+    row.text("name", category.name());
+    row.text("color", category.color());
+    row.integer("sort_order", category.sortOrder());
+    row.integer("updated_at", toStoredSeconds(category.updatedAt()));
+    row.integer("deleted_at", storedSeconds(category.deletedAt()));
+    row.integer("dirty", dirty ? 1 : 0);
 }
 
 } // namespace
@@ -103,40 +198,27 @@ Category categoryFromRow(const CategoryRow& row) {
 }
 
 EventsCompanion eventCompanion(const Event& day, bool dirty) {
-    EventsCompanion row;
-    row.set("server_id", sqlText(day.serverId()))
-        .set("client_id", day.clientId())
-        .set("category_server_id", sqlText(day.categoryServerId()))
-        .set("category_client_id", sqlText(day.categoryClientId()))
-        .set("title", day.title())
-        .set("type", std::string(wireName(day.type())))
-        .set("target_date", day.targetDate().toIso())
-        .set("include_end_date", sqlBool(day.includeEndDate()))
-        .set("anniversary_freq", day.anniversaryFreq()
-                                     ? SqlValue(std::string(wireName(*day.anniversaryFreq())))
-                                     : sqlNull())
-        .set("anniversary_interval", sqlInteger(day.anniversaryInterval()))
-        .set("pinned", sqlBool(day.pinned()))
-        .set("theme_json", compactJson(day.theme()))
-        .set("reminder_json", compactJson(day.reminder()))
-        .set("note", sqlText(day.note()))
-        .set("updated_at", sqlInstant(day.updatedAt()))
-        .set("deleted_at", sqlInstant(day.deletedAt()))
-        .set("dirty", sqlBool(dirty));
-    return row;
+    CompanionColumns<EventsTable> row;
+    writeEventColumns(row, day, dirty);
+    return std::move(row).take();
 }
 
 CategoriesCompanion categoryCompanion(const Category& category, bool dirty) {
-    CategoriesCompanion row;
-    row.set("server_id", sqlText(category.serverId()))
-        .set("client_id", category.clientId())
-        .set("name", category.name())
-        .set("color", sqlText(category.color()))
-        .set("sort_order", category.sortOrder())
-        .set("updated_at", sqlInstant(category.updatedAt()))
-        .set("deleted_at", sqlInstant(category.deletedAt()))
-        .set("dirty", sqlBool(dirty));
-    return row;
+    CompanionColumns<CategoriesTable> row;
+    writeCategoryColumns(row, category, dirty);
+    return std::move(row).take();
+}
+
+int bindEventColumns(SQLite::Statement& statement, const Event& day, bool dirty) {
+    StatementColumns row(statement);
+    writeEventColumns(row, day, dirty);
+    return row.bound();
+}
+
+int bindCategoryColumns(SQLite::Statement& statement, const Category& category, bool dirty) {
+    StatementColumns row(statement);
+    writeCategoryColumns(row, category, dirty);
+    return row.bound();
 }
 
 } // namespace norva

@@ -39,4 +39,11 @@ Category categoryFromRow(const CategoryRow& row);
 EventsCompanion eventCompanion(const Event& day, bool dirty);
 CategoriesCompanion categoryCompanion(const Category& category, bool dirty);
 
+// The companion's columns, in its order, bound straight to a statement's
+// parameters 1, 2, …: for the writes made thousands of times, such as a
+// page of received days.
+// Gives the number of parameters bound.
+int bindEventColumns(SQLite::Statement& statement, const Event& day, bool dirty);
+int bindCategoryColumns(SQLite::Statement& statement, const Category& category, bool dirty);
+
 } // namespace norva

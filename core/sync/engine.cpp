@@ -6,6 +6,7 @@
 #include <set>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace norva {
 
@@ -78,8 +79,9 @@ QCoro::Task<std::string> SyncEngine::pullChanges(const RunScope& scope, std::str
 
 QCoro::Task<std::string> SyncEngine::pullSnapshot(const RunScope& scope, SyncReport& report) {
     std::optional<std::string> pageToken;
-    std::set<std::string> categoryIds;
-    std::set<std::string> eventIds;
+    // Only ever asked whether they hold an id.
+    std::unordered_set<std::string> categoryIds;
+    std::unordered_set<std::string> eventIds;
     QCoro::Task<SnapshotPage> next =
         m_transport.snapshot(scope.token, pageToken, m_limits.snapshotLimit);
     for (;;) {

@@ -2,6 +2,8 @@
 
 #include "days/errors.h"
 #include "wire/errors.h"
+#include "wire/snapshot_reader.h"
+#include "wire/utf8.h"
 #include "wire/wire.h"
 
 #include <QCoroNetworkReply>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string_view>
 
 namespace norva {
 
@@ -49,6 +52,14 @@ std::string bodyText(const QByteArray& bytes, const QByteArray& contentType) {
         }
     } else if (mediaType == "application/json") {
         decoder = QStringDecoder(QStringConverter::Utf8);
+    }
+    // Well-formed UTF-8 comes out of the decoder as it went in, but for a
+    // byte order mark, which it drops: the bytes themselves are the text,
+    // with no round trip through UTF-16 for a whole page of days.
+    const std::string_view raw(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (decoder.name() && std::string_view(decoder.name()) == "UTF-8" &&
+        !raw.starts_with("\xEF\xBB\xBF") && isWellFormedUtf8(raw)) {
+        return std::string(raw);
     }
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
@@ -176,16 +187,19 @@ QCoro::Task<SnapshotPage> HttpSyncTransport::snapshot(std::string accessToken,
     if (pageToken && !pageToken->empty()) {
         path += "&page=" + formComponent(*pageToken);
     }
+    // Pages are the largest answers by far: a new device's first sync is
+    // mostly their reading.
     return sendCall<SnapshotPage>(Call{.method = "GET",
                                        .pathAndQuery = std::move(path),
                                        .success = {200},
                                        .accessToken = std::move(accessToken)},
-                                  &snapshotFromJson);
+                                  &snapshotFromJson, &readSnapshotPage);
 }
 
 template <typename Result>
 QCoro::Task<Result> HttpSyncTransport::sendCall(Call call,
-                                                std::function<Result(const Json&)> decode) {
+                                                std::function<Result(const Json&)> decode,
+                                                TextReader<Result> read) {
     int status = 0;
     if (m_closed) {
         throw SyncException(0, "internal", "The app is shutting down");
@@ -237,6 +251,11 @@ QCoro::Task<Result> HttpSyncTransport::sendCall(Call call,
         }
         const std::string text = bodyText(bytes, reply->rawHeader("content-type"));
         if (std::find(call.success.begin(), call.success.end(), status) != call.success.end()) {
+            if (read && !text.empty()) {
+                if (std::optional<Result> result = read(text)) {
+                    co_return std::move(*result);
+                }
+            }
             co_return decode(text.empty() ? Json::object()
                                           : parseJsonText(text, "The response body"));
         }

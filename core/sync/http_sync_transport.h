@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,11 +51,18 @@ private:
         std::optional<Json> body{};
     };
 
-    // Sends one request and gives the answer's JSON to `decode` (an empty
-    // object for a 204 or an empty body). Every failure, of the exchange or of
-    // the decoding, ends as a SyncException.
+    // Reads a successful answer's text straight into its result, or gives
+    // none and leaves it to the decoder of its JSON.
     template <typename Result>
-    QCoro::Task<Result> sendCall(Call call, std::function<Result(const Json&)> decode);
+    using TextReader = std::function<std::optional<Result>(std::string_view)>;
+
+    // Sends one request and gives the answer's JSON to `decode` (an empty
+    // object for a 204 or an empty body), unless `read` made the result from
+    // the text. Every failure, of the exchange or of the decoding, ends as a
+    // SyncException.
+    template <typename Result>
+    QCoro::Task<Result> sendCall(Call call, std::function<Result(const Json&)> decode,
+                                 TextReader<Result> read = {});
 
     QUrl m_baseAddress;
     QNetworkAccessManager m_network;

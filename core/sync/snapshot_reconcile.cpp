@@ -2,8 +2,9 @@
 
 namespace norva {
 
-std::set<std::string> snapshotClientIdsToSoftDelete(const std::set<std::string>& snapshotIds,
-                                                    const std::vector<SnapshotLocalRow>& rows) {
+std::set<std::string>
+snapshotClientIdsToSoftDelete(const std::unordered_set<std::string>& snapshotIds,
+                              const std::vector<SnapshotLocalRow>& rows) {
     std::set<std::string> selected;
     for (const SnapshotLocalRow& row : rows) {
         if (!row.deleted && row.serverId && !row.serverId->empty() &&

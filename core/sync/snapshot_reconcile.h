@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace norva {
@@ -16,7 +17,8 @@ struct SnapshotLocalRow {
 
 // The local rows the server once knew (a non-empty server id), that are not
 // deleted yet and that the snapshot no longer lists: these go.
-std::set<std::string> snapshotClientIdsToSoftDelete(const std::set<std::string>& snapshotIds,
-                                                    const std::vector<SnapshotLocalRow>& rows);
+std::set<std::string>
+snapshotClientIdsToSoftDelete(const std::unordered_set<std::string>& snapshotIds,
+                              const std::vector<SnapshotLocalRow>& rows);
 
 } // namespace norva

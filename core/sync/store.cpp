@@ -47,12 +47,21 @@ public:
                                 local ? std::optional(local->updatedAt()) : std::nullopt)) {
             return;
         }
-        const Record settled = local ? settle(*local, incoming) : incoming;
-        m_repository.upsert(settled.dirty() ? settled.edited({.dirty = false}) : settled, false);
+        // Without a local copy there is no row: the page's look-up and this
+        // write share one transaction.
+        if (local) {
+            m_repository.upsert(clean(settle(*local, incoming)), false);
+        } else {
+            m_repository.insertNew(clean(incoming));
+        }
         m_written.insert(received.clientId());
     }
 
 private:
+    static Record clean(const Record& record) {
+        return record.dirty() ? record.edited({.dirty = false}) : record;
+    }
+
     std::optional<Record> localCopy(const std::string& clientId) {
         if (m_written.contains(clientId)) {
             return m_repository.findByClientId(clientId);
@@ -292,8 +301,8 @@ void SqliteSyncStore::applySnapshot(const std::vector<Category>& categories,
     });
 }
 
-void SqliteSyncStore::reconcileSnapshot(const std::set<std::string>& categoryIds,
-                                        const std::set<std::string>& eventIds) {
+void SqliteSyncStore::reconcileSnapshot(const std::unordered_set<std::string>& categoryIds,
+                                        const std::unordered_set<std::string>& eventIds) {
     m_database.transaction([&] {
         reconcileRecords(m_categories, categoryIds, "category", CategoriesTable::name);
         reconcileRecords(m_events, eventIds, "event", EventsTable::name);
@@ -302,8 +311,8 @@ void SqliteSyncStore::reconcileSnapshot(const std::set<std::string>& categoryIds
 
 template <typename Record>
 void SqliteSyncStore::reconcileRecords(RecordRepository<Record>& repository,
-                                       const std::set<std::string>& ids, const char* entityType,
-                                       std::string_view table) {
+                                       const std::unordered_set<std::string>& ids,
+                                       const char* entityType, std::string_view table) {
     // Only the columns that decide are read for every row: after a first
     // sync the table holds the whole snapshot, of which usually none goes.
     std::vector<SnapshotLocalRow> summaries;

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace norva {
@@ -74,8 +75,8 @@ public:
     virtual void applySnapshot(const std::vector<Category>& categories,
                                const std::vector<Event>& events) = 0;
     // After a complete snapshot: soft-deletes what the server no longer has.
-    virtual void reconcileSnapshot(const std::set<std::string>& categoryIds,
-                                   const std::set<std::string>& eventIds) = 0;
+    virtual void reconcileSnapshot(const std::unordered_set<std::string>& categoryIds,
+                                   const std::unordered_set<std::string>& eventIds) = 0;
 };
 
 class SqliteSyncStore final : public SyncStore {
@@ -102,16 +103,17 @@ public:
     void applyDelta(const std::vector<RemoteChange>& changes) override;
     void applySnapshot(const std::vector<Category>& categories,
                        const std::vector<Event>& events) override;
-    void reconcileSnapshot(const std::set<std::string>& categoryIds,
-                           const std::set<std::string>& eventIds) override;
+    void reconcileSnapshot(const std::unordered_set<std::string>& categoryIds,
+                           const std::unordered_set<std::string>& eventIds) override;
 
 private:
     void settlePushed(const PushResultItem& item, bool stillQueued);
     void adoptServerId(std::string_view table, const PushResultItem& item, bool stillQueued);
     void yieldToServer(std::string_view table, const PushResultItem& item);
     template <typename Record>
-    void reconcileRecords(RecordRepository<Record>& repository, const std::set<std::string>& ids,
-                          const char* entityType, std::string_view table);
+    void reconcileRecords(RecordRepository<Record>& repository,
+                          const std::unordered_set<std::string>& ids, const char* entityType,
+                          std::string_view table);
     void dropOutboxEntries(const std::string& entityType, const std::string& clientId);
 
     NorvaDatabase& m_database;

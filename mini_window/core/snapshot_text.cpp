@@ -1,5 +1,7 @@
 #include "snapshot_text.h"
 
+#include "wire/hex_digit.h"
+
 #include <fstream>
 #include <limits>
 
@@ -9,19 +11,6 @@ namespace {
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 void appendUtf8(std::string& out, char32_t point) {
@@ -132,7 +121,7 @@ std::optional<std::string> SnapshotText::fullString(std::string_view key) const 
         char16_t unit = 0;
         bool valid = true;
         for (std::size_t k = 1; valid && k <= 4; ++k) {
-            const int digit = i + k < m_content.size() ? hexValue(m_content[i + k]) : -1;
+            const int digit = i + k < m_content.size() ? hexDigitValue(m_content[i + k]) : -1;
             valid = digit >= 0;
             unit = static_cast<char16_t>(unit * 16 + (digit >= 0 ? digit : 0));
         }

@@ -35,6 +35,11 @@ public:
     // dirty and queued for sync in the same transaction.
     virtual void upsert(const Record& record, bool enqueueSync = true) = 0;
 
+    // Stores a record that has no row yet, as it comes and not queued: for
+    // received records in bulk, whose absence the caller has just looked up.
+    // Fails when the row exists.
+    virtual void insertNew(const Record& record) = 0;
+
     // Turns a stored record into a tombstone at `at` and queues the deletion;
     // an unknown id is ignored.
     virtual void softDelete(const std::string& clientId, Instant at) = 0;

@@ -58,6 +58,18 @@ void appendJsonString(std::string& text, std::string_view value) {
     text += '"';
 }
 
+std::string jsonStringList(const std::vector<std::string>& values) {
+    std::string list = "[";
+    for (const std::string& value : values) {
+        if (list.size() > 1) {
+            list += ',';
+        }
+        appendJsonString(list, value);
+    }
+    list += ']';
+    return list;
+}
+
 void appendJson(std::string& text, const Json& value) {
     switch (value.type()) {
     case Json::value_t::object: {

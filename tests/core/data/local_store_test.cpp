@@ -101,6 +101,31 @@ TEST_F(LocalStoreTest, AWriteFromSyncKeepsTheRecordsFlagAndQueuesNothing) {
     EXPECT_TRUE(outbox().empty());
 }
 
+TEST_F(LocalStoreTest, ARecordKnownNewIsStoredAsAnUpsertWouldStoreIt) {
+    events.insertNew(day("d1"));
+    events.upsert(day("d2"), false);
+    categories.insertNew(category("c1"));
+    NorvaDatabase other(folder / "other.sqlite");
+    SqliteEventRepository upserts(other);
+    upserts.upsert(day("d1"), false);
+    const auto inserted = events.findByClientId("d1");
+    const auto upserted = upserts.findByClientId("d1");
+    ASSERT_TRUE(inserted && upserted);
+    EXPECT_EQ(eventPushPayload(*inserted).dump(), eventPushPayload(*upserted).dump());
+    EXPECT_FALSE(inserted->dirty());
+    EXPECT_EQ(categories.findByClientId("c1")->name(), "Family");
+    EXPECT_TRUE(outbox().empty());
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    SQLite::Database raw = openRaw(file);
+    EXPECT_NEAR(raw.execAndGet("SELECT created_at FROM events WHERE client_id = 'd1'").getInt64(),
+                now, 5);
+    // Known new means new: a row that is there is not replaced.
+    EXPECT_THROW(events.insertNew(day("d2").edited({.pinned = false})), SQLite::Exception);
+    EXPECT_TRUE(events.findByClientId("d2")->pinned());
+}
+
 TEST_F(LocalStoreTest, SoftDeleteKeepsATombstoneAndQueuesTheDeletion) {
     events.upsert(day("d1"), false);
     const Instant at = edited + 24h + 250ms;

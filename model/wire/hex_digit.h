@@ -1,0 +1,21 @@
+#pragma once
+
+namespace norva {
+
+// The value of one hexadecimal digit of either case; -1 for any other
+// character. Plain standard C++: the readers of JSON text on every platform
+// share it.
+inline int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+} // namespace norva
