@@ -38,6 +38,10 @@ public:
             m_queued();
         }
     }
+    // Received records are never queued, so nothing is reported.
+    void insertNew(const Record& record) override {
+        m_stored.insertNew(record);
+    }
     void softDelete(const std::string& clientId, Instant at) override {
         m_stored.softDelete(clientId, at);
         m_queued();
