@@ -39,9 +39,7 @@ public:
         }
     }
     // Received records are never queued, so nothing is reported.
-    void insertNew(const Record& record) override {
-        m_stored.insertNew(record);
-    }
+    void insertNew(const Record& record) override { m_stored.insertNew(record); }
     void softDelete(const std::string& clientId, Instant at) override {
         m_stored.softDelete(clientId, at);
         m_queued();
