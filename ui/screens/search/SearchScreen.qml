@@ -26,6 +26,7 @@ NorvaScaffold {
     objectName: "search-screen"
     title: Display.text("Search", "搜索")
     navigationIndex: 2
+    topBarInset: availableWidth - listWidth
 
     Component.onCompleted: {
         searchField.text = controller.query
@@ -169,6 +170,11 @@ NorvaScaffold {
                 }
             }
 
+            SelectedRowReveal {
+                list: list
+                clientId: screen.selectedDay
+            }
+
             NorvaPullToRefresh {
                 objectName: "search-pull-to-refresh"
                 anchors.fill: parent
@@ -180,10 +186,8 @@ NorvaScaffold {
     }
 
     DayDetailPane {
-        x: screen.listWidth
-        width: parent.width - screen.listWidth
-        height: parent.height
-        visible: AppShell.split
+        page: screen
+        listWidth: screen.listWidth
         clientId: screen.selectedDay
     }
 
