@@ -72,6 +72,9 @@ Page {
                 visible: scaffold.inPane
                 iconName: "close"
                 toolTip: Display.text("Close", "关闭")
+                // It does what Back does, and assistive tools and the
+                // journeys that drive them know it by that name.
+                Accessible.name: Display.text("Back", "返回")
                 onClicked: scaffold.goBack()
             }
             NorvaText {
