@@ -7,9 +7,11 @@
 #include "engine/windows_engine_api.h"
 
 #include <QGuiApplication>
+#include <QSize>
 #include <QWindow>
 #include <windows.h>
 // Needs the types of windows.h.
+#include <cmath>
 #include <filesystem>
 #include <shellscalingapi.h>
 #include <vector>
@@ -176,9 +178,33 @@ public:
     WindowsEngine* engine() override { return m_engine.get(); }
     HWND viewWindow() override { return m_container ? m_container->window() : nullptr; }
 
-    // Qt's own window procedure handles its view's messages.
-    std::optional<LRESULT> handleTopLevelWindowProc(HWND, UINT, WPARAM, LPARAM) override {
-        return std::nullopt;
+    // Qt's own window procedure handles its view's messages; the host's
+    // frame only has to keep the view at least as large as the app asks,
+    // which Qt cannot enforce on a window it does not own.
+    std::optional<LRESULT> handleTopLevelWindowProc(HWND window, UINT message, WPARAM,
+                                                    LPARAM lparam) override {
+        if (message != WM_GETMINMAXINFO || !m_controller || !m_controller->view() ||
+            IsIconic(window)) {
+            return std::nullopt;
+        }
+        const QWindow* view = m_controller->view();
+        const QSize minimum = view->minimumSize();
+        if (minimum.isEmpty()) {
+            return std::nullopt;
+        }
+        // The frame as it is drawn at this monitor's scale, around the view
+        // in the monitor's pixels.
+        RECT outer{};
+        RECT inner{};
+        GetWindowRect(window, &outer);
+        GetClientRect(window, &inner);
+        const qreal ratio = view->devicePixelRatio();
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+        limits->ptMinTrackSize.x = static_cast<LONG>(std::ceil(minimum.width() * ratio)) +
+                                   (outer.right - outer.left) - (inner.right - inner.left);
+        limits->ptMinTrackSize.y = static_cast<LONG>(std::ceil(minimum.height() * ratio)) +
+                                   (outer.bottom - outer.top) - (inner.bottom - inner.top);
+        return 0;
     }
 
     void forceRedraw() override {

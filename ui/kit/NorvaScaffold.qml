@@ -8,7 +8,8 @@ import Norva
 // own bar or else, given a navigation index, the main navigation (down the
 // left instead, as a rail, when the window is wide enough). The back
 // button shows only on screens outside the main navigation, and only when
-// the router has somewhere to go back to (home, at the least).
+// the router has somewhere to go back to (home, at the least); a screen
+// shown as a pane beside a list has a close button instead.
 Page {
     id: scaffold
 
@@ -20,13 +21,18 @@ Page {
     // How far from the right the floating button keeps: past a detail
     // beside the list it belongs to.
     property real floatingButtonInset: 0
+    // How far from the right the top bar's actions keep: past a pane that
+    // reaches up beside it.
+    property real topBarInset: 0
+    // Shown beside a list rather than as a page of its own.
+    property bool inPane: false
     property Item bottomBar: null
     // A screen that may not be left as it is: a function given what leaving
     // does, which it runs once leaving is fine. None leaves at once.
     property var leaveGuard: null
     default property alias content: body.data
 
-    readonly property bool showsBack: navigationIndex < 0 && AppRouter.canGoBack
+    readonly property bool showsBack: !inPane && navigationIndex < 0 && AppRouter.canGoBack
     readonly property bool showsRail: !bottomBar && navigationIndex >= 0 && AppShell.rail
 
     function goBack() {
@@ -50,8 +56,8 @@ Page {
             id: topBar
 
             anchors.fill: parent
-            anchors.leftMargin: (scaffold.showsBack ? 8 : 16) + scaffold.leftPadding
-            anchors.rightMargin: 8
+            anchors.leftMargin: (scaffold.showsBack || scaffold.inPane ? 8 : 16) + scaffold.leftPadding
+            anchors.rightMargin: 8 + scaffold.topBarInset
             spacing: 4
 
             NorvaIconButton {
@@ -59,6 +65,16 @@ Page {
                 visible: scaffold.showsBack
                 iconName: "arrow_back"
                 toolTip: Display.text("Back", "返回")
+                onClicked: scaffold.goBack()
+            }
+            NorvaIconButton {
+                objectName: "scaffold-close"
+                visible: scaffold.inPane
+                iconName: "close"
+                toolTip: Display.text("Close", "关闭")
+                // It does what Back does, and assistive tools and the
+                // journeys that drive them know it by that name.
+                Accessible.name: Display.text("Back", "返回")
                 onClicked: scaffold.goBack()
             }
             NorvaText {

@@ -11,8 +11,10 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStringList>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,17 +23,21 @@ namespace norva {
 namespace {
 
 // The real app on its engine and view, as the host starts it, over a few
-// days, in a window the test resizes across the shell's breakpoints.
+// days (day n the n-th soonest), in a window the test resizes across the
+// shell's breakpoints.
 class AdaptiveShellScreenTest : public ::testing::Test {
 protected:
-    AdaptiveShellScreenTest() {
+    explicit AdaptiveShellScreenTest(int days = 3) {
         const std::filesystem::path data = folder / "data";
         {
             std::filesystem::create_directories(data / "dev.norva" / "Norva");
             NorvaDatabase database((data / "dev.norva" / "Norva" / "norva.sqlite").string());
             SqliteEventRepository events(database);
-            for (int n = 1; n <= 3; ++n) {
-                events.upsert(testing::countdown(n, "A day", "2031-05-01"), false);
+            for (int n = 1; n <= days; ++n) {
+                char date[11];
+                std::snprintf(date, sizeof date, "2031-%02d-%02d", 1 + (n - 1) / 28,
+                              1 + (n - 1) % 28);
+                events.upsert(testing::countdown(n, "A day", date), false);
             }
         }
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.string()));
@@ -77,6 +83,11 @@ protected:
         return nullptr;
     }
     bool shown(const char* name) const { return shownItem(name) != nullptr; }
+
+    // Where an item's middle is from the window's top.
+    static qreal middleOf(const QQuickItem* item) {
+        return item->mapToScene(QPointF(0, item->height() / 2)).y();
+    }
 
     static std::string tileOf(int n) { return "day-tile-" + testing::clientIdOf(n); }
 
@@ -125,6 +136,15 @@ TEST_F(AdaptiveShellScreenTest, ADayFollowsTheWindowAcrossTheSplitAndEscClearsIt
     EXPECT_TRUE(shown("event-detail-screen"));
     EXPECT_TRUE(shownItem(tileOf(1).c_str())->property("checked").toBool());
     EXPECT_EQ(router->location(), QString::fromStdString("/events/" + testing::clientIdOf(1)));
+    // The detail is a pane beside the list, its title in line with Home's.
+    QQuickItem* pane = shownItem("day-detail-pane");
+    EXPECT_FALSE(shownIn(pane, "scaffold-back"));
+    ASSERT_TRUE(shownIn(pane, "scaffold-close"));
+    EXPECT_TRUE(QStringList({"Close", "关闭"})
+                    .contains(shownIn(pane, "scaffold-close")->property("toolTip").toString()));
+    ASSERT_TRUE(shownIn(pane, "scaffold-title"));
+    EXPECT_NEAR(middleOf(shownIn(pane, "scaffold-title")), middleOf(shownItem("scaffold-title")),
+                1);
 
     // Another day takes its place; Back then leaves the list alone.
     click(tileOf(2).c_str());
@@ -172,6 +192,48 @@ TEST_F(AdaptiveShellScreenTest, WideADayOpenedByALinkIsSelectedOnHome) {
     ASSERT_TRUE(testing::waitUntil([&] { return !shown("event-detail-screen"); }));
     EXPECT_EQ(router->location(), "/");
     EXPECT_TRUE(shown(tileOf(2).c_str()));
+}
+
+// More days than a window shows.
+class LongListScreenTest : public AdaptiveShellScreenTest {
+protected:
+    LongListScreenTest()
+        : AdaptiveShellScreenTest(300) {}
+
+    // Whether the row shows whole inside the list's visible area.
+    bool inSight(const char* list, int n) const {
+        QQuickItem* view = shownItem(list);
+        QQuickItem* tile = shownItem(tileOf(n).c_str());
+        if (!view || !tile) {
+            return false;
+        }
+        const QRectF row = tile->mapRectToItem(view, QRectF(0, 0, tile->width(), tile->height()));
+        return row.top() >= 0 && row.bottom() <= view->height();
+    }
+};
+
+TEST_F(LongListScreenTest, WideTheRowOfADayChosenElsewhereComesIntoSight) {
+    resize(1280);
+    const QString day = QString::fromStdString(testing::clientIdOf(250));
+    router->go("/events/" + day);
+    ASSERT_TRUE(testing::waitUntil([&] { return selectedDay() == day; }));
+    EXPECT_TRUE(testing::waitUntil([&] { return inSight("home-day-list", 250); }));
+
+    // A day pushed on a narrow window is selected once it grows.
+    resize(420);
+    ASSERT_TRUE(testing::waitUntil([&] { return !shown("home-screen"); }));
+    router->go("/");
+    ASSERT_TRUE(testing::waitUntil([&] { return inSight("home-day-list", 1); }));
+    router->push("/events/" + QString::fromStdString(testing::clientIdOf(280)));
+    ASSERT_TRUE(testing::waitUntil([&] { return !shown("home-screen"); }));
+    resize(1280);
+    EXPECT_TRUE(testing::waitUntil([&] { return inSight("home-day-list", 280); }));
+
+    // Closing the pane leaves the list where it is.
+    click("scaffold-close");
+    ASSERT_TRUE(testing::waitUntil([&] { return shown("day-detail-pane-hint"); }));
+    EXPECT_EQ(router->location(), "/");
+    EXPECT_TRUE(inSight("home-day-list", 280));
 }
 
 } // namespace

@@ -3,10 +3,14 @@ import Norva
 
 // The right side of a list beside its detail: the selected day in full,
 // its page anew for each day chosen (as a page pushed would be), or a hint
-// while none is.
+// while none is. It reaches up beside the list's top bar, so that its own
+// title row is in line with the list's, and covers the page to its right.
 Item {
     id: pane
 
+    // The list's page, and how wide its list is.
+    required property NorvaScaffold page
+    required property real listWidth
     // Empty when no day is selected.
     property string clientId: ""
 
@@ -16,6 +20,12 @@ Item {
     }
 
     objectName: "day-detail-pane"
+    parent: page
+    z: 1
+    x: page.leftPadding + listWidth
+    width: page.width - x
+    height: page.height - page.footer.height
+    visible: AppShell.split
     onClientIdChanged: showDay()
     Component.onCompleted: showDay()
 
@@ -46,6 +56,7 @@ Item {
         active: false
         sourceComponent: EventDetailScreen {
             route: ({ location: "/events/" + pane.clientId, eventId: pane.clientId })
+            inPane: true
         }
     }
 }

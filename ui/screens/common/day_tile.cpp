@@ -75,6 +75,11 @@ const Event* DayTileModel::find(const std::string& clientId) const {
     return found == m_days->end() ? nullptr : &*found;
 }
 
+int DayTileModel::rowOf(const QString& clientId) const {
+    const Event* day = find(clientId.toStdString());
+    return day ? static_cast<int>(day - m_days->data()) : -1;
+}
+
 const DayTileTexts& DayTileModel::textsOf(std::size_t row) const {
     auto counted = m_counted.find(row);
     if (counted == m_counted.end()) {

@@ -80,6 +80,8 @@ public:
 
     const std::vector<Event>& days() const { return *m_days; }
     const Event* find(const std::string& clientId) const;
+    // -1 when the list does not hold the day.
+    Q_INVOKABLE int rowOf(const QString& clientId) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -50,10 +50,11 @@ NorvaScaffold {
             height: 1
             color: Theme.border
         }
+        // Its buttons at the ends of the fields' column, not the window's.
         RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            x: content.x
+            width: content.width
+            height: parent.height
             spacing: 8
 
             NorvaButton {

@@ -25,6 +25,7 @@ NorvaScaffold {
     objectName: "home-screen"
     title: Display.text("Home", "首页")
     navigationIndex: 0
+    topBarInset: availableWidth - listWidth
     floatingButtonInset: availableWidth - listWidth
 
     actions: [
@@ -290,6 +291,11 @@ NorvaScaffold {
                 }
             }
 
+            SelectedRowReveal {
+                list: list
+                clientId: home.selectedDay
+            }
+
             NorvaPullToRefresh {
                 objectName: "home-pull-to-refresh"
                 anchors.fill: parent
@@ -301,10 +307,8 @@ NorvaScaffold {
     }
 
     DayDetailPane {
-        x: home.listWidth
-        width: parent.width - home.listWidth
-        height: parent.height
-        visible: AppShell.split
+        page: home
+        listWidth: home.listWidth
         clientId: home.selectedDay
     }
 

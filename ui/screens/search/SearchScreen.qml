@@ -26,6 +26,7 @@ NorvaScaffold {
     objectName: "search-screen"
     title: Display.text("Search", "搜索")
     navigationIndex: 2
+    topBarInset: availableWidth - listWidth
 
     // Ctrl+F here: the query, selected, to be typed over.
     function focusSearch() {
@@ -175,6 +176,11 @@ NorvaScaffold {
                 }
             }
 
+            SelectedRowReveal {
+                list: list
+                clientId: screen.selectedDay
+            }
+
             NorvaPullToRefresh {
                 objectName: "search-pull-to-refresh"
                 anchors.fill: parent
@@ -186,10 +192,8 @@ NorvaScaffold {
     }
 
     DayDetailPane {
-        x: screen.listWidth
-        width: parent.width - screen.listWidth
-        height: parent.height
-        visible: AppShell.split
+        page: screen
+        listWidth: screen.listWidth
         clientId: screen.selectedDay
     }
 

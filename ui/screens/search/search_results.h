@@ -36,6 +36,8 @@ public:
     void show(std::shared_ptr<const std::vector<Event>> days,
               std::shared_ptr<const CategoryNames> names, const CivilDate& today,
               const AppLocalizations& texts, QString needle);
+    // Rows as the tiles' rows.
+    Q_INVOKABLE int rowOf(const QString& clientId) const { return m_tiles.rowOf(clientId); }
     // Marks in another colour (the theme's accent changed).
     void setMarkColour(const QString& colour);
 
