@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -61,6 +62,18 @@ protected:
     }
 
     SyncViewKind syncKind() { return app().container().read(syncControllerProvider)->view().kind; }
+    // Whether a key started a run: the status is watched while the key is
+    // pressed, since a refused connection can end the run before the press
+    // returns.
+    bool keyStartsARun(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        bool started = false;
+        const Subscription watching =
+            app().container().read(syncControllerProvider)->onChange([&](const SyncView& view) {
+                started = started || view.kind == SyncViewKind::syncing;
+            });
+        QTest::keyClick(&window.window(), key, modifiers);
+        return started || syncKind() == SyncViewKind::syncing;
+    }
     bool syncSettled() {
         return testing::waitUntil([&] { return syncKind() != SyncViewKind::syncing; });
     }
@@ -182,9 +195,10 @@ TEST_F(AppShortcutsTest, TheRefreshKeysPullTheShownPageOrSyncWhereNoneIs) {
     ASSERT_NE(pull, nullptr);
     ASSERT_TRUE(syncSettled());
     // Looked at before the unreachable server's refusal comes in.
-    QTest::keyClick(&window.window(), Qt::Key_R, Qt::ControlModifier);
-    EXPECT_TRUE(property(pull, "refreshing").toBool()) << "with the pull's indicator";
-    EXPECT_EQ(syncKind(), SyncViewKind::syncing);
+    QSignalSpy indicator(pull, SIGNAL(refreshingChanged()));
+    EXPECT_TRUE(keyStartsARun(Qt::Key_R, Qt::ControlModifier));
+    EXPECT_TRUE(property(pull, "refreshing").toBool() || indicator.count() > 0)
+        << "with the pull's indicator";
     ASSERT_TRUE(testing::waitUntil([&] { return !property(pull, "refreshing").toBool(); }));
     ASSERT_TRUE(syncSettled());
 
@@ -192,8 +206,7 @@ TEST_F(AppShortcutsTest, TheRefreshKeysPullTheShownPageOrSyncWhereNoneIs) {
     press(Qt::Key_N, Qt::ControlModifier);
     ASSERT_TRUE(atLocation("/events/new"));
     ASSERT_TRUE(testing::waitShown(window, "event-form-screen"));
-    QTest::keyClick(&window.window(), Qt::Key_F5);
-    EXPECT_EQ(syncKind(), SyncViewKind::syncing);
+    EXPECT_TRUE(keyStartsARun(Qt::Key_F5));
     EXPECT_TRUE(syncSettled());
 }
 
