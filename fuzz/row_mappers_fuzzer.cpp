@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -158,7 +159,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         from = end + 1;
     }
     if (lines.front() == "events") {
-        storeAndRead<EventsTable>(lines, readEventRow, eventFromRow);
+        // Through the stored-map cache, as listings read their days.
+        StoredMaps maps;
+        storeAndRead<EventsTable>(lines, readEventRow, [&maps](EventRow row) {
+            return eventFromRow(std::move(row), maps);
+        });
     } else if (lines.front() == "categories") {
         storeAndRead<CategoriesTable>(lines, readCategoryRow, categoryFromRow);
     } else if (lines.front() == "outbox_entries") {
