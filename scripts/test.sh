@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: once in the
-# normal build (with the Windows programs cross-built and run under Wine),
-# once more in the sanitizer tree (clang with AddressSanitizer and
-# UndefinedBehaviorSanitizer), then that tree's fuzzers for a bounded time.
+# Installs what is missing, builds everything and runs every test once: the
+# tests of the parts in process in the sanitizer tree (clang with
+# AddressSanitizer and UndefinedBehaviorSanitizer), then that tree's fuzzers
+# for a bounded time; the whole programs, the journeys, the package and the
+# Windows programs (cross-built and run under Wine) in the optimised tree,
+# which builds no other test.
 # Tests that draw get a virtual display each and run side by side; the Wine
 # tests share one. Ends with what each stage cost (scripts/ci-cost.sh).
 set -euo pipefail
@@ -38,7 +40,8 @@ ci_stage "Windows build" "$root/scripts/build.sh" "$root/build-windows" \
 # Optimised for a short build rather than for speed or debugging: no test
 # needs more.
 ci_stage "build" "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DNORVA_WINDOWS_BUILD_DIR="$root/build-windows"
+    -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DNORVA_WINDOWS_BUILD_DIR="$root/build-windows" \
+    -DNORVA_BUILD_COMPONENT_TESTS=OFF
 ci_stage "tests" "${on_display[@]}" ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
 ci_stage "sanitizer build" "$root/scripts/build_sanitized.sh"

@@ -86,6 +86,23 @@ std::string countCaption(const AppLocalizations& texts, bool countUp, int totalD
                     : counted(texts, n, "", " day left", " days left", "还有 ", " 天");
 }
 
+std::string scheduleLabel(const AppLocalizations& texts, AnniversaryFreq freq, int interval,
+                          const CivilDate& next) {
+    std::string repeat;
+    switch (freq) {
+    case AnniversaryFreq::day:
+        repeat = counted(texts, interval, "Every ", " day", " days", "每 ", " 天");
+        break;
+    case AnniversaryFreq::month:
+        repeat = counted(texts, interval, "Every ", " month", " months", "每 ", " 个月");
+        break;
+    case AnniversaryFreq::year:
+        repeat = counted(texts, interval, "Every ", " year", " years", "每 ", " 年");
+        break;
+    }
+    return repeat + std::string(partSeparator) + texts.pick("Next ", "下一次 ") + next.toIso();
+}
+
 std::optional<std::string> anniversaryScheduleLabel(const AppLocalizations& texts, const Event& day,
                                                     const CivilDate& today) {
     const auto freq = day.anniversaryFreq();
@@ -93,20 +110,7 @@ std::optional<std::string> anniversaryScheduleLabel(const AppLocalizations& text
     if (day.type() != EventType::anniversary || !freq || !interval) {
         return std::nullopt;
     }
-    std::string repeat;
-    switch (*freq) {
-    case AnniversaryFreq::day:
-        repeat = counted(texts, *interval, "Every ", " day", " days", "每 ", " 天");
-        break;
-    case AnniversaryFreq::month:
-        repeat = counted(texts, *interval, "Every ", " month", " months", "每 ", " 个月");
-        break;
-    case AnniversaryFreq::year:
-        repeat = counted(texts, *interval, "Every ", " year", " years", "每 ", " 年");
-        break;
-    }
-    return repeat + std::string(partSeparator) + texts.pick("Next ", "下一次 ") +
-           nextOccurrenceFor(day, today).toIso();
+    return scheduleLabel(texts, *freq, *interval, nextOccurrenceFor(day, today));
 }
 
 namespace {

@@ -26,7 +26,11 @@ std::string countLabel(const AppLocalizations& texts, const Event& day, const Da
 // The same text from the count alone: a count-up's or another day's.
 std::string countCaption(const AppLocalizations& texts, bool countUp, int totalDays);
 
-// "Every 3 months · Next 2025-03-01" for a repeating anniversary, else none.
+// "Every 3 months · Next 2025-03-01".
+std::string scheduleLabel(const AppLocalizations& texts, AnniversaryFreq freq, int interval,
+                          const CivilDate& next);
+
+// That text for a repeating anniversary, else none.
 std::optional<std::string> anniversaryScheduleLabel(const AppLocalizations& texts, const Event& day,
                                                     const CivilDate& today);
 

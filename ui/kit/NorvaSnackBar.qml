@@ -14,6 +14,9 @@ Popup {
     property int timeout: 4000
     // No action when empty.
     property string actionText: ""
+    // What the page shows along the window's bottom (its navigation bar or
+    // its action bar): the message floats above it, never over its labels.
+    property real bottomBarHeight: 0
 
     signal actionClicked()
 
@@ -25,7 +28,7 @@ Popup {
 
     parent: T.Overlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? parent.height - height - 24 : 0
+    y: parent ? parent.height - height - 16 - bottomBarHeight : 0
     width: Math.min(parent ? parent.width - 32 : 560, 560)
     padding: 16
     closePolicy: Popup.CloseOnEscape
@@ -33,8 +36,9 @@ Popup {
     background: Rectangle {
         radius: 8
         color: Theme.surfaceRaised
+        // It stands out from the page and the bars it floats over.
         border.width: 1
-        border.color: Theme.border
+        border.color: Theme.outline
     }
 
     contentItem: RowLayout {

@@ -131,5 +131,7 @@ Item {
 
     DeleteUndoBar {
         id: undoBar
+
+        bottomBarHeight: shortcuts.page && shortcuts.page.implicitFooterHeight ? shortcuts.page.implicitFooterHeight : 0
     }
 }

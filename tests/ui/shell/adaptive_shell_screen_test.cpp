@@ -200,7 +200,8 @@ protected:
     LongListScreenTest()
         : AdaptiveShellScreenTest(300) {}
 
-    // Whether the row shows whole inside the list's visible area.
+    // Whether the row shows whole inside the list's visible area, clear of
+    // its bottom margin, where the floating "Add a day" lies over the rows.
     bool inSight(const char* list, int n) const {
         QQuickItem* view = shownItem(list);
         QQuickItem* tile = shownItem(tileOf(n).c_str());
@@ -208,7 +209,8 @@ protected:
             return false;
         }
         const QRectF row = tile->mapRectToItem(view, QRectF(0, 0, tile->width(), tile->height()));
-        return row.top() >= 0 && row.bottom() <= view->height();
+        return row.top() >= 0 &&
+               row.bottom() <= view->height() - view->property("bottomMargin").toReal();
     }
 };
 

@@ -25,6 +25,8 @@ AbstractButton {
     // The count as shown: without a sign, the subtitle says which way it runs.
     required property string shownCount
     required property string coverId
+    // The widest lead any day can have: the rows keep the room it needs.
+    required property string widestLead
     // Styled text shown instead of the plain text when given (the search
     // marks its matches so); user text is never read as markup otherwise.
     property string titleMarkup: ""
@@ -79,12 +81,21 @@ AbstractButton {
         GridLayout {
             id: texts
 
-            // Two caption lines (the lead and the count line) and the note at
-            // least; more where the lead wraps, so that nothing is cut off.
+            // The room a row leaves its lead beside a four-digit count, the
+            // same on every row.
+            readonly property real leadRoom: tile.availableWidth - 44 - 2 * row.spacing - buttons.implicitWidth
+                                             - columnSpacing - widestCountMetrics.advanceWidth
+            // The lead and the count line take two lines where the widest
+            // lead fits on one, else as much as the widest lead wrapped
+            // above a count line: every row is as tall as any other at this
+            // width.
+            readonly property real subtitleHeight: widestLeadMetrics.advanceWidth <= leadRoom
+                                                   ? 2 * countLineText.implicitHeight + subtitleFlow.spacing
+                                                   : widestLeadSample.implicitHeight + subtitleFlow.spacing
+                                                     + countLineText.implicitHeight
             readonly property real fullHeight: titleText.implicitHeight + rowSpacing
-                                               + Math.max(Math.max(2 * subtitleMetrics.lineSpacing,
-                                                                   subtitleFlow.implicitHeight)
-                                                          + rowSpacing + subtitleMetrics.lineSpacing,
+                                               + Math.max(Math.max(subtitleHeight, subtitleFlow.implicitHeight)
+                                                          + rowSpacing + countLineText.implicitHeight,
                                                           number.implicitHeight)
 
             Layout.fillWidth: true
@@ -105,7 +116,10 @@ AbstractButton {
                 elide: Text.ElideRight
             }
             ColumnLayout {
+                // All the width the count leaves, whatever its texts' own
+                // widths: they wrap to the width they are given.
                 Layout.fillWidth: true
+                Layout.preferredWidth: 0
                 Layout.alignment: Qt.AlignTop
                 spacing: 2
 
@@ -120,6 +134,28 @@ AbstractButton {
 
                     // Measured apart: a wrapping text's own width would depend
                     // on the width it is given.
+                    TextMetrics {
+                        id: widestLeadMetrics
+
+                        font: Theme.captionFont
+                        text: tile.widestLead
+                    }
+                    NorvaText {
+                        id: widestLeadSample
+
+                        visible: false
+                        width: texts.leadRoom
+                        text: tile.widestLead
+                        textStyle: "caption"
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
+                    }
+                    TextMetrics {
+                        id: widestCountMetrics
+
+                        font: Theme.numberFont
+                        text: "8888"
+                    }
                     TextMetrics {
                         id: leadMetrics
 
@@ -136,6 +172,8 @@ AbstractButton {
                         elide: Text.ElideRight
                     }
                     NorvaText {
+                        id: countLineText
+
                         objectName: "day-tile-count-line"
                         width: Math.min(implicitWidth, subtitleFlow.width)
                         text: tile.countLineMarkup !== "" ? tile.countLineMarkup : tile.countLine

@@ -25,6 +25,12 @@ Item {
         // heights: left on the first row, it would scroll back there.
         list.currentIndex = row
         list.positionViewAtIndex(row, ListView.Contain)
+        // Clear of the list's bottom margin too, where the floating button
+        // lies over the rows.
+        const item = list.itemAtIndex(row)
+        const shownBottom = list.contentY + list.height - list.bottomMargin
+        if (item && item.y + item.height > shownBottom)
+            list.contentY += item.y + item.height - shownBottom
     }
 
     onClientIdChanged: {

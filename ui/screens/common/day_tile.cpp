@@ -37,6 +37,12 @@ DayTileTexts dayTileTexts(const AppLocalizations& texts, const Event& day, const
     return tile;
 }
 
+QString widestDayTileLead(const AppLocalizations& texts) {
+    return QString::fromStdString(
+        scheduleLabel(texts, AnniversaryFreq::month, 12, CivilDate(2000, 12, 28)) +
+        std::string(partSeparator).substr(0, partSeparator.size() - 1));
+}
+
 QString DayTileTexts::subtitle() const {
     return lead + u' ' + countLine;
 }
@@ -54,6 +60,7 @@ void DayTileModel::show(std::shared_ptr<const std::vector<Event>> days,
     m_names = std::move(names);
     m_today = today;
     m_texts = &texts;
+    m_widestLead = widestDayTileLead(texts);
     m_counted.clear();
     endResetModel();
 }
@@ -129,6 +136,8 @@ QVariant DayTileModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdString(shownCount(textsOf(row).totalDays));
     case CoverIdRole:
         return QString::fromUtf8(norvaCoverFromTheme(day.theme()).id);
+    case WidestLeadRole:
+        return m_widestLead;
     default:
         return {};
     }
@@ -140,7 +149,7 @@ QHash<int, QByteArray> DayTileModel::roleNames() const {
             {CountLineRole, "countLine"}, {NoteRole, "note"},
             {PinnedRole, "pinned"},       {OnWidgetRole, "onWidget"},
             {TotalDaysRole, "totalDays"}, {ShownCountRole, "shownCount"},
-            {CoverIdRole, "coverId"}};
+            {CoverIdRole, "coverId"},     {WidestLeadRole, "widestLead"}};
 }
 
 } // namespace norva

@@ -39,6 +39,9 @@ struct DayTileTexts {
 DayTileTexts dayTileTexts(const AppLocalizations& texts, const Event& day, const CivilDate& today,
                           const std::optional<std::string>& categoryName);
 
+// The lead of a day that repeats every 12 months, as wide as leads come.
+QString widestDayTileLead(const AppLocalizations& texts);
+
 // Category client id to name.
 using CategoryNames = std::unordered_map<std::string, std::string>;
 
@@ -65,6 +68,10 @@ public:
         // The count without its sign, as the tile shows it.
         ShownCountRole,
         CoverIdRole,
+        // The same on every row: the widest lead a day can have, which the
+        // tile measures so that every row keeps the room it would need.
+        // The last: the search's own roles follow it.
+        WidestLeadRole,
     };
     Q_ENUM(Role)
 
@@ -94,6 +101,7 @@ private:
     std::shared_ptr<const CategoryNames> m_names;
     CivilDate m_today = CivilDate(1970, 1, 1);
     const AppLocalizations* m_texts = nullptr;
+    QString m_widestLead;
     std::optional<std::string> m_widgetDay;
     // By row, only for the rows read so far: nothing per day is made up front.
     mutable std::unordered_map<std::size_t, DayTileTexts> m_counted;

@@ -245,6 +245,7 @@ NorvaScaffold {
         id: snackBar
 
         objectName: "detail-snack-bar"
+        bottomBarHeight: screen.implicitFooterHeight
     }
 
     // A state line: the icon, its words, and at the far end the action.

@@ -196,6 +196,40 @@ NorvaScaffold {
                     height: 1
                 }
             }
+
+            // Where more chips lie beyond an edge, they fade into the page
+            // there: a chip cut by the edge reads as a row that scrolls.
+            component EdgeFade: Rectangle {
+                required property bool atStart
+
+                y: 0
+                width: 32
+                height: filters.height
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop {
+                        position: 0
+                        color: Qt.rgba(Theme.background.r, Theme.background.g, Theme.background.b, atStart ? 1 : 0)
+                    }
+                    GradientStop {
+                        position: 1
+                        color: Qt.rgba(Theme.background.r, Theme.background.g, Theme.background.b, atStart ? 0 : 1)
+                    }
+                }
+            }
+            EdgeFade {
+                objectName: "home-filters-fade-start"
+                parent: filters
+                atStart: true
+                visible: filters.contentX > 0
+            }
+            EdgeFade {
+                objectName: "home-filters-fade-end"
+                parent: filters
+                x: filters.width - width
+                atStart: false
+                visible: filters.contentX + filters.width < filters.contentWidth - 1
+            }
         }
 
         Item {
@@ -316,5 +350,6 @@ NorvaScaffold {
         id: snackBar
 
         objectName: "home-snack-bar"
+        bottomBarHeight: home.implicitFooterHeight
     }
 }

@@ -201,5 +201,6 @@ NorvaScaffold {
         id: snackBar
 
         objectName: "search-snack-bar"
+        bottomBarHeight: screen.implicitFooterHeight
     }
 }

@@ -20,7 +20,7 @@ class SearchResultModel : public QIdentityProxyModel {
 
 public:
     enum Role {
-        MarkedTitleRole = DayTileModel::CoverIdRole + 1,
+        MarkedTitleRole = DayTileModel::WidestLeadRole + 1,
         MarkedCountLineRole,
         MarkedNoteRole,
     };

@@ -290,5 +290,6 @@ NorvaScaffold {
         id: snackBar
 
         objectName: "settings-snack-bar"
+        bottomBarHeight: screen.implicitFooterHeight
     }
 }

@@ -154,10 +154,28 @@ TEST_F(HomeScreenTest, GivesTheTitleTheRoomAndLinesUpCountsAndButtonsFromRowToRo
     store(countdown(10, "Old deadline", "2000-01-01"));
     store(countdown(11, "Mum's birthday party at the lake house", "2030-02-01"));
     store(countdown(12, "Exam", "2030-01-01"));
-    showHome();
+    EventFields wedding = testing::dayFields(EventType::anniversary, "2019-05-20", "Wedding",
+                                             clientIdOf(13));
+    wedding.anniversaryFreq = AnniversaryFreq::year;
+    wedding.anniversaryInterval = 1;
+    wedding.categoryClientId = clientIdOf(1);
+    store(category(1, "Family"));
+    store(Event(wedding));
 
+    // At the narrowest window too, where an anniversary's schedule wraps
+    // and its count goes below it, the rows keep one height (a window tall
+    // enough for every row: rows out of sight are laid out once they show).
+    app->showText("import Norva\nHomeScreen { route: ({ location: \"/\" }) }", QSize(360, 1000));
+    std::vector<QQuickItem*> narrow;
+    for (const int n : {10, 11, 12, 13}) {
+        narrow.push_back(find(tileName("", n)));
+        ASSERT_NE(narrow.back(), nullptr) << n;
+        EXPECT_EQ(narrow.back()->height(), narrow[0]->height()) << n;
+    }
+
+    showHome();
     std::vector<QQuickItem*> tiles;
-    for (const int n : {10, 11, 12}) {
+    for (const int n : {10, 11, 12, 13}) {
         tiles.push_back(find(tileName("", n)));
         ASSERT_NE(tiles.back(), nullptr) << n;
     }
@@ -205,6 +223,11 @@ TEST_F(HomeScreenTest, PinsADayAndShowsItOnTheWidget) {
         return text && text->isVisible() &&
                property(text, "text") == QStringLiteral("Showing on widget");
     }));
+    // The notice floats above the navigation bar, never over its labels.
+    QQuickItem* navigation = find("navigation-bar");
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_LE(find("snack-bar-text")->mapToScene({0, find("snack-bar-text")->height()}).y(),
+              navigation->mapToScene({0, 0}).y());
     ASSERT_TRUE(testing::waitUntil([&] { return !find(tileName("widget-", 10))->isEnabled(); }));
     EXPECT_EQ(property(find(tileName("widget-", 10)), "toolTip"),
               QStringLiteral("Showing on widget"));
