@@ -132,8 +132,6 @@ AbstractButton {
                     Layout.fillWidth: true
                     spacing: subtitleMetrics.advanceWidth(" ")
 
-                    // Measured apart: a wrapping text's own width would depend
-                    // on the width it is given.
                     TextMetrics {
                         id: widestLeadMetrics
 
@@ -156,15 +154,12 @@ AbstractButton {
                         font: Theme.numberFont
                         text: "8888"
                     }
-                    TextMetrics {
-                        id: leadMetrics
-
-                        font: Theme.captionFont
-                        text: tile.lead
-                    }
                     NorvaText {
                         objectName: "day-tile-lead"
-                        width: Math.min(Math.ceil(leadMetrics.advanceWidth) + 1, subtitleFlow.width)
+                        // Its own unwrapped width, as its own layout measures
+                        // it: a width measured apart may fall short by a
+                        // hinted pixel and wrap the last word.
+                        width: Math.min(implicitWidth, subtitleFlow.width)
                         text: tile.lead
                         textStyle: "caption"
                         wrapMode: Text.WordWrap

@@ -15,6 +15,7 @@
 
 #include <QQmlProperty>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -166,12 +167,19 @@ TEST_F(HomeScreenTest, GivesTheTitleTheRoomAndLinesUpCountsAndButtonsFromRowToRo
     // and its count goes below it, the rows keep one height (a window tall
     // enough for every row: rows out of sight are laid out once they show).
     app->showText("import Norva\nHomeScreen { route: ({ location: \"/\" }) }", QSize(360, 1000));
+    // A wrapped text settles over a few layout passes.
+    const auto oneHeight = [](const std::vector<QQuickItem*>& tiles) {
+        return testing::waitUntil([&] {
+            return std::all_of(tiles.begin(), tiles.end(),
+                               [&](QQuickItem* tile) { return tile->height() == tiles[0]->height(); });
+        });
+    };
     std::vector<QQuickItem*> narrow;
     for (const int n : {10, 11, 12, 13}) {
         narrow.push_back(find(tileName("", n)));
         ASSERT_NE(narrow.back(), nullptr) << n;
-        EXPECT_EQ(narrow.back()->height(), narrow[0]->height()) << n;
     }
+    EXPECT_TRUE(oneHeight(narrow));
 
     showHome();
     std::vector<QQuickItem*> tiles;
@@ -190,8 +198,8 @@ TEST_F(HomeScreenTest, GivesTheTitleTheRoomAndLinesUpCountsAndButtonsFromRowToRo
     EXPECT_TRUE(property(child(tiles[0], "day-tile-count-line"), "text")
                     .toString()
                     .contains(number + QChar(0x00A0) + QStringLiteral("days")));
+    EXPECT_TRUE(oneHeight(tiles));
     for (QQuickItem* tile : tiles) {
-        EXPECT_EQ(tile->height(), tiles[0]->height());
         // At 480 px the title has more than half of the tile's width.
         EXPECT_GT(child(tile, "day-tile-title")->width(), tile->width() / 2);
     }
