@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls.Basic
 import Norva
@@ -66,8 +64,9 @@ Item {
         onActivated: {
             const day = commands.selectedDayId()
             if (day !== "") {
-                deleteDialog.clientId = day
-                deleteDialog.open()
+                deleteDialog.active = true
+                deleteDialog.item.clientId = day
+                deleteDialog.item.open()
             }
         }
     }
@@ -75,7 +74,10 @@ Item {
         id: undo
 
         sequence: "Ctrl+Z"
-        onActivated: undoBar.undo()
+        onActivated: {
+            if (undoOffer.offered)
+                undoOffer.undo()
+        }
     }
     Shortcut {
         id: settings
@@ -111,27 +113,43 @@ Item {
     }
     Shortcut {
         sequences: ["F1", "?"]
-        onActivated: sheet.open()
+        onActivated: {
+            sheet.active = true
+            sheet.item.open()
+        }
     }
 
-    DeleteDayDialog {
+    // The pop-ups are made the first time they are wanted, not at start.
+    Loader {
         id: deleteDialog
 
-        property string clientId: ""
+        active: false
+        sourceComponent: DeleteDayDialog {
+            property string clientId: ""
 
-        objectName: "shortcut-delete-dialog"
-        onAccepted: commands.deleteDay(clientId)
+            objectName: "shortcut-delete-dialog"
+            onAccepted: commands.deleteDay(clientId)
+        }
     }
 
-    KeyboardShortcutsSheet {
+    Loader {
         id: sheet
 
-        rows: shortcuts.rows
+        active: false
+        sourceComponent: KeyboardShortcutsSheet {
+            rows: shortcuts.rows
+        }
     }
 
-    DeleteUndoBar {
-        id: undoBar
-
-        bottomBarHeight: shortcuts.page && shortcuts.page.implicitFooterHeight ? shortcuts.page.implicitFooterHeight : 0
+    DeleteUndoBarController {
+        id: undoOffer
+    }
+    Loader {
+        active: undoOffer.offered
+        sourceComponent: DeleteUndoBar {
+            offer: undoOffer
+            bottomBarHeight: shortcuts.page && shortcuts.page.implicitFooterHeight
+                             ? shortcuts.page.implicitFooterHeight : 0
+        }
     }
 }

@@ -6,21 +6,16 @@ import Norva
 NorvaSnackBar {
     id: bar
 
-    function undo() {
-        if (controller.offered) {
-            controller.undo()
-        }
-    }
+    required property DeleteUndoBarController offer
 
     objectName: "delete-undo-bar"
     message: Display.text("Deleted", "已删除")
     actionText: Display.text("Undo", "撤销")
     // Its time is the undo's own.
     closePolicy: Popup.NoAutoClose
-    visible: controller.offered
-    onActionClicked: bar.undo()
-
-    DeleteUndoBarController {
-        id: controller
+    visible: offer.offered
+    onActionClicked: {
+        if (offer.offered)
+            offer.undo()
     }
 }
