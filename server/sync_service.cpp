@@ -247,10 +247,11 @@ private:
     std::optional<EntityRecord> m_latest;
 };
 
-// Applies one change by last-writer-wins and gives its result item. An
-// applied change's payload is used up.
+// Applies one change by last-writer-wins and gives its result item. The
+// change stays as it was: a transaction that loses a race runs again on the
+// same changes.
 ResultItem applyChange(StoreTransaction& store, StoredEntities& known, const std::string& userId,
-                       Change& change) {
+                       const Change& change) {
     if (change.invalid) {
         return std::move(ResultItem(change, "rejected_validation").with("reason", *change.invalid));
     }
@@ -269,12 +270,11 @@ ResultItem applyChange(StoreTransaction& store, StoredEntities& known, const std
         if (change.op == "delete") {
             // A deletion keeps the stored record, deleted at the change's time.
             Json payload = Json::parse(stored->body);
-            payload["updated_at"] = change.payload["updated_at"];
-            payload["deleted_at"] = change.payload["updated_at"];
+            payload["updated_at"] = change.payload.at("updated_at");
+            payload["deleted_at"] = change.payload.at("updated_at");
             body = entityBody(change.entityType, change.clientId, std::move(payload), serverId);
         } else {
-            body =
-                entityBody(change.entityType, change.clientId, std::move(change.payload), serverId);
+            body = entityBody(change.entityType, change.clientId, change.payload, serverId);
         }
     } catch (const std::exception& error) {
         return std::move(ResultItem(change, "rejected_validation").with("reason", error.what()));
@@ -337,7 +337,7 @@ std::string SyncService::push(const Caller& caller, Json body, const std::string
         StoredEntities known(store, caller.userId, changes);
         std::vector<std::string> results;
         results.reserve(changes.size());
-        for (Change& change : changes) {
+        for (const Change& change : changes) {
             if (auto answer =
                     record.answerFor(change.entityType, change.clientId, change.fingerprint)) {
                 results.push_back(std::move(*answer));
