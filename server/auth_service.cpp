@@ -36,7 +36,7 @@ Credentials credentialsOf(const Json& body) {
     if (!isAcceptableAccountEmail(email)) {
         throw ApiError::validation("The email address is not valid");
     }
-    const auto password = optionalText(body, "password", 1024);
+    const auto password = optionalPassword(body);
     if (!password || accountPasswordIssue(*password)) {
         throw ApiError::validation("The password must have at least 8 characters");
     }
@@ -158,7 +158,7 @@ Json AuthService::registerGuest(const Json& body, const std::optional<std::strin
 
 Json AuthService::login(const Json& body) {
     const auto email = normalizeAccountEmail(requiredText(body, "email", 320));
-    const auto password = optionalText(body, "password", 1024).value_or("");
+    const auto password = optionalPassword(body).value_or("");
     const std::string devicePublicId = requiredText(body, "device_public_id", 200);
     const std::string platform = requiredText(body, "platform", 100);
     std::optional<UserRecord> user;

@@ -79,7 +79,9 @@ Change readChange(Json& raw, std::size_t index) {
     } catch (const std::exception& error) {
         throw ApiError::validation("\"" + where + ".payload.updated_at\": " + error.what());
     }
-    if (change.updatedAtMicros < 0) {
+    if (change.clientId.find('\0') != std::string::npos) {
+        change.invalid = "\"client_id\" must not hold a NUL character";
+    } else if (change.updatedAtMicros < 0) {
         // A stamp from a clock or a client gone wrong; kept, it would lose
         // every comparison for ever.
         change.invalid = "\"updated_at\" is before 1970";

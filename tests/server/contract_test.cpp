@@ -489,6 +489,43 @@ TEST_F(ContractTest, RefusesMalformedAndOversizedPushes) {
     EXPECT_EQ(huge.status, 413);
 }
 
+// A NUL inside a text the server keys by would be cut off on its way into
+// PostgreSQL, so that different ids name one row: it is refused on both
+// stores, and the change beside it still applies.
+TEST_F(ContractTest, RefusesANulCharacterInIdsEmailsAndDeviceIds) {
+    const Session user = guest("pub-1");
+    const ApiAnswer pushed =
+        push(user,
+             changes({change(std::string("day\0one", 7), dayPayload("One", 1)),
+                      change(std::string("day\0two", 7), dayPayload("Two", 2)),
+                      change("day", dayPayload("Plain", 3))}),
+             "nul");
+    ASSERT_EQ(pushed.status, 200) << pushed.body.dump();
+    const Json& results = pushed.body["results"];
+    ASSERT_EQ(results.size(), 3u);
+    for (const int refused : {0, 1}) {
+        EXPECT_EQ(results[refused]["status"], "rejected_validation") << results.dump();
+        EXPECT_NE(results[refused]["reason"].get<std::string>().find("NUL"), std::string::npos);
+    }
+    EXPECT_EQ(results[2]["status"], "applied");
+    const Json events = api.get("/api/v1/sync/snapshot", user.access).body["events"];
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["client_id"], "day");
+
+    const std::string withNul("x@example.com\0tail", 18);
+    const ApiAnswer linked =
+        api.post("/api/v1/auth/link", credentials(withNul, "long enough"), user.access);
+    const ApiAnswer loggedIn = logIn(withNul, "long enough", "pub-2");
+    const ApiAnswer registered =
+        api.post("/api/v1/auth/guest", guestBody(std::string("pub\0tail", 8)));
+    for (const ApiAnswer& refused : {linked, loggedIn, registered}) {
+        EXPECT_EQ(refused.status, 400) << refused.body.dump();
+        EXPECT_EQ(refused.errorCode(), "validation_failed");
+        EXPECT_NE(refused.errorMessage().find("NUL"), std::string::npos);
+    }
+    EXPECT_EQ(logIn("x@example.com", "long enough", "pub-2").status, 401);
+}
+
 TEST_F(ContractTest, DeltaPagesThroughChangesInSequenceOrder) {
     const Session user = guest("pub-1");
     const std::string start = snapshotCursor(user);
