@@ -164,9 +164,10 @@ Json AuthService::login(const Json& body) {
     std::optional<UserRecord> user;
     m_store.atomically([&](StoreTransaction& store) { user = store.userByEmail(email); });
     // The hash is checked outside the store's lock: it takes a while.
-    const bool matches = user && user->passwordHash
-                             ? passwordMatches(*user->passwordHash, password)
-                             : (passwordMatches(decoyHash(), password), false);
+    const bool matches = m_hashing.run([&] {
+        return user && user->passwordHash ? passwordMatches(*user->passwordHash, password)
+                                          : (passwordMatches(decoyHash(), password), false);
+    });
     if (!matches) {
         throw ApiError(401, "unauthorized", "Wrong e-mail or password");
     }
@@ -181,7 +182,7 @@ Json AuthService::login(const Json& body) {
 
 Json AuthService::link(const Caller& caller, const Json& body) {
     const Credentials credentials = credentialsOf(body);
-    const std::string hash = hashPassword(credentials.password);
+    const std::string hash = m_hashing.run([&] { return hashPassword(credentials.password); });
     Json session;
     m_store.atomically([&](StoreTransaction& store) {
         auto user = store.userById(caller.userId);
