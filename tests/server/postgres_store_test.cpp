@@ -151,10 +151,10 @@ TEST_F(PostgresStoreTest, APushRunAgainAfterADeadlockAppliesTheChangesAsSent) {
     blocker.run("SELECT 1 FROM entities WHERE user_id = $1 AND client_id = $2 FOR UPDATE",
                 {"ann", "d2"});
     auto pushed = std::async(std::launch::async, [&] {
-        const Json body = Json{
-            {"changes",
-             Json::array({testing::pushedDay("d1", "One", "2024-03-01T00:00:01.000Z"),
-                          testing::pushedDay("d2", "Two", "2024-03-01T00:00:02.000Z")})}};
+        const Json body =
+            Json{{"changes",
+                  Json::array({testing::pushedDay("d1", "One", "2024-03-01T00:00:01.000Z"),
+                               testing::pushedDay("d2", "Two", "2024-03-01T00:00:02.000Z")})}};
         return Json::parse(sync.push(server::Caller{"ann", "device"}, body, "k1"));
     });
     ASSERT_TRUE(someoneWaitsForALock());
@@ -171,6 +171,23 @@ TEST_F(PostgresStoreTest, APushRunAgainAfterADeadlockAppliesTheChangesAsSent) {
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(Json::parse(kept[0].body)["title"], "One");
     EXPECT_EQ(Json::parse(kept[1].body)["title"], "Two");
+}
+
+// libpq would send a text up to its NUL: "day\0one" would be kept as "day".
+TEST_F(PostgresStoreTest, ATextWithANulCharacterIsRefusedNotCutShort) {
+    PostgresServerStore store(database.conninfo(), 1);
+    try {
+        store.atomically([](StoreTransaction& t) {
+            t.saveEntity("ann", day(std::string("day\0one", 7), t.nextSeq("ann")));
+        });
+        ADD_FAILURE() << "a text with a NUL reached the database";
+    } catch (const server::PostgresError& error) {
+        EXPECT_EQ(error.sqlState(), "22021");
+        EXPECT_FALSE(error.isRetryable());
+    }
+    std::vector<EntityRecord> kept;
+    store.atomically([&](StoreTransaction& t) { kept = t.changedAfter("ann", 0, 10); });
+    EXPECT_TRUE(kept.empty());
 }
 
 TEST_F(PostgresStoreTest, ForgetsIdempotencyRecordsSavedBeforeAGivenTime) {
