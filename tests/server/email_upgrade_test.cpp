@@ -16,7 +16,6 @@
 namespace norva {
 namespace {
 
-using testing::ApiAnswer;
 using testing::ContractClient;
 using testing::ReferenceServer;
 using testing::ServerTestStore;
@@ -76,11 +75,12 @@ TEST(EmailUpgrade, AnEarlierServersAccountsAreFoundByTheirFoldedEmail) {
     for (const Case& c : {Case{"\u00E5sa@example.com", "u-older", "\u00C5sa@example.com"},
                           Case{"\u00C5SA@example.com", "u-older", "\u00C5sa@example.com"},
                           Case{"BOB@Example.com", "u-bob", "bob@example.com"}}) {
-        const ApiAnswer answer = api.post("/api/v1/auth/login", Json{{"email", c.email},
-                                                                     {"password", "long enough"},
-                                                                     {"device_public_id", "pub-1"},
-                                                                     {"platform", "linux"},
-                                                                     {"app_version", "1"}});
+        const testing::ApiAnswer answer =
+            api.post("/api/v1/auth/login", Json{{"email", c.email},
+                                                {"password", "long enough"},
+                                                {"device_public_id", "pub-1"},
+                                                {"platform", "linux"},
+                                                {"app_version", "1"}});
         ASSERT_EQ(answer.status, 200) << c.email << answer.body.dump();
         EXPECT_EQ(answer.body["user"]["id"], c.userId) << c.email;
         EXPECT_EQ(answer.body["user"]["email"], c.shown);
@@ -89,10 +89,10 @@ TEST(EmailUpgrade, AnEarlierServersAccountsAreFoundByTheirFoldedEmail) {
     // The newer account keeps its data and its devices' tokens; its e-mail
     // cannot be taken by another account either.
     EXPECT_EQ(api.get("/api/v1/sync/snapshot", "newer-token").status, 200);
-    const ApiAnswer guest =
+    const testing::ApiAnswer guest =
         api.post("/api/v1/auth/guest",
                  Json{{"device_public_id", "pub-2"}, {"platform", "linux"}, {"app_version", "1"}});
-    const ApiAnswer taken = api.post(
+    const testing::ApiAnswer taken = api.post(
         "/api/v1/auth/link", Json{{"email", "\u00E5sa@example.com"}, {"password", "long enough"}},
         guest.body["tokens"]["access_token"]);
     EXPECT_EQ(taken.status, 409);
