@@ -73,6 +73,13 @@ Change readChange(Json& raw, std::size_t index) {
         throw ApiError::validation("\"" + where + ".payload\" must be an object");
     }
     change.payload = std::move(*payload);
+    // The server's ids stand for any the payload names. Set here, once, they
+    // let the decoders read the payload without changing it, so that a push
+    // run again after a lost race reads its changes as they were sent.
+    auto& members = change.payload.get_ref<Json::object_t&>();
+    members.reserve(members.size() + 1);
+    change.payload.erase("id");
+    change.payload["client_id"] = change.clientId;
     try {
         change.updatedAtMicros = micros(parseTimestamp(
             change.payload.contains("updated_at") ? change.payload["updated_at"] : Json()));
@@ -105,18 +112,15 @@ void clampToServerClock(Change& change, std::int64_t now) {
 
 // The record as the server keeps and sends it, as JSON text, built through
 // the client's own decoders so that the same rules hold on both sides. Throws
-// when the payload breaks them. The payload's own "id" and "client_id", if
-// any, give way to the server's.
+// when the payload breaks them. The payload names `clientId` and no id of
+// its own, or the server's.
 struct EntityBody {
     std::string text;
     bool deleted = false;
 };
 
-EntityBody entityBody(const std::string& entityType, const std::string& clientId, Json payload,
-                      const std::string& serverId) {
-    payload.get_ref<Json::object_t&>().reserve(payload.size() + 2);
-    payload["id"] = serverId;
-    payload["client_id"] = clientId;
+EntityBody entityBody(const std::string& entityType, const std::string& clientId,
+                      const Json& payload, const std::string& serverId) {
     std::string text = "{\"id\":";
     text.reserve(512);
     appendJsonString(text, serverId);
@@ -274,7 +278,7 @@ ResultItem applyChange(StoreTransaction& store, StoredEntities& known, const std
             Json payload = Json::parse(stored->body);
             payload["updated_at"] = change.payload.at("updated_at");
             payload["deleted_at"] = change.payload.at("updated_at");
-            body = entityBody(change.entityType, change.clientId, std::move(payload), serverId);
+            body = entityBody(change.entityType, change.clientId, payload, serverId);
         } else {
             body = entityBody(change.entityType, change.clientId, change.payload, serverId);
         }
