@@ -45,7 +45,7 @@ keysOfStoredEmails(const std::vector<StoredEmail>& oldestFirst) {
         std::string key = emailKey(stored.email);
         if (!taken.insert(key).second) {
             std::fprintf(stderr,
-                         "account %s: its e-mail matches an older account's in another case; "
+                         "account %s: its e-mail folds to the same key as an older account's; "
                          "that account keeps it, and this one can no longer sign in by e-mail\n",
                          stored.userId.c_str());
             continue;
