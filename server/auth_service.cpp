@@ -36,7 +36,7 @@ Credentials credentialsOf(const Json& body) {
     if (!isAcceptableAccountEmail(email)) {
         throw ApiError::validation("The email address is not valid");
     }
-    const auto password = optionalText(body, "password", 1024);
+    const auto password = optionalPassword(body);
     if (!password || accountPasswordIssue(*password)) {
         throw ApiError::validation("The password must have at least 8 characters");
     }
@@ -158,15 +158,16 @@ Json AuthService::registerGuest(const Json& body, const std::optional<std::strin
 
 Json AuthService::login(const Json& body) {
     const auto email = normalizeAccountEmail(requiredText(body, "email", 320));
-    const auto password = optionalText(body, "password", 1024).value_or("");
+    const auto password = optionalPassword(body).value_or("");
     const std::string devicePublicId = requiredText(body, "device_public_id", 200);
     const std::string platform = requiredText(body, "platform", 100);
     std::optional<UserRecord> user;
     m_store.atomically([&](StoreTransaction& store) { user = store.userByEmail(email); });
     // The hash is checked outside the store's lock: it takes a while.
-    const bool matches = user && user->passwordHash
-                             ? passwordMatches(*user->passwordHash, password)
-                             : (passwordMatches(decoyHash(), password), false);
+    const bool matches = m_hashing.run([&] {
+        return user && user->passwordHash ? passwordMatches(*user->passwordHash, password)
+                                          : (passwordMatches(decoyHash(), password), false);
+    });
     if (!matches) {
         throw ApiError(401, "unauthorized", "Wrong e-mail or password");
     }
@@ -181,7 +182,7 @@ Json AuthService::login(const Json& body) {
 
 Json AuthService::link(const Caller& caller, const Json& body) {
     const Credentials credentials = credentialsOf(body);
-    const std::string hash = hashPassword(credentials.password);
+    const std::string hash = m_hashing.run([&] { return hashPassword(credentials.password); });
     Json session;
     m_store.atomically([&](StoreTransaction& store) {
         auto user = store.userById(caller.userId);

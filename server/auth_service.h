@@ -1,6 +1,7 @@
 #pragma once
 
 #include "days/json.h"
+#include "password_hash_gate.h"
 #include "server_store.h"
 
 #include <optional>
@@ -25,12 +26,15 @@ public:
     // requests of one client racing, or a retry after a lost answer.
     static constexpr std::int64_t resentRenewalGraceSeconds = 30;
 
-    explicit AuthService(SyncServerStore& store)
-        : m_store(store) {}
+    explicit AuthService(SyncServerStore& store, PasswordHashLimits hashing = {})
+        : m_store(store)
+        , m_hashing(hashing) {}
 
     // A repeat with the same key gives the same user and device again, while
     // that user is still a guest; after a link, 409 "already_linked".
     Json registerGuest(const Json& body, const std::optional<std::string>& idempotencyKey);
+    // A log-in or a link waits for its password hash while too many run at
+    // once, and gets 503 "busy" when it would wait too long.
     Json login(const Json& body);
     // The guest becomes an e-mail account and keeps its data; the device's
     // earlier tokens stop working. An account that has an e-mail already
@@ -54,6 +58,7 @@ public:
 
 private:
     SyncServerStore& m_store;
+    PasswordHashGate m_hashing;
 };
 
 } // namespace norva::server

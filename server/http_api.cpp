@@ -110,8 +110,9 @@ std::string boundedBody(const httplib::ContentReader& reader) {
 
 } // namespace
 
-HttpApi::HttpApi(SyncServerStore& store, double rateLimitPerSecond)
-    : m_auth(store)
+HttpApi::HttpApi(SyncServerStore& store, double rateLimitPerSecond,
+                 PasswordHashLimits passwordHashing)
+    : m_auth(store, passwordHashing)
     , m_sync(store)
     , m_limiter(rateLimitPerSecond) {}
 

@@ -16,7 +16,8 @@ public:
     static constexpr std::size_t maxBodyBytes = 1024 * 1024;
     static constexpr int idleConnectionSeconds = 5;
 
-    HttpApi(SyncServerStore& store, double rateLimitPerSecond);
+    HttpApi(SyncServerStore& store, double rateLimitPerSecond,
+            PasswordHashLimits passwordHashing = {});
 
     void install(httplib::Server& server);
 

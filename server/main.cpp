@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     try {
         initialiseSecrets();
         const auto store = openStore(options);
-        HttpApi api(*store, options.rateLimit);
+        HttpApi api(*store, options.rateLimit, options.passwordHashing);
         const IdempotencyPruner pruner(*store);
         const auto server = makeDeadlineServer(options.tlsCertificate, options.tlsKey);
         // Answers go out at once: with Nagle's algorithm a response written

@@ -7,6 +7,9 @@ namespace norva::server {
 
 namespace {
 
+// PostgreSQL's own code for a NUL in a text ("character not in repertoire").
+constexpr const char* nulInTextState = "22021";
+
 std::string sqlStateOf(const PGresult* result) {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     return state ? state : "";
@@ -100,6 +103,12 @@ PostgresResult PostgresConnection::run(const std::string& sql,
     std::vector<const char*> values;
     values.reserve(parameters.size());
     for (const auto& parameter : parameters) {
+        // libpq reads a text parameter up to its first NUL, whatever length
+        // it is given, and PostgreSQL's texts cannot hold one: sent, such a
+        // text would be cut short and could name another row.
+        if (parameter && parameter->find('\0') != std::string::npos) {
+            throw PostgresError("A text for the database holds a NUL character", nulInTextState);
+        }
         values.push_back(parameter ? parameter->c_str() : nullptr);
     }
     return checked(PQexecPrepared(m_connection, prepared->second.c_str(),

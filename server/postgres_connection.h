@@ -55,7 +55,8 @@ using PostgresParameters = std::vector<std::optional<std::string>>;
 
 // One libpq connection. Statements run through `run` are prepared on the
 // connection the first time and kept for as long as it lives, so a request
-// pays for parsing and planning only once per connection.
+// pays for parsing and planning only once per connection. A parameter that
+// holds a NUL character is refused (PostgresError) before anything is sent.
 class PostgresConnection {
 public:
     explicit PostgresConnection(const std::string& conninfo);

@@ -1,5 +1,7 @@
 #include "postgres_server_store.h"
 
+#include "email_key.h"
+
 #include <chrono>
 #include <random>
 #include <set>
@@ -166,15 +168,19 @@ public:
     }
 
     std::optional<UserRecord> userByEmail(const std::string& email) override {
-        return first(m_db.run(std::string(userColumns) + " WHERE email = $1", {email}), readUser);
+        return first(
+            m_db.run(std::string(userColumns) + " WHERE email_key = $1", {emailKey(email)}),
+            readUser);
     }
 
     void saveUser(const UserRecord& user) override {
-        m_db.run("INSERT INTO users (id, email, display_name, password_hash, is_guest) VALUES ($1, "
-                 "$2, $3, $4, $5) ON CONFLICT (id) DO UPDATE SET email = excluded.email, "
-                 "display_name = excluded.display_name, password_hash = excluded.password_hash, "
-                 "is_guest = excluded.is_guest",
-                 {user.id, user.email, user.displayName, user.passwordHash, flag(user.isGuest)});
+        m_db.run("INSERT INTO users (id, email, display_name, password_hash, is_guest, email_key) "
+                 "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (id) DO UPDATE SET email = "
+                 "excluded.email, display_name = excluded.display_name, password_hash = "
+                 "excluded.password_hash, is_guest = excluded.is_guest, email_key = "
+                 "excluded.email_key",
+                 {user.id, user.email, user.displayName, user.passwordHash, flag(user.isGuest),
+                  user.email ? std::optional(emailKey(*user.email)) : std::nullopt});
     }
 
     std::optional<DeviceRecord> deviceById(const std::string& id) override {
@@ -328,6 +334,27 @@ void rollBackQuietly(PostgresConnection& connection) {
     }
 }
 
+// Accounts made before e-mails were matched by their folded key get one, in
+// one transaction, under the schema lock.
+void addEmailKeys(PostgresConnection& connection) {
+    if (connection
+            .run("SELECT count(*) FROM information_schema.columns WHERE table_schema = "
+                 "current_schema() AND table_name = 'users' AND column_name = 'email_key'")
+            .integer(0, 0) != 0) {
+        return;
+    }
+    connection.runScript("BEGIN; ALTER TABLE users ADD COLUMN email_key TEXT NULL");
+    const PostgresResult list = connection.run(storedEmailsOldestFirst);
+    std::vector<StoredEmail> stored;
+    for (int row = 0; row < list.rows(); ++row) {
+        stored.push_back({list.text(row, 0), list.text(row, 1)});
+    }
+    for (const auto& [userId, key] : keysOfStoredEmails(stored)) {
+        connection.run("UPDATE users SET email_key = $1 WHERE id = $2", {key, userId});
+    }
+    connection.runScript("CREATE UNIQUE INDEX users_by_email_key ON users (email_key); COMMIT");
+}
+
 } // namespace
 
 // A connection out of the pool for one transaction; a connection that broke
@@ -355,7 +382,9 @@ PostgresServerStore::PostgresServerStore(std::string conninfo, int connections)
     connection->runScript(std::string("SELECT pg_advisory_lock(") + schemaLockKey + ")");
     try {
         connection->runScript(schema);
+        addEmailKeys(*connection);
     } catch (const PostgresError&) {
+        rollBackQuietly(*connection);
         connection->runScript(std::string("SELECT pg_advisory_unlock(") + schemaLockKey + ")");
         throw;
     }

@@ -18,7 +18,9 @@ Json parseRequestBody(const std::string& text) {
     return body;
 }
 
-std::optional<std::string> optionalText(const Json& body, const char* key, std::size_t maxLength) {
+namespace {
+
+std::optional<std::string> textMember(const Json& body, const char* key, std::size_t maxLength) {
     const auto found = body.find(key);
     if (found == body.end() || found->is_null()) {
         return std::nullopt;
@@ -31,6 +33,20 @@ std::optional<std::string> optionalText(const Json& body, const char* key, std::
         throw ApiError::validation(std::string("\"") + key + "\" is too long");
     }
     return found->get<std::string>();
+}
+
+} // namespace
+
+std::optional<std::string> optionalText(const Json& body, const char* key, std::size_t maxLength) {
+    auto text = textMember(body, key, maxLength);
+    if (text && text->find('\0') != std::string::npos) {
+        throw ApiError::validation(std::string("\"") + key + "\" must not hold a NUL character");
+    }
+    return text;
+}
+
+std::optional<std::string> optionalPassword(const Json& body) {
+    return textMember(body, "password", 1024);
 }
 
 std::string requiredText(const Json& body, const char* key, std::size_t maxLength) {

@@ -24,6 +24,8 @@ Options:
   --rate-limit N       requests a second allowed per client address and per
                        token, bursts of twice that (default 20; 0 turns it off)
   --threads N          worker threads (default 64)
+  --password-hashes N  password hashes run at once, 64 MiB each (default 4);
+                       a few more sign-ins wait, the rest are asked to retry
   --help               print this text
 )";
 
@@ -75,6 +77,8 @@ ServerOptions parseServerOptions(const std::vector<std::string>& arguments) {
             options.rateLimit = integer(value, "--rate-limit", 0, 1000000);
         } else if (option == "--threads") {
             options.threads = integer(value, "--threads", 1, 256);
+        } else if (option == "--password-hashes") {
+            options.passwordHashing.concurrent = integer(value, "--password-hashes", 1, 256);
         } else {
             throw std::invalid_argument("Unknown option: " + option);
         }

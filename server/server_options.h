@@ -1,5 +1,7 @@
 #pragma once
 
+#include "password_hash_gate.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +23,7 @@ struct ServerOptions {
     // Each worker serves one connection at a time, for at most the request
     // deadline while a request arrives; idle threads cost little.
     int threads = 64;
+    PasswordHashLimits passwordHashing{};
     bool help = false;
 };
 

@@ -69,6 +69,7 @@ public:
     virtual ~StoreTransaction() = default;
 
     virtual std::optional<UserRecord> userById(const std::string& id) = 0;
+    // The user whose e-mail has the same emailKey (see email_key.h).
     virtual std::optional<UserRecord> userByEmail(const std::string& email) = 0;
     virtual void saveUser(const UserRecord& user) = 0;
 

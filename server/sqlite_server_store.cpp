@@ -1,5 +1,6 @@
 #include "sqlite_server_store.h"
 
+#include "email_key.h"
 #include "wire/json_text.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -59,6 +60,39 @@ CREATE INDEX IF NOT EXISTS entities_by_seq ON entities (user_id, seq);
 CREATE TABLE IF NOT EXISTS sequence (id INTEGER NOT NULL PRIMARY KEY, last INTEGER NOT NULL);
 INSERT OR IGNORE INTO sequence (id, last) VALUES (1, 0);
 )";
+
+bool hasColumn(SQLite::Database& database, const char* table, const char* column) {
+    SQLite::Statement s(database, "SELECT count(*) FROM pragma_table_info(?) WHERE name = ?");
+    s.bind(1, table);
+    s.bind(2, column);
+    s.executeStep();
+    return s.getColumn(0).getInt() != 0;
+}
+
+// Accounts made before e-mails were matched by their folded key get one,
+// in one transaction that a second server starting on the same file waits
+// for.
+void addEmailKeys(SQLite::Database& database) {
+    SQLite::Transaction upgrade(database, SQLite::TransactionBehavior::IMMEDIATE);
+    if (hasColumn(database, "users", "email_key")) {
+        return;
+    }
+    database.exec("ALTER TABLE users ADD COLUMN email_key TEXT NULL");
+    std::vector<StoredEmail> stored;
+    SQLite::Statement list(database, storedEmailsOldestFirst);
+    while (list.executeStep()) {
+        stored.push_back({list.getColumn(0).getString(), list.getColumn(1).getString()});
+    }
+    SQLite::Statement keep(database, "UPDATE users SET email_key = ? WHERE id = ?");
+    for (const auto& [userId, key] : keysOfStoredEmails(stored)) {
+        keep.bind(1, key);
+        keep.bind(2, userId);
+        keep.exec();
+        keep.reset();
+    }
+    database.exec("CREATE UNIQUE INDEX users_by_email_key ON users (email_key)");
+    upgrade.commit();
+}
 
 int typeOrderOf(const std::string& entityType) {
     return entityType == "category" ? 0 : 1;
@@ -164,22 +198,23 @@ public:
     }
 
     std::optional<UserRecord> userByEmail(const std::string& email) override {
-        Reused s = statement(std::string(userColumns) + " WHERE email = ?");
-        s->bind(1, email);
+        Reused s = statement(std::string(userColumns) + " WHERE email_key = ?");
+        s->bind(1, emailKey(email));
         return first<UserRecord>(*s, readUser);
     }
 
     void saveUser(const UserRecord& user) override {
         Reused s = statement("INSERT INTO users (id, email, display_name, password_hash, "
-                             "is_guest) VALUES (?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
-                             "email = excluded.email, display_name = excluded.display_name, "
-                             "password_hash = excluded.password_hash, is_guest = "
-                             "excluded.is_guest");
+                             "is_guest, email_key) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO "
+                             "UPDATE SET email = excluded.email, display_name = "
+                             "excluded.display_name, password_hash = excluded.password_hash, "
+                             "is_guest = excluded.is_guest, email_key = excluded.email_key");
         s->bind(1, user.id);
         bindOptional(*s, 2, user.email);
         bindOptional(*s, 3, user.displayName);
         bindOptional(*s, 4, user.passwordHash);
         s->bind(5, user.isGuest ? 1 : 0);
+        bindOptional(*s, 6, user.email ? std::optional(emailKey(*user.email)) : std::nullopt);
         s->exec();
     }
 
@@ -427,6 +462,7 @@ SqliteServerStore::SqliteServerStore(const std::filesystem::path& dataFolder)
         m_database.exec("UPDATE grants SET family_id = refresh_hash");
     }
     m_database.exec("CREATE INDEX IF NOT EXISTS grants_by_family ON grants (family_id)");
+    addEmailKeys(m_database);
     // Earlier servers left the database readable by everyone; it holds
     // password and token hashes.
     for (const char* suffix : {"", "-wal", "-shm"}) {

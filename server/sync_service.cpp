@@ -73,13 +73,22 @@ Change readChange(Json& raw, std::size_t index) {
         throw ApiError::validation("\"" + where + ".payload\" must be an object");
     }
     change.payload = std::move(*payload);
+    // The server's ids stand for any the payload names. Set here, once, they
+    // let the decoders read the payload without changing it, so that a push
+    // run again after a lost race reads its changes as they were sent.
+    auto& members = change.payload.get_ref<Json::object_t&>();
+    members.reserve(members.size() + 1);
+    change.payload.erase("id");
+    change.payload["client_id"] = change.clientId;
     try {
         change.updatedAtMicros = micros(parseTimestamp(
             change.payload.contains("updated_at") ? change.payload["updated_at"] : Json()));
     } catch (const std::exception& error) {
         throw ApiError::validation("\"" + where + ".payload.updated_at\": " + error.what());
     }
-    if (change.updatedAtMicros < 0) {
+    if (change.clientId.find('\0') != std::string::npos) {
+        change.invalid = "\"client_id\" must not hold a NUL character";
+    } else if (change.updatedAtMicros < 0) {
         // A stamp from a clock or a client gone wrong; kept, it would lose
         // every comparison for ever.
         change.invalid = "\"updated_at\" is before 1970";
@@ -103,18 +112,15 @@ void clampToServerClock(Change& change, std::int64_t now) {
 
 // The record as the server keeps and sends it, as JSON text, built through
 // the client's own decoders so that the same rules hold on both sides. Throws
-// when the payload breaks them. The payload's own "id" and "client_id", if
-// any, give way to the server's.
+// when the payload breaks them. The payload names `clientId` and no id of
+// its own, or the server's.
 struct EntityBody {
     std::string text;
     bool deleted = false;
 };
 
-EntityBody entityBody(const std::string& entityType, const std::string& clientId, Json payload,
-                      const std::string& serverId) {
-    payload.get_ref<Json::object_t&>().reserve(payload.size() + 2);
-    payload["id"] = serverId;
-    payload["client_id"] = clientId;
+EntityBody entityBody(const std::string& entityType, const std::string& clientId,
+                      const Json& payload, const std::string& serverId) {
     std::string text = "{\"id\":";
     text.reserve(512);
     appendJsonString(text, serverId);
@@ -247,10 +253,11 @@ private:
     std::optional<EntityRecord> m_latest;
 };
 
-// Applies one change by last-writer-wins and gives its result item. An
-// applied change's payload is used up.
+// Applies one change by last-writer-wins and gives its result item. The
+// change stays as it was: a transaction that loses a race runs again on the
+// same changes.
 ResultItem applyChange(StoreTransaction& store, StoredEntities& known, const std::string& userId,
-                       Change& change) {
+                       const Change& change) {
     if (change.invalid) {
         return std::move(ResultItem(change, "rejected_validation").with("reason", *change.invalid));
     }
@@ -269,12 +276,11 @@ ResultItem applyChange(StoreTransaction& store, StoredEntities& known, const std
         if (change.op == "delete") {
             // A deletion keeps the stored record, deleted at the change's time.
             Json payload = Json::parse(stored->body);
-            payload["updated_at"] = change.payload["updated_at"];
-            payload["deleted_at"] = change.payload["updated_at"];
-            body = entityBody(change.entityType, change.clientId, std::move(payload), serverId);
+            payload["updated_at"] = change.payload.at("updated_at");
+            payload["deleted_at"] = change.payload.at("updated_at");
+            body = entityBody(change.entityType, change.clientId, payload, serverId);
         } else {
-            body =
-                entityBody(change.entityType, change.clientId, std::move(change.payload), serverId);
+            body = entityBody(change.entityType, change.clientId, change.payload, serverId);
         }
     } catch (const std::exception& error) {
         return std::move(ResultItem(change, "rejected_validation").with("reason", error.what()));
@@ -337,7 +343,7 @@ std::string SyncService::push(const Caller& caller, Json body, const std::string
         StoredEntities known(store, caller.userId, changes);
         std::vector<std::string> results;
         results.reserve(changes.size());
-        for (Change& change : changes) {
+        for (const Change& change : changes) {
             if (auto answer =
                     record.answerFor(change.entityType, change.clientId, change.fingerprint)) {
                 results.push_back(std::move(*answer));

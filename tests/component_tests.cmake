@@ -178,6 +178,7 @@ norva_configure_target(render_screenshots)
 
 norva_add_test(server_tests
     server/contract_test.cpp
+    server/email_upgrade_test.cpp
     server/push_answer_test.cpp
     support/server_test_store.cpp
 )

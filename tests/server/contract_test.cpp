@@ -489,6 +489,72 @@ TEST_F(ContractTest, RefusesMalformedAndOversizedPushes) {
     EXPECT_EQ(huge.status, 413);
 }
 
+// A NUL inside a text the server keys by would be cut off on its way into
+// PostgreSQL, so that different ids name one row: it is refused on both
+// stores, and the change beside it still applies.
+TEST_F(ContractTest, RefusesANulCharacterInIdsEmailsAndDeviceIds) {
+    const Session user = guest("pub-1");
+    const ApiAnswer pushed = push(user,
+                                  changes({change(std::string("day\0one", 7), dayPayload("One", 1)),
+                                           change(std::string("day\0two", 7), dayPayload("Two", 2)),
+                                           change("day", dayPayload("Plain", 3))}),
+                                  "nul");
+    ASSERT_EQ(pushed.status, 200) << pushed.body.dump();
+    const Json& results = pushed.body["results"];
+    ASSERT_EQ(results.size(), 3u);
+    for (const int refused : {0, 1}) {
+        EXPECT_EQ(results[refused]["status"], "rejected_validation") << results.dump();
+        EXPECT_NE(results[refused]["reason"].get<std::string>().find("NUL"), std::string::npos);
+    }
+    EXPECT_EQ(results[2]["status"], "applied");
+    const Json events = api.get("/api/v1/sync/snapshot", user.access).body["events"];
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["client_id"], "day");
+
+    const std::string withNul("x@example.com\0tail", 18);
+    const ApiAnswer linked =
+        api.post("/api/v1/auth/link", credentials(withNul, "long enough"), user.access);
+    const ApiAnswer loggedIn = logIn(withNul, "long enough", "pub-2");
+    const ApiAnswer registered =
+        api.post("/api/v1/auth/guest", guestBody(std::string("pub\0tail", 8)));
+    for (const ApiAnswer& refused : {linked, loggedIn, registered}) {
+        EXPECT_EQ(refused.status, 400) << refused.body.dump();
+        EXPECT_EQ(refused.errorCode(), "validation_failed");
+        EXPECT_NE(refused.errorMessage().find("NUL"), std::string::npos);
+    }
+    EXPECT_EQ(logIn("x@example.com", "long enough", "pub-2").status, 401);
+}
+
+// E-mails match whatever their case in any script and however their
+// letters are composed; the account keeps the address as it was given.
+TEST_F(ContractTest, EmailsMatchWhateverTheirCaseInAnyScript) {
+    const Session asa = guest("pub-1");
+    const ApiAnswer linked = api.post(
+        "/api/v1/auth/link", credentials("\u00C5SA@example.com", "long enough"), asa.access);
+    ASSERT_EQ(linked.status, 200) << linked.body.dump();
+    EXPECT_EQ(linked.body["user"]["email"], "\u00C5sa@example.com");
+
+    // Lower-case, decomposed (A and a combining ring), and a capital
+    // sharp s against "ss".
+    for (const char* email : {"\u00E5sa@example.com", "a\u030Asa@EXAMPLE.com"}) {
+        const ApiAnswer answer = logIn(email, "long enough", "pub-2");
+        EXPECT_EQ(answer.status, 200) << email;
+        EXPECT_EQ(answer.body["user"]["id"], asa.userId) << email;
+    }
+    const Session other = guest("pub-3");
+    const ApiAnswer taken = api.post(
+        "/api/v1/auth/link", credentials("\u00E5sa@example.com", "long enough"), other.access);
+    EXPECT_EQ(taken.status, 409);
+    EXPECT_EQ(taken.errorCode(), "account_exists");
+
+    const ApiAnswer sharpS = api.post(
+        "/api/v1/auth/link", credentials("stra\u1E9Ee@example.com", "long enough"), other.access);
+    ASSERT_EQ(sharpS.status, 200) << sharpS.body.dump();
+    for (const char* email : {"STRASSE@example.com", "stra\u00DFe@example.com"}) {
+        EXPECT_EQ(logIn(email, "long enough", "pub-4").body["user"]["id"], other.userId) << email;
+    }
+}
+
 TEST_F(ContractTest, DeltaPagesThroughChangesInSequenceOrder) {
     const Session user = guest("pub-1");
     const std::string start = snapshotCursor(user);

@@ -3,6 +3,7 @@
 // push and gives it back in a snapshot.
 
 #include "server/contract_client.h"
+#include "server/peak_memory.h"
 #include "server/raw_connection.h"
 #include "support/reference_server.h"
 #include "support/temp_folder.h"
@@ -13,7 +14,6 @@
 #include <SQLiteCpp/Database.h>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <thread>
 #include <zlib.h>
@@ -23,6 +23,7 @@ namespace {
 
 using testing::ApiAnswer;
 using testing::ContractClient;
+using testing::peakKilobytes;
 using testing::RawConnection;
 using testing::ReferenceServer;
 
@@ -92,18 +93,6 @@ constexpr std::int64_t serverMemoryLimitKilobytes = 4 * 64 * 1024;
 #else
 constexpr std::int64_t serverMemoryLimitKilobytes = 64 * 1024;
 #endif
-
-// The most memory the process has held, from /proc/PID/status.
-std::int64_t peakKilobytes(int pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stoll(line.substr(6));
-        }
-    }
-    return -1;
-}
 
 std::string request(const std::string& head, const std::string& token = "") {
     return head + "\r\nHost: 127.0.0.1\r\n" +

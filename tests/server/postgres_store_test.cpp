@@ -3,7 +3,9 @@
 // one process or in several. Runs under scripts/with_postgres.sh.
 
 #include "postgres_server_store.h"
+#include "support/pushed_day.h"
 #include "support/server_test_store.h"
+#include "sync_service.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +36,11 @@ protected:
     }
 
     // Waits, a bounded number of times, until a transaction of the database
-    // waits for an advisory lock another one holds.
+    // waits for a lock another one holds.
     bool someoneWaitsForALock() {
         PostgresConnection watcher(database.conninfo());
         for (int poll = 0; poll < 1000; ++poll) {
-            if (watcher
-                    .run("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT "
-                         "granted")
-                    .integer(0, 0) > 0) {
+            if (watcher.run("SELECT count(*) FROM pg_locks WHERE NOT granted").integer(0, 0) > 0) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -132,6 +131,63 @@ TEST_F(PostgresStoreTest, ConflictingTransactionsOfTwoStoresEndAsIfTheyTookTurns
         EXPECT_TRUE(std::adjacent_find(taken.begin(), taken.end(), std::greater_equal<>()) ==
                     taken.end());
     }
+}
+
+// A second session holds a stored day's row, which the push comes to save
+// after it has judged the change before it, and then asks for the user's
+// lock, which the push holds: the push, which has waited longer, is the
+// deadlock's victim and runs again, on its changes as they were sent.
+TEST_F(PostgresStoreTest, APushRunAgainAfterADeadlockAppliesTheChangesAsSent) {
+    PostgresConnection blocker(database.conninfo());
+    const std::string name = blocker.run("SELECT current_database()").text(0, 0);
+    // Set for the store's sessions, which open after it: the push finds the
+    // deadlock soon, long before the blocker would.
+    blocker.runScript("ALTER DATABASE " + name + " SET deadlock_timeout = '300ms'");
+    PostgresServerStore store(database.conninfo(), 2);
+    store.atomically([](StoreTransaction& t) { t.saveEntity("ann", day("d2", t.nextSeq("ann"))); });
+    server::SyncService sync(store);
+
+    blocker.runScript("BEGIN; SET LOCAL deadlock_timeout = '60s'");
+    blocker.run("SELECT 1 FROM entities WHERE user_id = $1 AND client_id = $2 FOR UPDATE",
+                {"ann", "d2"});
+    auto pushed = std::async(std::launch::async, [&] {
+        const Json body =
+            Json{{"changes",
+                  Json::array({testing::pushedDay("d1", "One", "2024-03-01T00:00:01.000Z"),
+                               testing::pushedDay("d2", "Two", "2024-03-01T00:00:02.000Z")})}};
+        return Json::parse(sync.push(server::Caller{"ann", "device"}, body, "k1"));
+    });
+    ASSERT_TRUE(someoneWaitsForALock());
+    blocker.run("SELECT pg_advisory_xact_lock(1, hashtext($1))", {"ann"});
+    blocker.runScript("COMMIT");
+
+    const Json answer = pushed.get();
+    ASSERT_EQ(answer["results"].size(), 2u) << answer.dump();
+    for (const Json& result : answer["results"]) {
+        EXPECT_EQ(result["status"], "applied") << answer.dump();
+    }
+    std::vector<EntityRecord> kept;
+    store.atomically([&](StoreTransaction& t) { kept = t.changedAfter("ann", 0, 10); });
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(Json::parse(kept[0].body)["title"], "One");
+    EXPECT_EQ(Json::parse(kept[1].body)["title"], "Two");
+}
+
+// libpq would send a text up to its NUL: "day\0one" would be kept as "day".
+TEST_F(PostgresStoreTest, ATextWithANulCharacterIsRefusedNotCutShort) {
+    PostgresServerStore store(database.conninfo(), 1);
+    try {
+        store.atomically([](StoreTransaction& t) {
+            t.saveEntity("ann", day(std::string("day\0one", 7), t.nextSeq("ann")));
+        });
+        ADD_FAILURE() << "a text with a NUL reached the database";
+    } catch (const server::PostgresError& error) {
+        EXPECT_EQ(error.sqlState(), "22021");
+        EXPECT_FALSE(error.isRetryable());
+    }
+    std::vector<EntityRecord> kept;
+    store.atomically([&](StoreTransaction& t) { kept = t.changedAfter("ann", 0, 10); });
+    EXPECT_TRUE(kept.empty());
 }
 
 TEST_F(PostgresStoreTest, ForgetsIdempotencyRecordsSavedBeforeAGivenTime) {

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdint>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -15,10 +16,20 @@ namespace norva::testing {
 
 // A TCP connection to 127.0.0.1 that sends bytes exactly as given, for
 // requests no HTTP client would send: wrong framing, a trickle, nothing.
+// `from` is the loopback address it comes from (127.0.0.0/8), so that a test
+// can be many clients.
 class RawConnection {
 public:
-    explicit RawConnection(int port) {
+    explicit RawConnection(int port, std::uint32_t from = INADDR_LOOPBACK) {
         m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        source.sin_addr.s_addr = htonl(from);
+        if (m_socket >= 0 && from != INADDR_LOOPBACK &&
+            ::bind(m_socket, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            ::close(m_socket);
+            throw std::runtime_error("cannot connect from a loopback address of its own");
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
