@@ -23,7 +23,14 @@ Options:
   --tls-key FILE       ...and this PEM private key
   --rate-limit N       requests a second allowed per client address and per
                        token, bursts of twice that (default 20; 0 turns it off)
-  --threads N          worker threads (default 64)
+  --threads N          worker threads, which answer requests once they have
+                       arrived whole (default 64)
+  --max-connections N  open connections allowed in all (default 4096); more
+                       are closed at once
+  --max-connections-per-address N
+                       open connections allowed from one client address
+                       (default 256; 0 for no such cap, as behind a reverse
+                       proxy, where every client has the proxy's address)
   --help               print this text
 )";
 
@@ -75,6 +82,11 @@ ServerOptions parseServerOptions(const std::vector<std::string>& arguments) {
             options.rateLimit = integer(value, "--rate-limit", 0, 1000000);
         } else if (option == "--threads") {
             options.threads = integer(value, "--threads", 1, 256);
+        } else if (option == "--max-connections") {
+            options.maxConnections = integer(value, "--max-connections", 1, 1000000);
+        } else if (option == "--max-connections-per-address") {
+            options.maxConnectionsPerAddress =
+                integer(value, "--max-connections-per-address", 0, 1000000);
         } else {
             throw std::invalid_argument("Unknown option: " + option);
         }
