@@ -2,6 +2,7 @@
 
 #include "connection_admission.h"
 
+#include <algorithm>
 #include <array>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -22,6 +23,7 @@
 #include <netinet/tcp.h>
 #include <openssl/ssl.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/socket.h>
 #include <type_traits>
 
@@ -61,6 +63,41 @@ HttpRequest headOf(const http::request_parser<http::string_body>& parser,
     }
     if (!head.setTarget(message.target())) {
         head.target = std::string(message.target());
+    }
+    return head;
+}
+
+std::string_view textOf(const beast::flat_buffer& buffer) {
+    return {static_cast<const char*>(buffer.data().data()), buffer.size()};
+}
+
+// The head as sent, line by line, for one whose Content-Length Beast would
+// not read: a length past any number is to be answered as a body too large,
+// as lengths over the cap are.
+HttpRequest headOfText(std::string_view text, const std::string& remoteAddress) {
+    HttpRequest head;
+    head.remoteAddress = remoteAddress;
+    text = text.substr(0, text.find("\r\n\r\n"));
+    const std::size_t lineEnd = text.find("\r\n");
+    const std::string_view line = text.substr(0, lineEnd);
+    const std::size_t space = line.find(' ');
+    head.method = std::string(line.substr(0, space));
+    if (space != std::string_view::npos) {
+        const std::string_view target = line.substr(space + 1);
+        head.setTarget(target.substr(0, target.find(' ')));
+    }
+    std::string_view rest = lineEnd == std::string_view::npos ? "" : text.substr(lineEnd + 2);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find("\r\n");
+        const std::string_view field = rest.substr(0, end);
+        const std::size_t colon = field.find(':');
+        if (colon != std::string_view::npos) {
+            std::string_view value = field.substr(colon + 1);
+            value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
+            value = value.substr(0, value.find_last_not_of(" \t") + 1);
+            head.headers.emplace_back(std::string(field.substr(0, colon)), std::string(value));
+        }
+        rest = end == std::string_view::npos ? "" : rest.substr(end + 2);
     }
     return head;
 }
@@ -296,25 +333,43 @@ private:
         // The body's cap is the routes' to answer, after the head: a length
         // over it is refused like any other head.
         parser.body_limit(boost::none);
-        acknowledgeAtOnce(transport);
-        auto [headError, headBytes] =
-            co_await http::async_read_header(stream, buffer, parser, asValues);
-        HttpRequest request = headError ? HttpRequest{} : headOf(parser, address);
-        if (headError) {
-            // Bytes that are no request, or a head over its cap, are answered;
-            // a client that went or took too long is not.
-            const bool malformed =
-                headError.category() == make_error_code(http::error::bad_target).category() &&
-                headError != http::error::end_of_stream &&
-                headError != http::error::partial_message;
-            if (!malformed) {
+        // The head is read whole before Beast parses it, so that one it
+        // refuses is still there to answer.
+        std::size_t headEnd = std::string_view::npos;
+        while ((headEnd = textOf(buffer).find("\r\n\r\n")) == std::string_view::npos) {
+            if (buffer.size() >= m_limits.headBytes) {
+                HttpResponse tooLarge = HttpApi::unreadable(headOfText(textOf(buffer), address));
+                co_return co_await answer(stream, std::move(tooLarge), false, true);
+            }
+            acknowledgeAtOnce(transport);
+            auto [error, read] =
+                co_await stream.async_read_some(buffer.prepare(std::min<std::size_t>(
+                                                    16 * 1024, m_limits.headBytes - buffer.size())),
+                                                asValues);
+            if (error) {
                 co_return std::nullopt;
             }
-            co_return co_await answer(stream, HttpApi::unreadable(request), false, true);
+            buffer.commit(read);
         }
+        const std::size_t headBytes = headEnd + 4;
+        boost::system::error_code headError;
+        parser.put(asio::buffer(buffer.data().data(), headBytes), headError);
+        if (headError || !parser.is_header_done()) {
+            HttpRequest partial = headOfText(textOf(buffer).substr(0, headBytes), address);
+            if (headError == http::error::bad_content_length) {
+                if (auto refusal = m_api.refusalOfHead(partial)) {
+                    co_return co_await answer(stream, std::move(*refusal), false, true);
+                }
+            }
+            HttpResponse unreadable = HttpApi::unreadable(partial);
+            co_return co_await answer(stream, std::move(unreadable), false, true);
+        }
+        buffer.consume(headBytes);
+        HttpRequest request = headOf(parser, address);
         const bool headOnly = request.method == "HEAD";
         if (request.path.empty()) {
-            co_return co_await answer(stream, HttpApi::unreadable(request), headOnly, true);
+            HttpResponse unreadable = HttpApi::unreadable(request);
+            co_return co_await answer(stream, std::move(unreadable), headOnly, true);
         }
         if (auto refusal = m_api.refusalOfHead(request)) {
             co_return co_await answer(stream, std::move(*refusal), headOnly, true);
@@ -333,9 +388,9 @@ private:
             auto [error, read] = co_await http::async_read_some(stream, buffer, parser, asValues);
             requestBytes += read;
             if (error || requestBytes > m_limits.totalBytes) {
-                co_return co_await answer(
-                    stream, HttpApi::refusalOfBody(request, error == http::error::body_limit),
-                    headOnly, true);
+                HttpResponse refusal =
+                    HttpApi::refusalOfBody(request, error == http::error::body_limit);
+                co_return co_await answer(stream, std::move(refusal), headOnly, true);
             }
         }
         const bool keepAlive = parser.get().keep_alive();
