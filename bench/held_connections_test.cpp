@@ -5,35 +5,30 @@
 // percentile and none fails, that the server held the idle connections
 // rather than refusing them, and that it ran no more threads than its
 // workers and a few of its own; prints the percentiles and its memory.
-// Usage: held_connections_test SERVER [IDLE] [SLOW] [REQUESTS]
+// Usage: held_connections_test [IDLE] [SLOW] [REQUESTS]
 
 #include "server/raw_connection.h"
+#include "support/reference_server.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <httplib.h>
 #include <memory>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using norva::testing::RawConnection;
+using norva::testing::ReferenceServer;
 
 constexpr int workers = 4;
 // The server's own threads besides its workers: the one that serves
@@ -41,82 +36,14 @@ constexpr int workers = 4;
 constexpr int ownThreads = 4;
 constexpr double p99LimitMs = 100;
 
-// The server, started on a free port and stopped with SIGTERM.
-class Server {
-public:
-    Server(const std::string& program, const std::filesystem::path& data) {
-        int out[2];
-        if (::pipe(out) != 0) {
-            throw std::runtime_error("no pipe");
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const std::string dataText = data.string();
-        const std::string perAddress = "100000";
-        std::vector<const char*> arguments = {program.c_str(),
-                                              "--listen",
-                                              "127.0.0.1:0",
-                                              "--data",
-                                              dataText.c_str(),
-                                              "--rate-limit",
-                                              "0",
-                                              "--threads",
-                                              "4",
-                                              "--max-connections-per-address",
-                                              perAddress.c_str(),
-                                              nullptr};
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr,
-                        const_cast<char* const*>(arguments.data()), environ) != 0) {
-            throw std::runtime_error("cannot start " + program);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        std::string line;
-        char c = 0;
-        while (::read(out[0], &c, 1) == 1 && c != '\n') {
-            line += c;
-        }
-        ::close(out[0]);
-        const std::size_t colon = line.rfind(':');
-        if (line.rfind("listening on ", 0) != 0 || colon == std::string::npos) {
-            throw std::runtime_error("the server did not start: " + line);
-        }
-        m_port = std::stoi(line.substr(colon + 1));
-    }
-    ~Server() {
-        if (m_pid > 0) {
-            stop();
-        }
-    }
-
-    // Its exit status after SIGTERM.
-    int stop() {
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    int port() const { return m_port; }
-    pid_t pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
-    int m_port = 0;
-};
-
-long threadsOf(pid_t pid) {
+long threadsOf(int pid) {
     const auto tasks =
         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task");
     return std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks));
 }
 
 // A line of /proc/PID/status, such as "VmRSS:", in kilobytes.
-long statusKilobytes(pid_t pid, const std::string& name) {
+long statusKilobytes(int pid, const std::string& name) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -147,15 +74,14 @@ double percentile(std::vector<double> values, double fraction) {
 }
 
 int run(int argc, char** argv) {
-    const std::string program = argv[1];
-    const int idleCount = argc > 2 ? std::stoi(argv[2]) : 2000;
-    const int slowCount = argc > 3 ? std::stoi(argv[3]) : 200;
-    const int requests = argc > 4 ? std::stoi(argv[4]) : 200;
+    const int idleCount = argc > 1 ? std::stoi(argv[1]) : 2000;
+    const int slowCount = argc > 2 ? std::stoi(argv[2]) : 200;
+    const int requests = argc > 3 ? std::stoi(argv[3]) : 200;
     raiseFileLimit(static_cast<std::size_t>(idleCount + slowCount) + 64);
 
-    const auto data = std::filesystem::temp_directory_path() /
-                      ("norva-held-connections-" + std::to_string(::getpid()));
-    Server server(program, data);
+    // Every connection comes from 127.0.0.1.
+    ReferenceServer server({"--rate-limit", "0", "--threads", std::to_string(workers),
+                            "--max-connections-per-address", "0"});
 
     std::vector<std::unique_ptr<RawConnection>> idle;
     for (int i = 0; i < idleCount; ++i) {
@@ -200,7 +126,6 @@ int run(int argc, char** argv) {
     idle.clear();
     slow.clear();
     const int stopped = server.stop();
-    std::filesystem::remove_all(data);
 
     const double p50 = percentile(latenciesMs, 0.50);
     const double p99 = percentile(latenciesMs, 0.99);
@@ -229,10 +154,6 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "Usage: %s SERVER [IDLE] [SLOW] [REQUESTS]\n", argv[0]);
-        return 2;
-    }
     try {
         return run(argc, argv);
     } catch (const std::exception& error) {

@@ -177,6 +177,7 @@ add_dependencies(render_screenshots norva_sync_server)
 norva_configure_target(render_screenshots)
 
 norva_add_test(server_tests
+    server/connection_admission_test.cpp
     server/contract_test.cpp
     server/push_answer_test.cpp
     support/server_test_store.cpp
