@@ -179,6 +179,7 @@ norva_configure_target(render_screenshots)
 norva_add_test(server_tests
     server/connection_admission_test.cpp
     server/contract_test.cpp
+    server/http_message_test.cpp
     server/push_answer_test.cpp
     support/server_test_store.cpp
 )
