@@ -6,13 +6,15 @@
 # first. Prints each run, then the median of each case.
 # Usage: bench/front_end_compare.sh BEFORE_BUILD_DIR AFTER_BUILD_DIR [ROUNDS]
 set -euo pipefail
-
-source "$(dirname "${BASH_SOURCE[0]}")/server_processes.sh"
-prepare_server_run "$@"
 before="${1:?before build folder}"
 after="${2:?after build folder}"
 rounds="${3:-3}"
 load="$after/bench/server_load"
+
+source "$(dirname "${BASH_SOURCE[0]}")/server_processes.sh"
+# BEFORE_BUILD_DIR stands for the build folder it asks for: each run below
+# names its own.
+prepare_server_run "$@"
 results="$work/results"
 
 # One server of `build` on `store`, loaded by `clients` users: appends
