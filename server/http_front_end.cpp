@@ -336,7 +336,11 @@ private:
         // The head is read whole before Beast parses it, so that one it
         // refuses is still there to answer.
         std::size_t headEnd = std::string_view::npos;
-        while ((headEnd = textOf(buffer).find("\r\n\r\n")) == std::string_view::npos) {
+        // Where the search for the head's end goes on: a client that sends a
+        // byte at a time does not make each read search the head again.
+        std::size_t searched = 0;
+        while ((headEnd = textOf(buffer).find("\r\n\r\n", searched)) == std::string_view::npos) {
+            searched = buffer.size() < 3 ? 0 : buffer.size() - 3;
             if (buffer.size() >= m_limits.headBytes) {
                 HttpResponse tooLarge = HttpApi::unreadable(headOfText(textOf(buffer), address));
                 co_return co_await answer(stream, std::move(tooLarge), false, true);
