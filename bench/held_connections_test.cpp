@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <httplib.h>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>

@@ -18,6 +18,7 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 #include <csignal>
+#include <cstdint>
 #include <list>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -455,9 +456,11 @@ private:
     asio::awaitable<void> close(Stream& stream) {
         beast::tcp_stream& transport = beast::get_lowest_layer(stream);
         if constexpr (std::is_same_v<Stream, TlsStream>) {
+            // The client's close_notify in answer to ours is waited for a
+            // short time only; it fails or not, the connection ends.
             if (transport.socket().is_open()) {
                 transport.expires_after(std::chrono::seconds(1));
-                auto [ignored] = co_await stream.async_shutdown(asValues);
+                co_await stream.async_shutdown(asValues);
             }
         }
         boost::system::error_code ignored;
