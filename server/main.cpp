@@ -1,22 +1,19 @@
 // norva_sync_server: the sync server that Norva devices talk to.
 
-#include "deadline_server.h"
 #include "http_api.h"
+#include "http_front_end.h"
 #include "idempotency_pruner.h"
 #include "postgres_server_store.h"
 #include "secrets.h"
 #include "server_options.h"
 #include "sqlite_server_store.h"
 
-#include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <httplib.h>
 #include <memory>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <thread>
 
 using namespace norva::server;
 
@@ -29,6 +26,16 @@ std::unique_ptr<SyncServerStore> openStore(const ServerOptions& options) {
     }
     std::filesystem::create_directories(options.dataFolder);
     return std::make_unique<SqliteServerStore>(options.dataFolder);
+}
+
+// Every open connection takes a file descriptor: the soft limit (often
+// 1024) would refuse connections long before the server's own caps do.
+void raiseFileLimit() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
 }
 
 } // namespace
@@ -46,13 +53,16 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // SIGINT and SIGTERM are taken by one thread that stops the server, so
-    // requests in flight finish and the database closes cleanly.
+    // SIGINT and SIGTERM wait until the server can take them, so that one
+    // that comes while the store opens still stops it cleanly. Threads
+    // started meanwhile (the workers, the pruner) keep them blocked: only the
+    // thread that serves connections takes them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    raiseFileLimit();
 
     // The data folder and the database hold password and token hashes: what
     // the server makes is its user's alone.
@@ -63,46 +73,20 @@ int main(int argc, char** argv) {
         const auto store = openStore(options);
         HttpApi api(*store, options.rateLimit, options.passwordHashing);
         const IdempotencyPruner pruner(*store);
-        const auto server = makeDeadlineServer(options.tlsCertificate, options.tlsKey);
-        // Answers go out at once: with Nagle's algorithm a response written
-        // in two parts waits for the client's delayed acknowledgement, about
-        // 40 ms a request even on loopback. Accepted sockets take the option
-        // from the listening one.
-        server->set_tcp_nodelay(true);
-        const int threads = options.threads;
-        server->new_task_queue = [threads] {
-            return new httplib::ThreadPool(threads);
-        };
-        api.install(*server);
-
-        const int port =
-            options.port == 0
-                ? server->bind_to_any_port(options.host)
-                : (server->bind_to_port(options.host, options.port) ? options.port : -1);
-        if (port < 0) {
-            std::fprintf(stderr, "Cannot listen on %s:%d\n", options.host.c_str(), options.port);
-            return 1;
+        FrontEndLimits limits;
+        limits.maxConnections = static_cast<std::size_t>(options.maxConnections);
+        limits.maxConnectionsPerAddress =
+            static_cast<std::size_t>(options.maxConnectionsPerAddress);
+        std::optional<TlsFiles> tls;
+        if (options.tlsCertificate) {
+            tls = TlsFiles{*options.tlsCertificate, *options.tlsKey};
         }
-        std::printf("listening on %s://%s:%d\n", options.tlsCertificate ? "https" : "http",
-                    options.host.c_str(), port);
+        HttpFrontEnd server(api, options.host, options.port, options.threads, tls, limits);
+        std::printf("listening on %s://%s:%d\n", tls ? "https" : "http", options.host.c_str(),
+                    server.port());
         std::fflush(stdout);
-
-        std::atomic<bool> listenEnded = false;
-        std::thread stopper([&] {
-            int received = 0;
-            sigwait(&stopSignals, &received);
-            // A signal right after "listening" can come before the server
-            // accepts: stopping it then does nothing, and it would never end.
-            while (!server->is_running() && !listenEnded) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            server->stop();
-        });
-        server->listen_after_bind();
-        listenEnded = true;
-        // Stopped some other way: release the waiting thread.
-        pthread_kill(stopper.native_handle(), SIGTERM);
-        stopper.join();
+        pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
+        server.run();
         std::fprintf(stderr, "stopped\n");
         return 0;
     } catch (const std::exception& error) {

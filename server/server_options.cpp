@@ -26,6 +26,14 @@ Options:
   --threads N          worker threads (default 64)
   --password-hashes N  password hashes run at once, 64 MiB each (default 4);
                        a few more sign-ins wait, the rest are asked to retry
+  --threads N          worker threads, which answer requests once they have
+                       arrived whole (default 64)
+  --max-connections N  open connections allowed in all (default 4096); more
+                       are closed at once
+  --max-connections-per-address N
+                       open connections allowed from one client address
+                       (default 256; 0 for no such cap, as behind a reverse
+                       proxy, where every client has the proxy's address)
   --help               print this text
 )";
 
@@ -79,6 +87,11 @@ ServerOptions parseServerOptions(const std::vector<std::string>& arguments) {
             options.threads = integer(value, "--threads", 1, 256);
         } else if (option == "--password-hashes") {
             options.passwordHashing.concurrent = integer(value, "--password-hashes", 1, 256);
+        } else if (option == "--max-connections") {
+            options.maxConnections = integer(value, "--max-connections", 1, 1000000);
+        } else if (option == "--max-connections-per-address") {
+            options.maxConnectionsPerAddress =
+                integer(value, "--max-connections-per-address", 0, 1000000);
         } else {
             throw std::invalid_argument("Unknown option: " + option);
         }

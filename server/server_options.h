@@ -20,10 +20,15 @@ struct ServerOptions {
     std::optional<std::filesystem::path> tlsKey;
     // Requests a second per client address and per token; 0 turns it off.
     double rateLimit = 20;
-    // Each worker serves one connection at a time, for at most the request
-    // deadline while a request arrives; idle threads cost little.
+    // The workers that answer requests once they have arrived whole: only
+    // requests at the database hold one, never a connection that is idle
+    // or slow to send. Idle threads cost little.
     int threads = 64;
     PasswordHashLimits passwordHashing{};
+    // Open connections in all and from one client address; past either, a
+    // new connection is closed at once. Zero leaves the latter without a cap.
+    int maxConnections = 4096;
+    int maxConnectionsPerAddress = 256;
     bool help = false;
 };
 

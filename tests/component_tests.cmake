@@ -177,12 +177,14 @@ add_dependencies(render_screenshots norva_sync_server)
 norva_configure_target(render_screenshots)
 
 norva_add_test(server_tests
+    server/connection_admission_test.cpp
     server/contract_test.cpp
     server/email_upgrade_test.cpp
+    server/http_message_test.cpp
     server/push_answer_test.cpp
     support/server_test_store.cpp
 )
-target_link_libraries(server_tests PRIVATE norva_sync_server_core)
+target_link_libraries(server_tests PRIVATE norva_sync_server_core PkgConfig::cpp_httplib)
 # The same suite once more on the PostgreSQL store, on a throw-away cluster
 # of its own.
 add_test(NAME server_tests_on_postgresql

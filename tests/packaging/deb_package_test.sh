@@ -26,7 +26,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Architecture)" == "$(dpkg --print-architecture)" ]] || fail "architecture"
 depends="$(field Depends)"
 for needed in libqt6quick6 libqt6qml6 libqt6network6 libsqlite3-0 libsodium23 libsecret-1-0 \
-    libcpp-httplib0.11 qml6-module-qtquick-controls qml6-module-qtquick-window qt6-qpa-plugins; do
+    qml6-module-qtquick-controls qml6-module-qtquick-window qt6-qpa-plugins; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 for package in ${depends//,/ }; do

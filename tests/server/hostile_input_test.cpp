@@ -12,8 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/Database.h>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <zlib.h>
@@ -350,6 +354,51 @@ TEST(HostileInputFiles, AnEarlierServersDatabaseIsKeptToItsUserToo) {
     ReferenceServer server({"--data", folder.path().string()});
     EXPECT_EQ(ContractClient(server.baseUrl()).get("/healthz").status, 200);
     EXPECT_EQ(modeOf(database), 0600u);
+}
+
+TEST(HostileInputConnections, ClosesConnectionsPastTheCapAtOnceAndServesOnceOneEnds) {
+    ReferenceServer server({"--rate-limit", "0", "--max-connections-per-address", "2"});
+    auto held = std::make_unique<RawConnection>(server.port());
+    RawConnection alsoHeld(server.port());
+    RawConnection refused(server.port());
+    EXPECT_EQ(refused.answer(std::chrono::seconds(5)), "");
+    EXPECT_TRUE(refused.closedByServer());
+    EXPECT_FALSE(alsoHeld.closedByServer());
+
+    // The slot comes free once the server has seen the connection end.
+    held.reset();
+    ContractClient api(server.baseUrl());
+    int status = 0;
+    for (int attempt = 0; attempt < 100 && status != 200; ++attempt) {
+        status = api.get("/healthz").status;
+        if (status != 200) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_EQ(status, 200);
+}
+
+TEST(HostileInputConnections, ASignalEndsIdleConnectionsAndLetsARequestUnderWayFinish) {
+    ReferenceServer server({"--rate-limit", "0"});
+    RawConnection idle(server.port());
+    RawConnection underWay(server.port());
+    const std::string body =
+        R"({"device_public_id":"stopping","platform":"linux","app_version":"1"})";
+    underWay.send(request("POST /api/v1/auth/guest HTTP/1.1") +
+                  "Content-Type: application/json\r\nContent-Length: " +
+                  std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 10));
+    // Answered after the head above has been read: that request is under way.
+    ASSERT_EQ(ContractClient(server.baseUrl()).get("/healthz").status, 200);
+
+    ::kill(server.pid(), SIGTERM);
+    EXPECT_EQ(idle.answer(std::chrono::seconds(5)), "");
+    EXPECT_TRUE(idle.closedByServer());
+    underWay.send(body.substr(10));
+    const std::string answer = underWay.answer();
+    EXPECT_EQ(statusOf(answer), 200) << answer;
+    EXPECT_NE(answer.find("\"device_public_id\":\"stopping\""), std::string::npos) << answer;
+    EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+    EXPECT_EQ(server.stop(), 0);
 }
 
 TEST_F(HostileInputTest, RefusesValuesOutOfRangeAndTakesTheirLimits) {
