@@ -1,0 +1,39 @@
+#pragma once
+
+#include "dbus_reminder_notifier.h"
+#include "reminder_firing.h"
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace norva {
+
+// Fires the shared folder's reminders while the session lasts: looks at once,
+// then when the next one is due, when the schedule changes, and at least each
+// minute (a clock or zone changed meanwhile moves the next one). Ends once
+// the schedule has nothing left and no notice waits for its click: the app
+// starts it again when it writes reminders.
+class ReminderAgent final : public QObject {
+    Q_OBJECT
+
+public:
+    ReminderAgent(QString folder, DbusReminderNotifier& notifier, bool systemChinese);
+
+    void start();
+
+signals:
+    void finished();
+
+private:
+    void look();
+    void lookSoon();
+
+    DbusReminderNotifier& m_notifier;
+    ReminderFiring m_firing;
+    QFileSystemWatcher m_watcher;
+    QTimer m_timer;
+};
+
+} // namespace norva
