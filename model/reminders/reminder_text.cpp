@@ -1,5 +1,7 @@
 #include "reminders/reminder_text.h"
 
+#include "l10n/app_localizations.h"
+
 #include <array>
 
 namespace norva {
@@ -30,7 +32,35 @@ std::string dateText(const CivilDate& date, bool chinese) {
     return day + " " + months[static_cast<std::size_t>(date.month() - 1)] + " " + year;
 }
 
+std::string daysBeforeText(int daysBefore, const AppLocalizations& texts) {
+    const std::string n = std::to_string(daysBefore);
+    switch (daysBefore) {
+    case 0:
+        return texts.pick("On the day", "当天");
+    case 1:
+        return texts.pick("1 day before", "提前 1 天");
+    case 7:
+        return texts.pick("1 week before", "提前 1 周");
+    default:
+        return texts.isChinese() ? "提前 " + n + " 天" : n + " days before";
+    }
+}
+
 } // namespace
+
+std::string reminderRulesText(const ReminderRules& rules, const AppLocalizations& texts) {
+    if (rules.empty()) {
+        return texts.pick("No reminders", "没有提醒");
+    }
+    std::string line;
+    for (const int daysBefore : rules.daysBefore) {
+        if (!line.empty()) {
+            line += texts.pick(", ", "、");
+        }
+        line += daysBeforeText(daysBefore, texts);
+    }
+    return line + " · " + minuteOfDayText(rules.minuteOfDay);
+}
 
 std::string reminderBody(const CivilDate& occurrence, const CivilDate& today, bool chinese) {
     const int days = occurrence.dayNumber() - today.dayNumber();

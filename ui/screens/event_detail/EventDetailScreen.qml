@@ -212,14 +212,14 @@ NorvaScaffold {
                         buttonEnabled: !detail.onWidget
                         onTriggered: detail.showOnWidget()
                     }
-                    NorvaButton {
-                        objectName: "detail-reminder"
-                        Layout.leftMargin: -12
-                        variant: NorvaButton.Plain
-                        iconName: "notifications_none"
-                        text: Display.text("Reminder settings", "提醒设置")
-                        onClicked: snackBar.show(Display.text("Reminders will be available in a later version",
-                                                           "提醒将在后续版本开放"))
+                    StateRow {
+                        objectName: "detail-reminder-row"
+                        iconName: detail.hasReminders ? "notifications_active" : "notifications_none"
+                        iconColor: detail.hasReminders ? Theme.accent : Theme.textSecondary
+                        text: detail.remindersText
+                        buttonObjectName: "detail-reminder"
+                        buttonText: Display.text("Reminder settings", "提醒设置")
+                        onTriggered: AppRouter.push("/events/" + detail.clientId + "/reminders")
                     }
                     Item {
                         Layout.preferredHeight: 12

@@ -14,6 +14,7 @@ NorvaScaffold {
     required property var route
 
     readonly property bool ready: form.state === EventFormController.Ready
+    readonly property bool opensAtReminders: (route.location ?? "").endsWith("/reminders")
     // What to do once the user agreed to drop the changes.
     property var afterDiscard: null
 
@@ -32,6 +33,16 @@ NorvaScaffold {
             page.contentY = Math.max(0, top)
         } else if (bottom > page.contentY + page.height) {
             page.contentY = Math.min(maxY, bottom - page.height)
+        }
+    }
+
+    // A form opened at its reminders shows them and gives them the keys.
+    function showRemindersWhenAsked() {
+        if (ready && opensAtReminders) {
+            Qt.callLater(() => {
+                screen.reveal(reminderSection)
+                reminderSection.focusFirst()
+            })
         }
     }
 
@@ -102,6 +113,12 @@ NorvaScaffold {
             if (field === "interval") {
                 repeatEditor.focusInterval()
                 screen.reveal(repeatEditor)
+            } else if (field === "reminderDays") {
+                reminderSection.focusCustomDays()
+                screen.reveal(reminderSection)
+            } else if (field === "reminderTime") {
+                reminderSection.focusTime()
+                screen.reveal(reminderSection)
             } else if (field === "date") {
                 dateField.forceActiveFocus()
                 screen.reveal(dateField)
@@ -117,7 +134,11 @@ NorvaScaffold {
         if (!form.editing) {
             titleField.forceActiveFocus()
         }
+        showRemindersWhenAsked()
     }
+    onReadyChanged: showRemindersWhenAsked()
+
+
 
     BusyIndicator {
         objectName: "form-loading"
@@ -287,6 +308,14 @@ NorvaScaffold {
                 text: Display.text("Pin", "置顶")
                 checked: form.pinned
                 onToggled: form.setPinned(checked)
+            }
+
+            ReminderSection {
+                id: reminderSection
+
+                objectName: "form-reminders"
+                Layout.fillWidth: true
+                form: form
             }
 
             NorvaText {
