@@ -202,6 +202,7 @@ foreach(uses_server sync_tests server_tests app_tests)
 endforeach()
 
 norva_add_test(widget_tests QT_MAIN
+    core/reminders/reminder_schedule_writer_test.cpp
     core/widgets/bridge_test.cpp
     core/widgets/host_test.cpp
     core/widgets/publisher_test.cpp
@@ -242,5 +243,6 @@ norva_add_test(reminder_tests QT_MAIN PREFIX reminders.
     model/reminders/reminder_rules_test.cpp
     model/reminders/reminder_schedule_file_test.cpp
     reminder_agent/due_reminders_test.cpp
+    reminder_agent/reminder_firing_test.cpp
 )
 target_link_libraries(reminder_tests PRIVATE norva_reminder_agent_core)
