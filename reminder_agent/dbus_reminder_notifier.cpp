@@ -26,16 +26,16 @@ DbusReminderNotifier::DbusReminderNotifier(QDBusConnection bus, OpenDay openDay)
 }
 
 bool DbusReminderNotifier::show(const ReminderNotice& notice) {
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface,
-                                                       QStringLiteral("Notify"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
     // The default action has no button of its own: a click on the notice is it.
     const QStringList actions = {defaultAction, QStringLiteral("Open")};
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("norva"));
     hints.insert(QStringLiteral("category"), QStringLiteral("reminder"));
     call << QStringLiteral("Norva") << uint(0) << QStringLiteral("norva")
-         << QString::fromStdString(notice.title) << QString::fromStdString(notice.body)
-         << actions << hints << int(-1);
+         << QString::fromStdString(notice.title) << QString::fromStdString(notice.body) << actions
+         << hints << int(-1);
     const QDBusReply<uint> reply = m_bus.call(call, QDBus::Block, 10000);
     if (!reply.isValid()) {
         qWarning("The notification service did not take a reminder: %s",

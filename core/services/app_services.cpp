@@ -65,12 +65,14 @@ AppServices::AppServices(AppStartOptions options)
       })
     , m_syncScheduler(SyncSchedule::forArguments(options.arguments), m_syncTimer,
                       [this] { startScheduledSync(); })
-    , m_publisher(m_bridge, m_widgetHost, m_settings, [this] {
-        return m_container.read(syncControllerProvider)->view().kind == SyncViewKind::offline;
-    })
-    , m_reminderSchedule(m_events, m_settings, m_reminderSwitch, options.sharedFolder,
-                         [this] { return m_container.read(todayProvider); },
-                         std::move(options.reminderAgent)) {
+    , m_publisher(m_bridge, m_widgetHost, m_settings,
+                  [this] {
+                      return m_container.read(syncControllerProvider)->view().kind ==
+                             SyncViewKind::offline;
+                  })
+    , m_reminderSchedule(
+          m_events, m_settings, m_reminderSwitch, options.sharedFolder,
+          [this] { return m_container.read(todayProvider); }, std::move(options.reminderAgent)) {
     m_container.set(todayProvider, options.today());
     m_publisher.setAlongside([this] { m_reminderSchedule.write(); });
     // A successful run reads the lists again, which the widget follows; the

@@ -9,6 +9,7 @@
 #include "days/civil_date.h"
 #include "days/subscription.h"
 #include "engine/binary_messenger.h"
+#include "reminders/reminder_schedule_writer.h"
 #include "services/app_log.h"
 #include "services/background_tasks.h"
 #include "shared_data_folder.h"
@@ -26,7 +27,6 @@
 #include "sync/token_protector.h"
 #include "widgets/bridge.h"
 #include "widgets/host.h"
-#include "reminders/reminder_schedule_writer.h"
 #include "widgets/publisher.h"
 
 #include <QCoroTask>
@@ -52,7 +52,8 @@ struct AppStartOptions {
     std::optional<std::filesystem::path> sharedFolder = sharedDataFolder();
     MiniWindowLauncher miniWindow = MiniWindowLauncher();
     // Starts the reminder agent; none starts nothing.
-    ReminderScheduleWriter::StartAgent reminderAgent = ReminderScheduleWriter::agentNextToExecutable();
+    ReminderScheduleWriter::StartAgent reminderAgent =
+        ReminderScheduleWriter::agentNextToExecutable();
     // Today's date at start-up, the device's unless a test fixes it; the
     // app's calendar keeps it current from then on.
     std::function<CivilDate()> today = &CivilDate::today;

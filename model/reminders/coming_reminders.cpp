@@ -58,8 +58,8 @@ std::string ReminderKey::text() const {
     return dayId + "|" + occurrence.toIso() + "|" + std::to_string(daysBefore);
 }
 
-std::vector<ComingReminder> comingReminders(const std::vector<Event>& days,
-                                            const CivilDate& today, int horizonDays) {
+std::vector<ComingReminder> comingReminders(const std::vector<Event>& days, const CivilDate& today,
+                                            int horizonDays) {
     const Window window{today.dayNumber() - 1, today.dayNumber() + horizonDays};
     std::vector<ComingReminder> coming;
     for (const Event& day : days) {

@@ -39,8 +39,7 @@ inline constexpr int reminderHorizonDays = 60;
 // their date, anniversaries of each occurrence, count-ups of nothing. The day
 // before is kept so that a reminder missed late at night still fires after
 // midnight.
-std::vector<ComingReminder> comingReminders(const std::vector<Event>& days,
-                                            const CivilDate& today,
+std::vector<ComingReminder> comingReminders(const std::vector<Event>& days, const CivilDate& today,
                                             int horizonDays = reminderHorizonDays);
 
 } // namespace norva

@@ -14,9 +14,8 @@ std::vector<ComingReminder> dueReminders(const std::vector<ComingReminder>& comi
     return due;
 }
 
-std::optional<Instant> nextReminderInstant(const std::vector<ComingReminder>& coming,
-                                           Instant now, const LocalZone& zone,
-                                           const FiredReminders& fired) {
+std::optional<Instant> nextReminderInstant(const std::vector<ComingReminder>& coming, Instant now,
+                                           const LocalZone& zone, const FiredReminders& fired) {
     std::optional<Instant> next;
     for (const ComingReminder& reminder : coming) {
         const Instant at = zone.instantOf(reminder.date, reminder.minuteOfDay);

@@ -24,8 +24,7 @@ std::vector<ComingReminder> dueReminders(const std::vector<ComingReminder>& comi
 
 // The instant of the earliest reminder not yet due, for a wait that ends
 // when it is; none when no reminder is left.
-std::optional<Instant> nextReminderInstant(const std::vector<ComingReminder>& coming,
-                                           Instant now, const LocalZone& zone,
-                                           const FiredReminders& fired);
+std::optional<Instant> nextReminderInstant(const std::vector<ComingReminder>& coming, Instant now,
+                                           const LocalZone& zone, const FiredReminders& fired);
 
 } // namespace norva

@@ -33,8 +33,8 @@ std::optional<ReminderRules> readOwnKeys(const Json& reminder) {
         return std::nullopt;
     }
     if (const auto time = reminder.find(timeOfDayKey); time != reminder.end()) {
-        const auto minute = time->is_string() ? parseMinuteOfDay(time->get<std::string>())
-                                              : std::nullopt;
+        const auto minute =
+            time->is_string() ? parseMinuteOfDay(time->get<std::string>()) : std::nullopt;
         if (!minute) {
             return std::nullopt;
         }
@@ -82,7 +82,9 @@ std::string minuteOfDayText(int minuteOfDay) {
 }
 
 std::optional<int> parseMinuteOfDay(const std::string& text) {
-    const auto digit = [&](std::size_t at) { return text[at] >= '0' && text[at] <= '9'; };
+    const auto digit = [&](std::size_t at) {
+        return text[at] >= '0' && text[at] <= '9';
+    };
     if (text.size() != 5 || text[2] != ':' || !digit(0) || !digit(1) || !digit(3) || !digit(4)) {
         return std::nullopt;
     }

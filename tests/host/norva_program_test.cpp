@@ -1,7 +1,7 @@
 #include "data/database.h"
 #include "data/local_store.h"
 #include "support/event_builder.h"
-#include "support/programs_started_here.h"
+#include "support/own_home.h"
 #include "support/reference_server.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
@@ -26,17 +26,7 @@ namespace {
 class NorvaProgramTest : public ::testing::Test {
 protected:
     NorvaProgramTest() {
-        std::filesystem::create_directories(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", path(folder / "home"));
-        environment.insert("XDG_DATA_HOME", path(folder / "data"));
-        environment.insert("XDG_CONFIG_HOME", path(folder / "config"));
-        environment.insert("XDG_RUNTIME_DIR", path(runtime));
-        environment.insert("LOCALAPPDATA", path(folder / "local"));
-        environment.insert("LANG", "en_US.UTF-8");
-        environment.insert("LC_ALL", "en_US.UTF-8");
-        environment.insert("QT_QPA_PLATFORM", "xcb");
+        QProcessEnvironment environment = testing::ownHomeEnvironment(folder.path(), runtime);
         environment.remove("DBUS_SESSION_BUS_ADDRESS");
         norva.setProcessEnvironment(environment);
         norva.setProgram(QString::fromLatin1(NORVA_PROGRAM_PATH));

@@ -3,7 +3,7 @@
 #include "reminders/reminder_rules.h"
 #include "reminders/reminder_schedule_file.h"
 #include "support/event_builder.h"
-#include "support/programs_started_here.h"
+#include "support/own_home.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
 #include "test_paths.h"
@@ -33,21 +33,11 @@ constexpr const char* dayId = "00000000-0000-4000-8000-0000000000e1";
 class ReminderAgentProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
         bus.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
         ASSERT_TRUE(bus.waitForReadyRead(10000)) << bus.readAllStandardError().toStdString();
         address = QString::fromLatin1(bus.readLine()).trimmed();
 
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", path(folder / "home"));
-        environment.insert("XDG_DATA_HOME", path(folder / "data"));
-        environment.insert("XDG_CONFIG_HOME", path(folder / "config"));
-        environment.insert("XDG_RUNTIME_DIR", path(runtime));
-        environment.insert("LOCALAPPDATA", path(folder / "local"));
-        environment.insert("LANG", "en_US.UTF-8");
-        environment.insert("LC_ALL", "en_US.UTF-8");
-        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment = testing::ownHomeEnvironment(folder.path(), runtime);
         environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
 
         notifications.setProcessEnvironment(environment);
@@ -115,8 +105,7 @@ protected:
 
 TEST_F(ReminderAgentProgramTest, TheAgentAloneFiresADueReminderOnceAcrossItsStarts) {
     std::filesystem::create_directories(sharedFolder());
-    const ReminderSchedule schedule{.language = "system",
-                                    .reminders = {dueNow("Trip to Lisbon")}};
+    const ReminderSchedule schedule{.language = "system", .reminders = {dueNow("Trip to Lisbon")}};
     std::ofstream(sharedFolder() / reminderScheduleFileName) << encodeReminderSchedule(schedule);
 
     QProcess agent;
@@ -124,7 +113,8 @@ TEST_F(ReminderAgentProgramTest, TheAgentAloneFiresADueReminderOnceAcrossItsStar
     ASSERT_TRUE(testing::waitUntil([&] { return notifyCalls() == 1; }))
         << agent.readAllStandardError().toStdString();
     const QString calls = callsTaken();
-    EXPECT_TRUE(calls.contains(R"("Norva" 0 "norva" "Trip to Lisbon" "Today · )")) << calls.toStdString();
+    EXPECT_TRUE(calls.contains(R"("Norva" 0 "norva" "Trip to Lisbon" "Today · )"))
+        << calls.toStdString();
     EXPECT_TRUE(calls.contains(R"(["default", "Open"])")) << calls.toStdString();
     EXPECT_TRUE(testing::waitUntil(
         [&] { return std::filesystem::exists(sharedFolder() / firedRemindersFileName); }));
@@ -150,10 +140,10 @@ TEST_F(ReminderAgentProgramTest, AClickOnTheNoticeOpensTheDayInTheRunningNorva) 
     std::filesystem::create_directories(database.parent_path());
     {
         NorvaDatabase store(database);
-        EventFields fields = testing::dayFields(EventType::countdown, due.date.toIso().c_str(),
-                                                "Graduation", dayId);
-        fields.reminder = withReminderRules(
-            Json::object(), {.daysBefore = {0}, .minuteOfDay = due.minuteOfDay});
+        EventFields fields =
+            testing::dayFields(EventType::countdown, due.date.toIso().c_str(), "Graduation", dayId);
+        fields.reminder =
+            withReminderRules(Json::object(), {.daysBefore = {0}, .minuteOfDay = due.minuteOfDay});
         SqliteEventRepository(store).upsert(Event(fields));
     }
     // The app writes the schedule and starts the agent beside itself.
@@ -169,8 +159,8 @@ TEST_F(ReminderAgentProgramTest, AClickOnTheNoticeOpensTheDayInTheRunningNorva) 
     const int watch = inotify_init1(IN_NONBLOCK);
     ASSERT_GE(watch, 0);
     inotify_add_watch(watch, sharedFolder().c_str(), IN_CREATE | IN_MOVED_TO | IN_DELETE);
-    QDBusMessage click = QDBusMessage::createMethodCall(
-        service, "/org/freedesktop/Notifications", "org.freedesktop.DBus.Mock", "EmitSignal");
+    QDBusMessage click = QDBusMessage::createMethodCall(service, "/org/freedesktop/Notifications",
+                                                        "org.freedesktop.DBus.Mock", "EmitSignal");
     click << service << QStringLiteral("ActionInvoked") << QStringLiteral("us")
           << QVariantList{QVariant::fromValue(QDBusVariant(uint(1))),
                           QVariant::fromValue(QDBusVariant(QStringLiteral("default")))};
@@ -179,19 +169,22 @@ TEST_F(ReminderAgentProgramTest, AClickOnTheNoticeOpensTheDayInTheRunningNorva) 
 
     bool written = false;
     bool taken = false;
-    EXPECT_TRUE(testing::waitUntil([&] {
-        alignas(inotify_event) char buffer[4096];
-        const ssize_t length = read(watch, buffer, sizeof buffer);
-        for (ssize_t at = 0; at < length;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (event->len && std::string(event->name) == "widget_pending_route.txt") {
-                written = written || (event->mask & (IN_CREATE | IN_MOVED_TO));
-                taken = written && (event->mask & IN_DELETE);
+    EXPECT_TRUE(testing::waitUntil(
+        [&] {
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t length = read(watch, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len && std::string(event->name) == "widget_pending_route.txt") {
+                    written = written || (event->mask & (IN_CREATE | IN_MOVED_TO));
+                    taken = written && (event->mask & IN_DELETE);
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-        return taken;
-    }, 15000)) << norva.readAllStandardError().toStdString();
+            return taken;
+        },
+        15000))
+        << norva.readAllStandardError().toStdString();
     close(watch);
     EXPECT_TRUE(written);
     EXPECT_EQ(norva.state(), QProcess::Running);

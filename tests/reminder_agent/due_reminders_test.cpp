@@ -1,7 +1,6 @@
-#include "reminders/due_reminders.h"
-
 #include "days/errors.h"
 #include "qt_local_zone.h"
+#include "reminders/due_reminders.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +18,8 @@ const QtLocalZone& berlin() {
 // An instant written as UTC, "2025-03-30T01:30".
 Instant utc(const char* text) {
     const QDateTime at = QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
-    return Instant(std::chrono::seconds(QDateTime(at.date(), at.time(), QTimeZone::utc())
-                                            .toSecsSinceEpoch()));
+    return Instant(
+        std::chrono::seconds(QDateTime(at.date(), at.time(), QTimeZone::utc()).toSecsSinceEpoch()));
 }
 
 ComingReminder reminderAt(const char* date, int minuteOfDay, int daysBefore = 0) {
@@ -87,12 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         DueCase{"MissedOverNight", reminderAt("2025-01-15", 540), "2025-01-16T07:59", true},
         DueCase{"MissedForADay", reminderAt("2025-01-15", 540), "2025-01-16T08:00", false},
         DueCase{"MissedForAWeek", reminderAt("2025-01-15", 540), "2025-01-22T09:00", false},
-        DueCase{"SkippedTimeFiresAfterTheJump", reminderAt("2025-03-30", 150),
-                "2025-03-30T01:30", true},
-        DueCase{"SkippedTimeNotBefore", reminderAt("2025-03-30", 150), "2025-03-30T00:59",
-                false},
-        DueCase{"RepeatedTimeFiresTheFirstTime", reminderAt("2025-10-26", 150),
-                "2025-10-26T00:30", true}),
+        DueCase{"SkippedTimeFiresAfterTheJump", reminderAt("2025-03-30", 150), "2025-03-30T01:30",
+                true},
+        DueCase{"SkippedTimeNotBefore", reminderAt("2025-03-30", 150), "2025-03-30T00:59", false},
+        DueCase{"RepeatedTimeFiresTheFirstTime", reminderAt("2025-10-26", 150), "2025-10-26T00:30",
+                true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DueReminders, AFiredReminderStaysFiredWhenTheClockGoesBackOrTheZoneMovesIt) {

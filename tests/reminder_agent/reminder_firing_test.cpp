@@ -1,6 +1,5 @@
-#include "reminder_firing.h"
-
 #include "qt_local_zone.h"
+#include "reminder_firing.h"
 #include "reminders/reminder_schedule_file.h"
 #include "support/temp_folder.h"
 
@@ -43,8 +42,8 @@ protected:
     static ComingReminder reminder(const std::string& dayId, int minuteOfDay, int daysBefore) {
         return ComingReminder{
             .key = {.dayId = dayId,
-                    .occurrence = CivilDate::fromDayNumber(CivilDate(2025, 3, 30).dayNumber() +
-                                                           daysBefore),
+                    .occurrence =
+                        CivilDate::fromDayNumber(CivilDate(2025, 3, 30).dayNumber() + daysBefore),
                     .daysBefore = daysBefore},
             .date = CivilDate(2025, 3, 30),
             .minuteOfDay = minuteOfDay,

@@ -1,6 +1,5 @@
-#include "reminders/reminder_schedule_writer.h"
-
 #include "reminders/reminder_rules.h"
+#include "reminders/reminder_schedule_writer.h"
 #include "support/event_builder.h"
 #include "support/file_content.h"
 #include "support/widget_stores.h"
@@ -34,7 +33,9 @@ protected:
                                   remindersSwitch,
                                   shared,
                                   [] { return CivilDate(2025, 3, 1); },
-                                  [this] { ++agentStarts; }};
+                                  [this] {
+                                      ++agentStarts;
+                                  }};
 };
 
 TEST_F(ReminderScheduleWriterTest, WritesTheComingRemindersAndStartsTheAgentForThem) {

@@ -1,5 +1,4 @@
 #include "reminders/coming_reminders.h"
-
 #include "reminders/reminder_rules.h"
 #include "support/event_builder.h"
 
@@ -49,19 +48,18 @@ TEST_P(ComingRemindersCases, ListsTheRemindersOfTheWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Days, ComingRemindersCases,
     ::testing::Values(
-        ComingCase{"CountdownOffsets",
-                   withReminders(testing::dayFields(EventType::countdown, "2025-03-10"),
-                                 {0, 1, 3, 7}),
-                   "2025-03-01",
-                   {"2025-03-03 2025-03-10 7", "2025-03-07 2025-03-10 3",
-                    "2025-03-09 2025-03-10 1", "2025-03-10 2025-03-10 0"}},
+        ComingCase{
+            "CountdownOffsets",
+            withReminders(testing::dayFields(EventType::countdown, "2025-03-10"), {0, 1, 3, 7}),
+            "2025-03-01",
+            {"2025-03-03 2025-03-10 7", "2025-03-07 2025-03-10 3", "2025-03-09 2025-03-10 1",
+             "2025-03-10 2025-03-10 0"}},
         // Yesterday's reminder stays for the missed rule; older ones go.
-        ComingCase{"KeepsOnlyYesterdayOfThePast",
-                   withReminders(testing::dayFields(EventType::countdown, "2025-03-10"),
-                                 {0, 1, 3, 7}),
-                   "2025-03-08",
-                   {"2025-03-07 2025-03-10 3", "2025-03-09 2025-03-10 1",
-                    "2025-03-10 2025-03-10 0"}},
+        ComingCase{
+            "KeepsOnlyYesterdayOfThePast",
+            withReminders(testing::dayFields(EventType::countdown, "2025-03-10"), {0, 1, 3, 7}),
+            "2025-03-08",
+            {"2025-03-07 2025-03-10 3", "2025-03-09 2025-03-10 1", "2025-03-10 2025-03-10 0"}},
         ComingCase{"NothingBeyondSixtyDays",
                    withReminders(testing::dayFields(EventType::countdown, "2025-06-01"), {0, 7}),
                    "2025-03-01",
@@ -84,16 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "2025-02-10",
                    {"2025-02-27 2025-02-28 1"}},
         ComingCase{"YearlyAnniversaryOfEachComingOccurrence",
-                   withReminders(repeatingFields(AnniversaryFreq::year, 1, "2000-04-01"),
-                                 {0, 365}),
+                   withReminders(repeatingFields(AnniversaryFreq::year, 1, "2000-04-01"), {0, 365}),
                    "2025-03-20",
                    {"2025-04-01 2025-04-01 0", "2025-04-01 2026-04-01 365"}},
         ComingCase{"EveryTenDays",
                    withReminders(repeatingFields(AnniversaryFreq::day, 10, "2025-01-01"), {0}),
                    "2025-01-03",
-                   {"2025-01-11 2025-01-11 0", "2025-01-21 2025-01-21 0",
-                    "2025-01-31 2025-01-31 0", "2025-02-10 2025-02-10 0",
-                    "2025-02-20 2025-02-20 0", "2025-03-02 2025-03-02 0"}},
+                   {"2025-01-11 2025-01-11 0", "2025-01-21 2025-01-21 0", "2025-01-31 2025-01-31 0",
+                    "2025-02-10 2025-02-10 0", "2025-02-20 2025-02-20 0",
+                    "2025-03-02 2025-03-02 0"}},
         ComingCase{"ForeignMapRemindsOfNothing",
                    [] {
                        EventFields fields = testing::dayFields(EventType::countdown, "2025-03-10");
@@ -109,10 +106,9 @@ TEST(ComingReminders, DeletedDaysRemindOfNothingAndTheListIsSoonestFirst) {
     gone.deletedAt = CivilDate(2025, 1, 1).toUtc();
     EventFields later = testing::dayFields(EventType::countdown, "2025-03-09", "Later", "later");
     EventFields sooner = testing::dayFields(EventType::countdown, "2025-03-04", "Sooner", "sooner");
-    const auto coming =
-        comingReminders({withReminders(gone, {0}), withReminders(later, {0}),
-                         withReminders(sooner, {0})},
-                        CivilDate(2025, 3, 1));
+    const auto coming = comingReminders(
+        {withReminders(gone, {0}), withReminders(later, {0}), withReminders(sooner, {0})},
+        CivilDate(2025, 3, 1));
     ASSERT_EQ(coming.size(), 2U);
     EXPECT_EQ(coming[0].title, "Sooner");
     EXPECT_EQ(coming[1].key.text(), "later|2025-03-09|0");

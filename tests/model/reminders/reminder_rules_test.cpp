@@ -45,7 +45,8 @@ TEST(ReminderRules, WritingKeepsEveryOtherKeyInItsPlace) {
     const Json map = Json::parse(R"({"z":1,"days_before":"broken","a":[2]})");
     const Json written = withReminderRules(map, {.daysBefore = {7, 1}, .minuteOfDay = 8 * 60 + 5});
     EXPECT_EQ(written.dump(), R"({"z":1,"days_before":[1,7],"a":[2],"time_of_day":"08:05"})");
-    EXPECT_EQ(readReminderRules(written), (ReminderRules{.daysBefore = {1, 7}, .minuteOfDay = 485}));
+    EXPECT_EQ(readReminderRules(written),
+              (ReminderRules{.daysBefore = {1, 7}, .minuteOfDay = 485}));
 }
 
 TEST(ReminderRules, NoDaysTakeBothKeysOutAndLeaveTheRest) {

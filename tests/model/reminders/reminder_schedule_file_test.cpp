@@ -1,6 +1,5 @@
-#include "reminders/reminder_schedule_file.h"
-
 #include "days/errors.h"
+#include "reminders/reminder_schedule_file.h"
 #include "reminders/reminder_text.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +10,11 @@ namespace {
 TEST(ReminderScheduleFile, ReadsBackWhatWasWritten) {
     const ReminderSchedule schedule{
         .language = "zh-CN",
-        .reminders = {ComingReminder{.key = {.dayId = "a", .occurrence = CivilDate(2025, 4, 5),
-                                             .daysBefore = 3},
-                                     .date = CivilDate(2025, 4, 2),
-                                     .minuteOfDay = 9 * 60,
-                                     .title = "生日 \"quoted\""}}};
+        .reminders = {ComingReminder{
+            .key = {.dayId = "a", .occurrence = CivilDate(2025, 4, 5), .daysBefore = 3},
+            .date = CivilDate(2025, 4, 2),
+            .minuteOfDay = 9 * 60,
+            .title = "生日 \"quoted\""}}};
     EXPECT_EQ(decodeReminderSchedule(encodeReminderSchedule(schedule)), schedule);
 }
 

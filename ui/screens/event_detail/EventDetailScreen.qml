@@ -212,14 +212,25 @@ NorvaScaffold {
                         buttonEnabled: !detail.onWidget
                         onTriggered: detail.showOnWidget()
                     }
-                    StateRow {
-                        objectName: "detail-reminder-row"
+                    // The button as it was, with the day's reminders under
+                    // its words, whole however many there are.
+                    NorvaButton {
+                        objectName: "detail-reminder"
+                        Layout.leftMargin: -12
+                        variant: NorvaButton.Plain
                         iconName: detail.hasReminders ? "notifications_active" : "notifications_none"
-                        iconColor: detail.hasReminders ? Theme.accent : Theme.textSecondary
+                        text: Display.text("Reminder settings", "提醒设置")
+                        onClicked: AppRouter.push("/events/" + detail.clientId + "/reminders")
+                    }
+                    NorvaText {
+                        objectName: "detail-reminder-row-text"
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 26
+                        Layout.topMargin: -8
                         text: detail.remindersText
-                        buttonObjectName: "detail-reminder"
-                        buttonText: Display.text("Reminder settings", "提醒设置")
-                        onTriggered: AppRouter.push("/events/" + detail.clientId + "/reminders")
+                        textStyle: "caption"
+                        color: detail.hasReminders ? Theme.textSecondary : Theme.textMuted
+                        wrapMode: Text.Wrap
                     }
                     Item {
                         Layout.preferredHeight: 12

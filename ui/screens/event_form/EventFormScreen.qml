@@ -15,6 +15,7 @@ NorvaScaffold {
 
     readonly property bool ready: form.state === EventFormController.Ready
     readonly property bool opensAtReminders: (route.location ?? "").endsWith("/reminders")
+    property bool keepRemindersInView: false
     // What to do once the user agreed to drop the changes.
     property var afterDiscard: null
 
@@ -36,9 +37,12 @@ NorvaScaffold {
         }
     }
 
-    // A form opened at its reminders shows them and gives them the keys.
+    // A form opened at its reminders shows them and gives them the keys;
+    // it keeps them in view while the form lays itself out, until the user
+    // scrolls.
     function showRemindersWhenAsked() {
-        if (ready && opensAtReminders) {
+        if (ready && opensAtReminders && !keepRemindersInView) {
+            keepRemindersInView = true
             Qt.callLater(() => {
                 screen.reveal(reminderSection)
                 reminderSection.focusFirst()
@@ -200,7 +204,15 @@ NorvaScaffold {
                 opacity: scrollBar.pressed ? 1 : 0.7
             }
         }
-        onMovementStarted: Qt.inputMethod.hide()
+        onMovementStarted: {
+            Qt.inputMethod.hide()
+            screen.keepRemindersInView = false
+        }
+        onContentHeightChanged: {
+            if (screen.keepRemindersInView) {
+                Qt.callLater(() => screen.reveal(reminderSection))
+            }
+        }
 
         ColumnLayout {
             id: content

@@ -66,7 +66,7 @@ ColumnLayout {
         }
         NorvaChip {
             objectName: "form-reminder-custom"
-            iconName: "add"
+            iconName: section.form.customReminderOn ? "" : "add"
             text: Display.text("Custom", "自定义")
             selected: section.form.customReminderOn
             onClicked: {

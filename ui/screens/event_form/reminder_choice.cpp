@@ -8,8 +8,8 @@ namespace norva {
 namespace {
 
 bool isPreset(int daysBefore) {
-    return std::find(ReminderChoice::presets.begin(), ReminderChoice::presets.end(),
-                     daysBefore) != ReminderChoice::presets.end();
+    return std::find(ReminderChoice::presets.begin(), ReminderChoice::presets.end(), daysBefore) !=
+           ReminderChoice::presets.end();
 }
 
 std::optional<int> readCustomDays(const std::string& text) {

@@ -301,8 +301,9 @@ TEST_F(EventDetailScreenTest, ReminderSettingsOpenTheFormAtItsRemindersForTheKey
     EXPECT_EQ(textOf("detail-reminder-row-text"), "On the day, 3 days before · 18:30");
 
     click("detail-reminder");
-    ASSERT_TRUE(testing::waitUntil(
-        [&] { return window.router().current().location == "/events/" + launchId + "/reminders"; }));
+    ASSERT_TRUE(testing::waitUntil([&] {
+        return window.router().current().location == "/events/" + launchId + "/reminders";
+    }));
     QQuickItem* onTheDay = shown("form-reminder-0");
     ASSERT_NE(onTheDay, nullptr);
     EXPECT_TRUE(testing::waitUntil([&] { return onTheDay->hasActiveFocus(); }));

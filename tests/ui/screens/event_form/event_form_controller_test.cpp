@@ -560,9 +560,10 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          "{}"},
         // Another client's keys stay, beside ours.
-        ReminderEditCase{"ForeignMapEdited", R"({"at":"09:00","daysBefore":3})",
-                         [](EventFormController& form) { form.toggleReminder(7); },
-                         R"({"at":"09:00","daysBefore":3,"days_before":[7],"time_of_day":"09:00"})"},
+        ReminderEditCase{
+            "ForeignMapEdited", R"({"at":"09:00","daysBefore":3})",
+            [](EventFormController& form) { form.toggleReminder(7); },
+            R"({"at":"09:00","daysBefore":3,"days_before":[7],"time_of_day":"09:00"})"},
         // A map this version cannot read shows no reminders and is saved as
         // it came while the section is not touched.
         ReminderEditCase{"DamagedMapUntouched", R"({"days_before":"soon","time_of_day":1})",

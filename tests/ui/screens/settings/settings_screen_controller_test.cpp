@@ -233,11 +233,10 @@ namespace {
 
 TEST(SettingsScreenReminders, TurningRemindersOffOnThisDeviceEmptiesItsSchedule) {
     testing::SettingsInstallation phone(testing::unreachableSyncServer);
-    EventFields fields = testing::dayFields(EventType::countdown,
-                                            CivilDate::fromDayNumber(CivilDate::today().dayNumber() + 5)
-                                                .toIso()
-                                                .c_str(),
-                                            "Exam", syncedDay);
+    EventFields fields = testing::dayFields(
+        EventType::countdown,
+        CivilDate::fromDayNumber(CivilDate::today().dayNumber() + 5).toIso().c_str(), "Exam",
+        syncedDay);
     fields.reminder = withReminderRules(Json::object(), {.daysBefore = {1}});
     phone.app.events().upsert(Event(fields));
     SettingsScreenController settings(phone.screens.get());
