@@ -4,6 +4,7 @@
 #include <QDBusReply>
 #include <QStringList>
 #include <QVariantMap>
+#include <utility>
 
 namespace norva {
 

@@ -3,6 +3,7 @@
 #include "reminders/local_zone.h"
 
 #include <QTimeZone>
+#include <utility>
 
 namespace norva {
 

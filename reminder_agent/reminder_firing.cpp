@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace norva {
 

@@ -3,7 +3,7 @@
 #include "days/errors.h"
 #include "reminders/stored_date.h"
 
-#include <iterator>
+#include <utility>
 
 namespace norva {
 
