@@ -1,8 +1,11 @@
 #include "reminder_agent.h"
 
 #include "qt_local_zone.h"
+#include "reminders/reminder_schedule_file.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 
@@ -27,7 +30,8 @@ CivilDate currentDate() {
 } // namespace
 
 ReminderAgent::ReminderAgent(QString folder, DbusReminderNotifier& notifier, bool systemChinese)
-    : m_notifier(notifier)
+    : m_schedule(QDir(folder).filePath(QString::fromLatin1(reminderScheduleFileName)))
+    , m_notifier(notifier)
     , m_firing(folder, notifier, systemChinese) {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::VeryCoarseTimer);
@@ -40,12 +44,21 @@ void ReminderAgent::start() {
     look();
 }
 
+QDateTime ReminderAgent::scheduleStamp() const {
+    // A rename over the file changes its status time, whatever its content.
+    return QFileInfo(m_schedule).fileTime(QFileDevice::FileMetadataChangeTime);
+}
+
 void ReminderAgent::lookSoon() {
+    if (scheduleStamp() == m_lookedAtStamp) {
+        return;
+    }
     m_timer.setTimerType(Qt::CoarseTimer);
     m_timer.start(afterChange);
 }
 
 void ReminderAgent::look() {
+    m_lookedAtStamp = scheduleStamp();
     const Instant now = currentInstant();
     const ReminderFiring::Outcome outcome =
         m_firing.fireDue(now, QtLocalZone::system(), currentDate());

@@ -3,6 +3,7 @@
 #include "dbus_reminder_notifier.h"
 #include "reminder_firing.h"
 
+#include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
@@ -29,7 +30,13 @@ signals:
 private:
     void look();
     void lookSoon();
+    // When the schedule file was last replaced: its folder also changes
+    // with each look (the record's lock comes and goes), which is no reason
+    // to look again.
+    QDateTime scheduleStamp() const;
 
+    QString m_schedule;
+    QDateTime m_lookedAtStamp;
     DbusReminderNotifier& m_notifier;
     ReminderFiring m_firing;
     QFileSystemWatcher m_watcher;

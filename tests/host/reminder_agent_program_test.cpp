@@ -119,6 +119,17 @@ TEST_F(ReminderAgentProgramTest, TheAgentAloneFiresADueReminderOnceAcrossItsStar
     EXPECT_TRUE(testing::waitUntil(
         [&] { return std::filesystem::exists(sharedFolder() / firedRemindersFileName); }));
 
+    // A schedule written anew while it runs is taken at once.
+    ComingReminder another = dueNow("Dentist");
+    another.key.dayId = "00000000-0000-4000-8000-0000000000e2";
+    const ReminderSchedule more{.language = "system",
+                                .reminders = {schedule.reminders[0], another}};
+    const std::filesystem::path written = sharedFolder() / "schedule.tmp";
+    std::ofstream(written) << encodeReminderSchedule(more);
+    std::filesystem::rename(written, sharedFolder() / reminderScheduleFileName);
+    ASSERT_TRUE(testing::waitUntil([&] { return notifyCalls() == 2; }));
+    EXPECT_TRUE(callsTaken().contains(R"("Dentist")"));
+
     // A second agent beside it ends at once; one started after it fires
     // nothing again.
     QProcess second;
@@ -130,7 +141,7 @@ TEST_F(ReminderAgentProgramTest, TheAgentAloneFiresADueReminderOnceAcrossItsStar
     QProcess third;
     startAgent(third);
     EXPECT_TRUE(third.waitForFinished(10000)) << "an agent with nothing left to fire ends";
-    EXPECT_EQ(notifyCalls(), 1);
+    EXPECT_EQ(notifyCalls(), 2);
 }
 
 TEST_F(ReminderAgentProgramTest, AClickOnTheNoticeOpensTheDayInTheRunningNorva) {
