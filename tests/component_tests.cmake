@@ -205,6 +205,7 @@ foreach(uses_server sync_tests server_tests app_tests)
 endforeach()
 
 norva_add_test(widget_tests QT_MAIN
+    core/reminders/reminder_schedule_writer_test.cpp
     core/widgets/bridge_test.cpp
     core/widgets/host_test.cpp
     core/widgets/publisher_test.cpp
@@ -237,3 +238,14 @@ norva_add_test(mini_window_linux_tests GUI_MAIN PREFIX mini_window_linux.
 target_link_libraries(mini_window_linux_tests PRIVATE norva_mini_window_desktop)
 set_target_properties(mini_window_linux_tests PROPERTIES AUTOMOC ON)
 add_dependencies(mini_window_linux_tests norva_mini_window record_start)
+
+# Reminders: their rules and schedule, placed in a zone with summer time, and
+# the agent's look at the shared files.
+norva_add_test(reminder_tests QT_MAIN PREFIX reminders.
+    model/reminders/coming_reminders_test.cpp
+    model/reminders/reminder_rules_test.cpp
+    model/reminders/reminder_schedule_file_test.cpp
+    reminder_agent/due_reminders_test.cpp
+    reminder_agent/reminder_firing_test.cpp
+)
+target_link_libraries(reminder_tests PRIVATE norva_reminder_agent_core)

@@ -46,7 +46,7 @@ struct Route {
 };
 
 // Matched in order: "new" comes before ":id", so it never names a day.
-inline constexpr std::array<Route, 7> routes{{
+inline constexpr std::array<Route, 8> routes{{
     {"/", Screen::home, {}},
     {"/categories", Screen::categories, {}},
     {"/search", Screen::search, {}},
@@ -54,6 +54,8 @@ inline constexpr std::array<Route, 7> routes{{
     {"/events/new", Screen::eventForm, {}},
     {"/events/:id", Screen::eventDetail, {}},
     {"/events/:id/edit", Screen::eventForm, "/events/:id"},
+    // The form opened at its reminders.
+    {"/events/:id/reminders", Screen::eventForm, "/events/:id"},
 }};
 
 // One page of the stack: the screen, the location it was entered by, and

@@ -26,6 +26,7 @@ AppServices::AppServices(AppStartOptions options)
     , m_events(*m_database)
     , m_settings(*m_database, m_uuids)
     , m_pins(*m_database)
+    , m_reminderSwitch(*m_database)
     , m_widgetHost(options.messenger, options.sharedFolder,
                    options.sharedFolder
                        ? std::optional(*options.sharedFolder / pendingRouteFileName)
@@ -60,13 +61,20 @@ AppServices::AppServices(AppStartOptions options)
           state::overrideWith(widgetHostProvider, static_cast<WidgetHost*>(&m_widgetHost)),
           state::overrideWith(widgetBridgeProvider, &m_bridge),
           state::overrideWith(widgetPublisherProvider, &m_publisher),
+          state::overrideWith(reminderSwitchProvider, &m_reminderSwitch),
       })
     , m_syncScheduler(SyncSchedule::forArguments(options.arguments), m_syncTimer,
                       [this] { startScheduledSync(); })
-    , m_publisher(m_bridge, m_widgetHost, m_settings, [this] {
-        return m_container.read(syncControllerProvider)->view().kind == SyncViewKind::offline;
-    }) {
+    , m_publisher(m_bridge, m_widgetHost, m_settings,
+                  [this] {
+                      return m_container.read(syncControllerProvider)->view().kind ==
+                             SyncViewKind::offline;
+                  })
+    , m_reminderSchedule(
+          m_events, m_settings, m_reminderSwitch, options.sharedFolder,
+          [this] { return m_container.read(todayProvider); }, std::move(options.reminderAgent)) {
     m_container.set(todayProvider, options.today());
+    m_publisher.setAlongside([this] { m_reminderSchedule.write(); });
     // A successful run reads the lists again, which the widget follows; the
     // other ends change only whether it says offline.
     m_syncStatusRequests =

@@ -2,12 +2,14 @@
 
 #include "data/database.h"
 #include "data/local_store.h"
+#include "data/reminder_switch_store.h"
 #include "data/secure_uuid_source.h"
 #include "data/settings_repository.h"
 #include "data/widget_pin_store.h"
 #include "days/civil_date.h"
 #include "days/subscription.h"
 #include "engine/binary_messenger.h"
+#include "reminders/reminder_schedule_writer.h"
 #include "services/app_log.h"
 #include "services/background_tasks.h"
 #include "shared_data_folder.h"
@@ -49,6 +51,9 @@ struct AppStartOptions {
     // Where the widget files go; none: no desktop files.
     std::optional<std::filesystem::path> sharedFolder = sharedDataFolder();
     MiniWindowLauncher miniWindow = MiniWindowLauncher();
+    // Starts the reminder agent; none starts nothing.
+    ReminderScheduleWriter::StartAgent reminderAgent =
+        ReminderScheduleWriter::agentNextToExecutable();
     // Today's date at start-up, the device's unless a test fixes it; the
     // app's calendar keeps it current from then on.
     std::function<CivilDate()> today = &CivilDate::today;
@@ -85,6 +90,8 @@ public:
     SqliteEventRepository& events() { return m_events; }
     SqliteSettingsRepository& settings() { return m_settings; }
     SqliteWidgetPinStore& pins() { return m_pins; }
+    SqliteReminderSwitch& reminderSwitch() { return m_reminderSwitch; }
+    ReminderScheduleWriter& reminderSchedule() { return m_reminderSchedule; }
     PlatformWidgetHost& widgetHost() { return m_widgetHost; }
     // Syncs on its own after the screens' edits and while the app is in
     // front, which the caller tells it.
@@ -110,6 +117,7 @@ private:
     SqliteEventRepository m_events;
     SqliteSettingsRepository m_settings;
     SqliteWidgetPinStore m_pins;
+    SqliteReminderSwitch m_reminderSwitch;
     PlatformWidgetHost m_widgetHost;
     WidgetBridge m_bridge;
     std::string m_syncBaseUrl;
@@ -130,6 +138,7 @@ private:
     QtSyncTimer m_syncTimer;
     SyncScheduler m_syncScheduler;
     WidgetPublisher m_publisher;
+    ReminderScheduleWriter m_reminderSchedule;
     // The widget follows the end of each sync.
     Subscription m_syncStatusRequests;
     // The scheduler follows every run, also those the user starts.

@@ -66,6 +66,9 @@ const state::Provider<WidgetBridge*> widgetBridgeProvider =
 const state::Provider<WidgetPublisher*>
     widgetPublisherProvider("widgetPublisherProvider",
                             [](state::Ref&) -> WidgetPublisher* { return nullptr; });
+const state::Provider<SqliteReminderSwitch*>
+    reminderSwitchProvider("reminderSwitchProvider",
+                           [](state::Ref&) -> SqliteReminderSwitch* { return nullptr; });
 
 const state::Provider<SyncCoordinator*>
     syncCoordinatorProvider("syncCoordinatorProvider",

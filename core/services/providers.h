@@ -23,6 +23,7 @@ class SyncCoordinator;
 class WidgetBridge;
 class WidgetHost;
 class WidgetPublisher;
+class SqliteReminderSwitch;
 
 namespace state {
 class ProviderContainer;
@@ -41,6 +42,9 @@ extern const state::Provider<WidgetBridge*> widgetBridgeProvider;
 // The one thing that publishes it; none: there is no widget to follow the
 // lists.
 extern const state::Provider<WidgetPublisher*> widgetPublisherProvider;
+// Whether this device shows reminders; none: the device has no such setting
+// (reminders stay on).
+extern const state::Provider<SqliteReminderSwitch*> reminderSwitchProvider;
 extern const state::Provider<SyncCoordinator*> syncCoordinatorProvider;
 // The base address of the sync server this installation talks to; empty
 // when start-up bound none.

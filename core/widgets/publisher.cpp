@@ -111,6 +111,9 @@ QCoro::Task<void> WidgetPublisher::drain() {
         m_publishing = true;
         std::exception_ptr failure;
         WidgetSnapshot outcome;
+        if (m_alongside) {
+            m_alongside();
+        }
         try {
             outcome = co_await publishOnce(forced, unreadable);
         } catch (const std::exception& error) {

@@ -55,6 +55,10 @@ public:
 
     bool idle() const { return !m_publishing && !m_queued; }
 
+    // Runs at the start of each publication, for the other shared files
+    // that follow the stored days as the snapshot does. It must not throw.
+    void setAlongside(std::function<void()> alongside) { m_alongside = std::move(alongside); }
+
 private:
     struct Waiter {
         std::uint64_t publication;
@@ -71,6 +75,7 @@ private:
     WidgetHost& m_host;
     SettingsRepository& m_settings;
     Offline m_offline;
+    std::function<void()> m_alongside;
     bool m_queued = false;
     // Some request of the queued publication wants it even when unchanged.
     bool m_queuedForced = false;

@@ -20,9 +20,6 @@ public:
     void open() const;
 
 private:
-    void writePendingRoute() const;
-    void startApp() const;
-
     std::optional<QString> m_sharedFolder;
     QString m_programFolder;
     QString m_appSocket;

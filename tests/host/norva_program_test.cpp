@@ -1,6 +1,7 @@
 #include "data/database.h"
 #include "data/local_store.h"
 #include "support/event_builder.h"
+#include "support/own_home.h"
 #include "support/reference_server.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
@@ -15,7 +16,6 @@
 #include <QProcess>
 #include <QScreen>
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <csignal>
 #include <filesystem>
 
 namespace norva {
@@ -26,17 +26,7 @@ namespace {
 class NorvaProgramTest : public ::testing::Test {
 protected:
     NorvaProgramTest() {
-        std::filesystem::create_directories(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", path(folder / "home"));
-        environment.insert("XDG_DATA_HOME", path(folder / "data"));
-        environment.insert("XDG_CONFIG_HOME", path(folder / "config"));
-        environment.insert("XDG_RUNTIME_DIR", path(runtime));
-        environment.insert("LOCALAPPDATA", path(folder / "local"));
-        environment.insert("LANG", "en_US.UTF-8");
-        environment.insert("LC_ALL", "en_US.UTF-8");
-        environment.insert("QT_QPA_PLATFORM", "xcb");
+        QProcessEnvironment environment = testing::ownHomeEnvironment(folder.path(), runtime);
         environment.remove("DBUS_SESSION_BUS_ADDRESS");
         norva.setProcessEnvironment(environment);
         norva.setProgram(QString::fromLatin1(NORVA_PROGRAM_PATH));
@@ -60,23 +50,7 @@ protected:
 
     // The app starts the mini window at every publication; those started by
     // this test's norva end with the test.
-    void endMiniWindowsStartedHere() const {
-        const std::string mark = "XDG_RUNTIME_DIR=" + runtime.string();
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            const std::string pid = entry.path().filename().string();
-            if (pid.find_first_not_of("0123456789") != std::string::npos) {
-                continue;
-            }
-            QFile environ(QString::fromStdString(entry.path().string() + "/environ"));
-            if (!environ.open(QIODevice::ReadOnly)) {
-                continue;
-            }
-            const QList<QByteArray> variables = environ.readAll().split('\0');
-            if (variables.contains(QByteArray::fromStdString(mark))) {
-                ::kill(std::stoi(pid), SIGTERM);
-            }
-        }
-    }
+    void endMiniWindowsStartedHere() const { testing::endProgramsOfRuntime(runtime); }
 
     // The id of the visible top-level window with exactly this title.
     static std::optional<QString> windowNamed(const QString& title) {

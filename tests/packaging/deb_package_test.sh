@@ -40,7 +40,8 @@ grep -q "Description: Important days, counted" <<<"$info" || fail "description"
 # system reads them.
 files="$(dpkg-deb -c "$deb" | awk '{print $6}')"
 for path in ./opt/norva/bin/norva ./opt/norva/bin/norva_mini_window \
-    ./opt/norva/bin/norva_sync_server ./opt/norva/bin/data/libapp.so \
+    ./opt/norva/bin/norva_sync_server ./opt/norva/bin/norva_reminders \
+    ./etc/xdg/autostart/norva-reminders.desktop ./opt/norva/bin/data/libapp.so \
     ./opt/norva/bin/data/libnorva_engine.so \
     ./opt/norva/bin/data/assets/fonts/MaterialIcons-Regular.ttf \
     ./opt/norva/bin/data/assets/icons/norva.png \
@@ -63,6 +64,10 @@ desktop="$root/usr/share/applications/norva.desktop"
 desktop-file-validate "$desktop" || fail "norva.desktop does not validate"
 grep -qx 'MimeType=x-scheme-handler/norva;' "$desktop" || fail "no norva link handler"
 grep -qx 'Exec=/opt/norva/bin/norva %u' "$desktop" || fail "Exec: $(grep Exec "$desktop")"
+# The reminder agent starts with each desktop session.
+autostart="$root/etc/xdg/autostart/norva-reminders.desktop"
+desktop-file-validate "$autostart" || fail "norva-reminders.desktop does not validate"
+grep -qx 'Exec=/opt/norva/bin/norva_reminders' "$autostart" || fail "Exec: $(grep Exec "$autostart")"
 unit="$root/usr/lib/systemd/system/norva-sync-server.service"
 grep -q '^ExecStart=/opt/norva/bin/norva_sync_server ' "$unit" || fail "ExecStart of the unit"
 if command -v systemd-analyze >/dev/null; then

@@ -76,6 +76,12 @@ std::vector<Scene> detailScenes() {
         detailOf(QStringLiteral("count-up"), countUp),
         detailOf(QStringLiteral("anniversary"), anniversary),
         detailOf(QStringLiteral("ymd"), countUp, showYearsMonthsDays),
+        detailOf(QStringLiteral("reminders"),
+                 [] {
+                     EventFields fields = anniversary();
+                     fields.reminder = Json{{"days_before", {0, 7, 30}}, {"time_of_day", "08:30"}};
+                     return fields;
+                 }),
         detailOf(QStringLiteral("past"), pastCountdown),
         detailOf(QStringLiteral("past-ymd"), pastCountdown, showYearsMonthsDays),
         detailOf(QStringLiteral("long-title"),

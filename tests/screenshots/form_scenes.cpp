@@ -40,16 +40,17 @@ EventFields anniversary() {
 }
 
 // The form as the user reaches it: a new day from home, an edit from the
-// day's detail.
+// day's detail (at `part`: the whole form, or its reminders).
 Scene formOf(
     const QString& name, QSize size, std::optional<EventFields> day,
-    std::function<void(AppQmlWindow&)> afterShown = [](AppQmlWindow&) {}) {
+    std::function<void(AppQmlWindow&)> afterShown = [](AppQmlWindow&) {},
+    std::string part = "/edit") {
     return Scene{
         .name = QStringLiteral("form-") + name + sizeName(size),
         .page = QUrl(QStringLiteral("qrc:/Norva/qml/NorvaApp.qml")),
         .size = size,
         .prepare =
-            [day = std::move(day)](AppQmlWindow& window) {
+            [day = std::move(day), part = std::move(part)](AppQmlWindow& window) {
                 storeCategories(window);
                 window.router().go("/");
                 if (!day) {
@@ -58,7 +59,7 @@ Scene formOf(
                 }
                 window.services().events().upsert(Event(*day), false);
                 window.router().push("/events/" + day->clientId);
-                window.router().push("/events/" + day->clientId + "/edit");
+                window.router().push("/events/" + day->clientId + part);
             },
         .afterShown = std::move(afterShown),
     };
@@ -117,6 +118,21 @@ void typedNoDate(AppQmlWindow& window) {
     QMetaObject::invokeMethod(date, "editingFinished");
 }
 
+// Every kind of reminder chosen, the custom one with its number.
+EventFields withReminders() {
+    EventFields fields = anniversary();
+    fields.reminder = Json{{"days_before", {0, 1, 7, 10}}, {"time_of_day", "08:30"}};
+    return fields;
+}
+
+// A custom number out of range and a time that is none, saved.
+void badReminders(AppQmlWindow& window) {
+    QQuickItem* days = window.findShown("form-reminder-custom-days");
+    QQmlProperty::write(days, QStringLiteral("text"), QStringLiteral("400"));
+    QMetaObject::invokeMethod(days, "textEdited");
+    press(window, "form-save");
+}
+
 void openYears(AppQmlWindow& window) {
     openPicker(window);
     waitUntil([&] { return window.findShown("date-picker-choose-year") != nullptr; });
@@ -140,6 +156,13 @@ std::vector<Scene> formScenes() {
         scenes.push_back(
             formOf(QStringLiteral("new-category"), size, std::nullopt, openNewCategory));
     }
+    for (const QSize size : {wide, narrow}) {
+        scenes.push_back(formOf(
+            QStringLiteral("reminders"), size, withReminders(), [](AppQmlWindow&) {},
+            "/reminders"));
+    }
+    scenes.push_back(formOf(QStringLiteral("reminder-error"), narrow, withReminders(), badReminders,
+                            "/reminders"));
     scenes.push_back(formOf(QStringLiteral("errors"), narrow, anniversary(), failedSave));
     scenes.push_back(
         formOf(QStringLiteral("title-error"), QSize(1280, 720), std::nullopt, savedWithoutTitle));

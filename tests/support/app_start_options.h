@@ -26,6 +26,8 @@ inline AppStartOptions appStartOptionsIn(const TempFolder& folder,
         .databaseFile = folder / "norva.sqlite",
         .sharedFolder = folder / "Norva",
         .miniWindow = noMiniWindow(),
+        // No test starts the real reminder agent unless it asks for it.
+        .reminderAgent = nullptr,
     };
 }
 

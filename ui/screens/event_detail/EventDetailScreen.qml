@@ -212,14 +212,25 @@ NorvaScaffold {
                         buttonEnabled: !detail.onWidget
                         onTriggered: detail.showOnWidget()
                     }
+                    // The button as it was, with the day's reminders under
+                    // its words, whole however many there are.
                     NorvaButton {
                         objectName: "detail-reminder"
                         Layout.leftMargin: -12
                         variant: NorvaButton.Plain
-                        iconName: "notifications_none"
+                        iconName: detail.hasReminders ? "notifications_active" : "notifications_none"
                         text: Display.text("Reminder settings", "提醒设置")
-                        onClicked: snackBar.show(Display.text("Reminders will be available in a later version",
-                                                           "提醒将在后续版本开放"))
+                        onClicked: AppRouter.push("/events/" + detail.clientId + "/reminders")
+                    }
+                    NorvaText {
+                        objectName: "detail-reminder-row-text"
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 26
+                        Layout.topMargin: -8
+                        text: detail.remindersText
+                        textStyle: "caption"
+                        color: detail.hasReminders ? Theme.textSecondary : Theme.textMuted
+                        wrapMode: Text.Wrap
                     }
                     Item {
                         Layout.preferredHeight: 12

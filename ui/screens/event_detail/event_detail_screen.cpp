@@ -5,6 +5,7 @@
 #include "days/event_span.h"
 #include "l10n/app_localizations.h"
 #include "navigation/router.h"
+#include "reminders/reminder_text.h"
 #include "services/providers.h"
 #include "shell/current_date.h"
 #include "shell/display_state.h"
@@ -182,6 +183,21 @@ QString EventDetailController::dateText() const {
 
 QString EventDetailController::categoryId() const {
     return m_category ? QString::fromStdString(m_category->clientId()) : QString();
+}
+
+ReminderRules EventDetailController::shownReminderRules() const {
+    if (!m_day || m_day->type() == EventType::countUp) {
+        return {};
+    }
+    return readReminderRules(m_day->reminder());
+}
+
+QString EventDetailController::remindersText() const {
+    if (!m_day) {
+        return {};
+    }
+    return QString::fromStdString(
+        reminderRulesText(shownReminderRules(), ScreenController::texts()));
 }
 
 QString EventDetailController::categoryName() const {

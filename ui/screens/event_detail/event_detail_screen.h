@@ -6,6 +6,7 @@
 #include "days/day_span.h"
 #include "days/event.h"
 #include "days/subscription.h"
+#include "reminders/reminder_rules.h"
 #include "screens/common/screen_controller.h"
 #include "services/providers.h"
 #include "state/async_value.h"
@@ -56,6 +57,10 @@ class EventDetailController : public ScreenController {
     // Without surrounding white space; empty when nothing is left.
     Q_PROPERTY(QString note READ note NOTIFY changed)
     Q_PROPERTY(bool pinned READ pinned NOTIFY changed)
+    // The day's reminders in one line; a count-up's, or a map this version
+    // cannot read, are none.
+    Q_PROPERTY(QString remindersText READ remindersText NOTIFY changed)
+    Q_PROPERTY(bool hasReminders READ hasReminders NOTIFY changed)
     Q_PROPERTY(bool onWidget READ onWidget NOTIFY changed)
 
 public:
@@ -89,6 +94,8 @@ public:
     QString categoryName() const;
     QString note() const { return m_note; }
     bool pinned() const { return m_day && m_day->pinned(); }
+    QString remindersText() const;
+    bool hasReminders() const { return !shownReminderRules().empty(); }
     bool onWidget() const { return m_day && m_widgetDay == m_day->clientId(); }
 
     // Reads the day list again (after it failed).
@@ -113,6 +120,7 @@ signals:
     void widgetMessage(const QString& message);
 
 private:
+    ReminderRules shownReminderRules() const;
     void start() override;
     void dayListChanged(const state::AsyncValue<DayList>& list);
 

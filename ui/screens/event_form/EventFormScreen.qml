@@ -14,6 +14,8 @@ NorvaScaffold {
     required property var route
 
     readonly property bool ready: form.state === EventFormController.Ready
+    readonly property bool opensAtReminders: (route.location ?? "").endsWith("/reminders")
+    property bool keepRemindersInView: false
     // What to do once the user agreed to drop the changes.
     property var afterDiscard: null
 
@@ -32,6 +34,19 @@ NorvaScaffold {
             page.contentY = Math.max(0, top)
         } else if (bottom > page.contentY + page.height) {
             page.contentY = Math.min(maxY, bottom - page.height)
+        }
+    }
+
+    // A form opened at its reminders shows them and gives them the keys;
+    // it keeps them in view while the form lays itself out, until the user
+    // scrolls.
+    function showRemindersWhenAsked() {
+        if (ready && opensAtReminders && !keepRemindersInView) {
+            keepRemindersInView = true
+            Qt.callLater(() => {
+                screen.reveal(reminderSection)
+                reminderSection.focusFirst()
+            })
         }
     }
 
@@ -102,6 +117,12 @@ NorvaScaffold {
             if (field === "interval") {
                 repeatEditor.focusInterval()
                 screen.reveal(repeatEditor)
+            } else if (field === "reminderDays") {
+                reminderSection.focusCustomDays()
+                screen.reveal(reminderSection)
+            } else if (field === "reminderTime") {
+                reminderSection.focusTime()
+                screen.reveal(reminderSection)
             } else if (field === "date") {
                 dateField.forceActiveFocus()
                 screen.reveal(dateField)
@@ -117,7 +138,11 @@ NorvaScaffold {
         if (!form.editing) {
             titleField.forceActiveFocus()
         }
+        showRemindersWhenAsked()
     }
+    onReadyChanged: showRemindersWhenAsked()
+
+
 
     BusyIndicator {
         objectName: "form-loading"
@@ -179,7 +204,15 @@ NorvaScaffold {
                 opacity: scrollBar.pressed ? 1 : 0.7
             }
         }
-        onMovementStarted: Qt.inputMethod.hide()
+        onMovementStarted: {
+            Qt.inputMethod.hide()
+            screen.keepRemindersInView = false
+        }
+        onContentHeightChanged: {
+            if (screen.keepRemindersInView) {
+                Qt.callLater(() => screen.reveal(reminderSection))
+            }
+        }
 
         ColumnLayout {
             id: content
@@ -287,6 +320,14 @@ NorvaScaffold {
                 text: Display.text("Pin", "置顶")
                 checked: form.pinned
                 onToggled: form.setPinned(checked)
+            }
+
+            ReminderSection {
+                id: reminderSection
+
+                objectName: "form-reminders"
+                Layout.fillWidth: true
+                form: form
             }
 
             NorvaText {

@@ -9,6 +9,7 @@
 #include "kit/calendar_month.h"
 #include "l10n/app_localizations.h"
 #include "navigation/router.h"
+#include "reminders/reminder_rules.h"
 #include "screens/event_form/repeat_editor_controller.h"
 #include "screens/event_form/repeat_interval_rules.h"
 #include "screens/event_form/typed_date.h"
@@ -119,6 +120,7 @@ void EventFormController::fillFrom(const Event& day) {
     const Json& cover = day.theme().contains("cover") ? day.theme().at("cover") : Json();
     values.coverId =
         cover.is_string() && !cover.get<std::string>().empty() ? cover.get<std::string>() : "dawn";
+    values.reminders = ReminderChoice::fromRules(readReminderRules(day.reminder()));
     m_values = values;
     m_filled = values;
     m_rememberedCategoryServerId = day.categoryServerId();
@@ -293,6 +295,66 @@ void EventFormController::chooseCover(const QString& coverId) {
     edit([&](Values& values) { values.coverId = coverId.toStdString(); }, false);
 }
 
+QVariantList EventFormController::reminderDays() const {
+    QVariantList days;
+    for (const int daysBefore : m_values.reminders.days) {
+        days.push_back(daysBefore);
+    }
+    return days;
+}
+
+void EventFormController::toggleReminder(int daysBefore) {
+    if (daysBefore < 0 || daysBefore > maxReminderDaysBefore) {
+        return;
+    }
+    edit([&](Values& values) { values.reminders.toggle(daysBefore); }, true);
+}
+
+void EventFormController::setCustomReminderOn(bool on) {
+    edit([&](Values& values) { values.reminders.customOn = on; }, true);
+}
+
+void EventFormController::setCustomReminderDays(const QString& text) {
+    edit([&](Values& values) { values.reminders.customText = text.toStdString(); }, true);
+}
+
+void EventFormController::setReminderTime(const QString& text) {
+    edit([&](Values& values) { values.reminders.timeText = text.toStdString(); }, true);
+}
+
+bool EventFormController::reminderProblemShown() {
+    if (!remindersApply()) {
+        return false;
+    }
+    const AppLocalizations& texts = ScreenController::texts();
+    switch (m_values.reminders.problem()) {
+    case ReminderChoice::Problem::none:
+        return false;
+    case ReminderChoice::Problem::customDays:
+        setError(texts.pick("Enter 1 to 365 days", "请填写 1 到 365 天"),
+                 QStringLiteral("reminderDays"));
+        emit focusRequested(QStringLiteral("reminderDays"));
+        return true;
+    case ReminderChoice::Problem::time:
+        setError(texts.pick("Enter a time such as 09:00", "请按 09:00 这样的格式填写时间"),
+                 QStringLiteral("reminderTime"));
+        emit focusRequested(QStringLiteral("reminderTime"));
+        return true;
+    }
+    return false;
+}
+
+Json EventFormController::savedReminder(const std::optional<Event>& stored) const {
+    // The map changes only when the section was edited: a map of another
+    // client, or a damaged one, stays exactly as it came.
+    const Json& kept = stored ? stored->reminder() : m_reminder;
+    const std::optional<ReminderRules> rules = m_values.reminders.rules();
+    if (!remindersApply() || m_values.reminders == m_filled.reminders || !rules) {
+        return kept;
+    }
+    return withReminderRules(kept, *rules);
+}
+
 const std::string& EventFormController::newDayId() {
     // One id per form: saving it again writes the same day, never a second.
     if (m_newDayId.empty()) {
@@ -324,6 +386,9 @@ QCoro::Task<EventFormController::SaveOutcome> EventFormController::saveDay() {
     if (!enterDate()) {
         emit focusRequested(QStringLiteral("date"));
         co_return SaveOutcome::invalidDate;
+    }
+    if (reminderProblemShown()) {
+        co_return SaveOutcome::invalidReminder;
     }
 
     std::optional<Event> stored;
@@ -373,7 +438,7 @@ QCoro::Task<EventFormController::SaveOutcome> EventFormController::saveDay() {
             repeats ? parsedRepeatInterval(m_values.intervalText, m_values.unit) : std::nullopt,
         .pinned = m_values.pinned,
         .theme = norvaThemeWithCover(stored ? stored->theme() : m_theme, m_values.coverId),
-        .reminder = stored ? stored->reminder() : m_reminder,
+        .reminder = savedReminder(stored),
         .note = note.empty() ? std::nullopt : std::optional(note),
         .updatedAt = SystemClock().now(),
         .dirty = true,

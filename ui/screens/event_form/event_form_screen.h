@@ -8,6 +8,7 @@
 #include "days/json.h"
 #include "days/subscription.h"
 #include "screens/common/screen_controller.h"
+#include "screens/event_form/reminder_choice.h"
 #include "state/provider_container.h"
 
 #include <QCoroQmlTask>
@@ -64,6 +65,14 @@ class EventFormController : public ScreenController {
     // False while the repeat interval is invalid; the save still runs and
     // says why.
     Q_PROPERTY(bool saveEnabled READ saveEnabled NOTIFY changed)
+    // The days before each occurrence the chips have chosen (0 is the day
+    // itself), the custom one aside.
+    Q_PROPERTY(QVariantList reminderDays READ reminderDays NOTIFY changed)
+    Q_PROPERTY(bool customReminderOn READ customReminderOn NOTIFY changed)
+    Q_PROPERTY(QString customReminderDays READ customReminderDays NOTIFY changed)
+    Q_PROPERTY(QString reminderTime READ reminderTime NOTIFY changed)
+    // Count-ups remind of nothing: there is no date ahead.
+    Q_PROPERTY(bool remindersApply READ remindersApply NOTIFY changed)
     // YYYY-MM-DD, for the repeat editor's next date.
     Q_PROPERTY(QString today READ today NOTIFY changed)
     // Something was edited since the form was filled.
@@ -74,7 +83,14 @@ public:
     Q_ENUM(State)
 
     // How a save ended: which check stopped it, or saved.
-    enum class SaveOutcome { invalidInterval, missingTitle, invalidDate, missingDay, saved };
+    enum class SaveOutcome {
+        invalidInterval,
+        missingTitle,
+        invalidDate,
+        invalidReminder,
+        missingDay,
+        saved
+    };
 
     // It follows the context's language and calendar. Made by QML without
     // a context, it takes its engine's.
@@ -100,6 +116,13 @@ public:
     QVariantList categories() const;
     QString shownCategoryId() const;
     QString coverId() const { return QString::fromStdString(m_values.coverId); }
+    QVariantList reminderDays() const;
+    bool customReminderOn() const { return m_values.reminders.customOn; }
+    QString customReminderDays() const {
+        return QString::fromStdString(m_values.reminders.customText);
+    }
+    QString reminderTime() const { return QString::fromStdString(m_values.reminders.timeText); }
+    bool remindersApply() const { return m_values.kind != EventType::countUp; }
     QString errorMessage() const { return QString::fromStdString(m_errorMessage); }
     QString errorField() const { return m_errorField; }
     bool saveEnabled() const { return !intervalBlocksSave(); }
@@ -127,6 +150,11 @@ public:
     // An empty id chooses "No category".
     Q_INVOKABLE void chooseCategory(const QString& clientId);
     Q_INVOKABLE void chooseCover(const QString& coverId);
+    // Chooses or drops one preset number of days before.
+    Q_INVOKABLE void toggleReminder(int daysBefore);
+    Q_INVOKABLE void setCustomReminderOn(bool on);
+    Q_INVOKABLE void setCustomReminderDays(const QString& text);
+    Q_INVOKABLE void setReminderTime(const QString& text);
 
     // Runs the save; a store failure is logged and leaves the form open.
     Q_INVOKABLE void save();
@@ -148,7 +176,8 @@ public:
 signals:
     void clientIdChanged();
     void changed();
-    // "title", "date" or "interval": the field a failed check points at.
+    // "title", "date", "interval", "reminderDays" or "reminderTime": the
+    // field a failed check points at.
     void focusRequested(const QString& field);
 
 private:
@@ -166,6 +195,7 @@ private:
         bool pinned = false;
         std::optional<std::string> categoryId;
         std::string coverId = "dawn";
+        ReminderChoice reminders;
 
         friend bool operator==(const Values&, const Values&) = default;
     };
@@ -173,6 +203,8 @@ private:
     void fillFrom(const Event& day);
     void dayListChanged();
     bool intervalBlocksSave() const;
+    bool reminderProblemShown();
+    Json savedReminder(const std::optional<Event>& stored) const;
     void edit(const std::function<void(Values&)>& change, bool clearsError);
     void setError(std::string message, const QString& field);
     void clearDateError();

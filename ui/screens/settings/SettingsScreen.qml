@@ -242,6 +242,25 @@ NorvaScaffold {
             }
 
             Heading {
+                text: Display.text("Reminders", "提醒")
+            }
+            NorvaSwitch {
+                objectName: "settings-reminders"
+                Layout.fillWidth: true
+                text: Display.text("Remind me on this device", "在这台设备上提醒我")
+                checked: controller.remindersOn
+                onToggled: controller.setRemindersOn(checked)
+            }
+            Caption {
+                objectName: "settings-reminders-help"
+                text: controller.remindersOn
+                      ? Display.text("Reminders come as system notifications, also while Norva is closed.",
+                                     "提醒以系统通知送达，澜记关闭时也会提醒。")
+                      : Display.text("This device shows no reminders. Your other devices still do.",
+                                     "这台设备不显示提醒，你的其他设备照常提醒。")
+            }
+
+            Heading {
                 text: Display.text("Home screen widgets", "桌面小组件")
             }
             NorvaText {

@@ -1,5 +1,6 @@
 #include "screens/settings/settings_screen.h"
 
+#include "data/reminder_switch_store.h"
 #include "days/preferences.h"
 #include "l10n/app_localizations.h"
 #include "services/providers.h"
@@ -9,6 +10,7 @@
 #include "state/provider_container.h"
 #include "sync/coordinator.h"
 #include "sync/sync_status.h"
+#include "widgets/publisher.h"
 
 #include <QCoroTask>
 #include <exception>
@@ -145,6 +147,32 @@ QString SettingsScreenController::language() const {
 
 QString SettingsScreenController::appearance() const {
     return QString::fromLatin1(wireName(container().read(appearanceProvider)->shown()));
+}
+
+bool SettingsScreenController::remindersOn() const {
+    SqliteReminderSwitch* remindersSwitch = container().read(reminderSwitchProvider);
+    try {
+        return !remindersSwitch || remindersSwitch->remindersOn();
+    } catch (const std::exception& error) {
+        qWarning("Reading whether reminders are on failed: %s", error.what());
+        return true;
+    }
+}
+
+void SettingsScreenController::setRemindersOn(bool on) {
+    SqliteReminderSwitch* remindersSwitch = container().read(reminderSwitchProvider);
+    if (!remindersSwitch) {
+        return;
+    }
+    try {
+        remindersSwitch->setRemindersOn(on);
+    } catch (const std::exception& error) {
+        qWarning("Storing whether reminders are on failed: %s", error.what());
+    }
+    if (WidgetPublisher* publisher = container().read(widgetPublisherProvider)) {
+        publisher->request(WidgetPublisher::Reason::settingsChanged);
+    }
+    emit choicesChanged();
 }
 
 QString SettingsScreenController::syncServerLine() const {

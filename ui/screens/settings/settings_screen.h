@@ -41,6 +41,8 @@ class SettingsScreenController : public ScreenController {
     Q_PROPERTY(QString language READ language NOTIFY choicesChanged)
     // "system", "light" or "dark"; "system" while it is not read.
     Q_PROPERTY(QString appearance READ appearance NOTIFY choicesChanged)
+    // Whether this device shows reminders; on while it is not read.
+    Q_PROPERTY(bool remindersOn READ remindersOn NOTIFY choicesChanged)
     Q_PROPERTY(QString syncServerLine READ syncServerLine NOTIFY languageChanged)
     Q_PROPERTY(QString versionLine READ versionLine NOTIFY languageChanged)
 
@@ -63,8 +65,13 @@ public:
     bool syncButtonEnabled() const { return m_status.syncButtonEnabled; }
     QString language() const;
     QString appearance() const;
+    bool remindersOn() const;
     QString syncServerLine() const;
     QString versionLine() const;
+
+    // Stores the choice, then rewrites the reminder schedule through the
+    // widgets' publication; a failed write keeps the shown choice.
+    Q_INVOKABLE void setRemindersOn(bool on);
 
     // A sync; the task ends when the sync has.
     Q_INVOKABLE QCoro::QmlTask retry();

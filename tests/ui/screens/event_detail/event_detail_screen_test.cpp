@@ -278,7 +278,7 @@ TEST_F(EventDetailScreenTest, AMissingDaySaysSoAndLeadsHome) {
     EXPECT_TRUE(testing::waitUntil([&] { return window.router().current().location == "/"; }));
 }
 
-TEST_F(EventDetailScreenTest, ShowOnWidgetAndRemindersTellTheUser) {
+TEST_F(EventDetailScreenTest, ShowOnWidgetTellsTheUser) {
     storeLaunch();
     openApp("/events/" + launchId);
     EXPECT_EQ(textOf("detail-widget-row-text"), "Show on widget");
@@ -291,11 +291,51 @@ TEST_F(EventDetailScreenTest, ShowOnWidgetAndRemindersTellTheUser) {
         [&] { return !property(shown("detail-widget-button"), "enabled").toBool(); }));
     EXPECT_EQ(textOf("detail-widget-row-text"), "Showing on widget");
     EXPECT_EQ(widgetSnapshot().at("client_id"), launchId);
+}
+
+TEST_F(EventDetailScreenTest, ReminderSettingsOpenTheFormAtItsRemindersForTheKeys) {
+    EventFields fields = testing::dayFields(EventType::countdown, "2030-01-01", "Launch", launchId);
+    fields.reminder = Json::parse(R"({"days_before":[3,0],"time_of_day":"18:30"})");
+    store(fields);
+    openApp("/events/" + launchId);
+    EXPECT_EQ(textOf("detail-reminder-row-text"), "On the day, 3 days before · 18:30");
 
     click("detail-reminder");
-    EXPECT_TRUE(testing::waitUntil([&] {
-        return textOf("snack-bar-text") == "Reminders will be available in a later version";
+    ASSERT_TRUE(testing::waitUntil([&] {
+        return window.router().current().location == "/events/" + launchId + "/reminders";
     }));
+    QQuickItem* onTheDay = shown("form-reminder-0");
+    ASSERT_NE(onTheDay, nullptr);
+    EXPECT_TRUE(testing::waitUntil([&] { return onTheDay->hasActiveFocus(); }));
+    EXPECT_TRUE(property(onTheDay, "selected").toBool());
+
+    // The next chip by the keys, chosen by the keys.
+    QTest::keyClick(&window.window(), Qt::Key_Tab);
+    QQuickItem* dayBefore = shown("form-reminder-1");
+    EXPECT_TRUE(testing::waitUntil([&] { return dayBefore->hasActiveFocus(); }));
+    QTest::keyClick(&window.window(), Qt::Key_Space);
+    EXPECT_TRUE(testing::waitUntil([&] { return property(dayBefore, "selected").toBool(); }));
+    // The mouse reaches the page once it has come in.
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return !property(window.find("router-stack"), "busy").toBool(); }));
+    click("form-reminder-3");
+    EXPECT_TRUE(testing::waitUntil(
+        [&] { return !property(shown("form-reminder-3"), "selected").toBool(); }));
+    click("form-save");
+
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return window.router().current().location == "/events/" + launchId; }));
+    EXPECT_EQ(textOf("detail-reminder-row-text"), "On the day, 1 day before · 18:30");
+    EXPECT_EQ(app().events().findByClientId(launchId)->reminder().dump(),
+              R"({"days_before":[0,1],"time_of_day":"18:30"})");
+}
+
+TEST_F(EventDetailScreenTest, ADayWithoutRemindersOrWithAnotherClientsSaysNone) {
+    EventFields fields = testing::dayFields(EventType::countdown, "2030-01-01", "Launch", launchId);
+    fields.reminder = Json::parse(R"({"daysBefore":3})");
+    store(fields);
+    openApp("/events/" + launchId);
+    EXPECT_EQ(textOf("detail-reminder-row-text"), "No reminders");
 }
 
 TEST_F(EventDetailScreenTest, EditOpensTheDaysFormAboveTheDetail) {

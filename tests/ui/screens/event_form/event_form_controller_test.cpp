@@ -15,6 +15,7 @@
 
 #include <QSignalSpy>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace norva {
@@ -507,6 +508,141 @@ INSTANTIATE_TEST_SUITE_P(EventForm, EventFormMonthEnds, ::testing::ValuesIn(mont
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+} // namespace
+} // namespace norva
+
+namespace norva {
+namespace {
+
+struct ReminderEditCase {
+    const char* name;
+    const char* storedMap;
+    std::function<void(EventFormController&)> edit;
+    const char* savedMap;
+};
+
+class EventFormReminderEdits : public EventFormControllerTest,
+                               public ::testing::WithParamInterface<ReminderEditCase> {};
+
+TEST_P(EventFormReminderEdits, WritesOnlyItsOwnKeysAndOnlyWhenEdited) {
+    const ReminderEditCase& c = GetParam();
+    EventFields fields = testing::dayFields(EventType::countdown, "2030-01-01", "Launch", dayId);
+    fields.reminder = Json::parse(c.storedMap);
+    store(fields);
+    const auto form = openEdit(dayId);
+    c.edit(*form);
+    ASSERT_EQ(save(*form), Outcome::saved);
+    EXPECT_EQ(app().events().findByClientId(dayId)->reminder().dump(), c.savedMap);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EventFormReminderEdits,
+    ::testing::Values(
+        ReminderEditCase{"ChipsAndTime", "{}",
+                         [](EventFormController& form) {
+                             form.toggleReminder(3);
+                             form.toggleReminder(0);
+                             form.setReminderTime(" 7:45 ");
+                         },
+                         R"({"days_before":[0,3],"time_of_day":"07:45"})"},
+        ReminderEditCase{"CustomDays", "{}",
+                         [](EventFormController& form) {
+                             form.toggleReminder(1);
+                             form.setCustomReminderOn(true);
+                             form.setCustomReminderDays("30");
+                         },
+                         R"({"days_before":[1,30],"time_of_day":"09:00"})"},
+        ReminderEditCase{"ChipOffAgain", R"({"days_before":[0,7],"time_of_day":"08:00"})",
+                         [](EventFormController& form) {
+                             form.toggleReminder(0);
+                             form.toggleReminder(7);
+                         },
+                         "{}"},
+        // Another client's keys stay, beside ours.
+        ReminderEditCase{
+            "ForeignMapEdited", R"({"at":"09:00","daysBefore":3})",
+            [](EventFormController& form) { form.toggleReminder(7); },
+            R"({"at":"09:00","daysBefore":3,"days_before":[7],"time_of_day":"09:00"})"},
+        // A map this version cannot read shows no reminders and is saved as
+        // it came while the section is not touched.
+        ReminderEditCase{"DamagedMapUntouched", R"({"days_before":"soon","time_of_day":1})",
+                         [](EventFormController& form) { form.setTitle("Launch day"); },
+                         R"({"days_before":"soon","time_of_day":1})"},
+        ReminderEditCase{"DamagedMapEdited", R"({"days_before":"soon","x":[1]})",
+                         [](EventFormController& form) { form.toggleReminder(1); },
+                         R"({"days_before":[1],"x":[1],"time_of_day":"09:00"})"},
+        // A custom number turned off again leaves the field's text unread.
+        ReminderEditCase{"CustomOffIgnoresItsText", "{}",
+                         [](EventFormController& form) {
+                             form.setCustomReminderOn(true);
+                             form.setCustomReminderDays("abc");
+                             form.setCustomReminderOn(false);
+                             form.toggleReminder(0);
+                         },
+                         R"({"days_before":[0],"time_of_day":"09:00"})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EventFormControllerTest, AFormShowsTheStoredRemindersWithTheFirstOtherDayAsCustom) {
+    EventFields fields = testing::dayFields(EventType::anniversary, "2010-06-01", "Wedding", dayId);
+    fields.anniversaryFreq = AnniversaryFreq::year;
+    fields.anniversaryInterval = 1;
+    fields.reminder = Json::parse(R"({"days_before":[0,14,3,40],"time_of_day":"20:15"})");
+    store(fields);
+    const auto form = openEdit(dayId);
+    EXPECT_EQ(form->reminderDays(), (QVariantList{0, 3, 40}));
+    EXPECT_TRUE(form->customReminderOn());
+    EXPECT_EQ(form->customReminderDays(), "14");
+    EXPECT_EQ(form->reminderTime(), "20:15");
+    EXPECT_TRUE(form->remindersApply());
+    EXPECT_FALSE(form->hasUnsavedChanges());
+    form->toggleReminder(3);
+    EXPECT_TRUE(form->hasUnsavedChanges());
+}
+
+TEST_F(EventFormControllerTest, ABadCustomNumberOrTimeStopsTheSaveAtItsField) {
+    const struct {
+        const char* customDays;
+        const char* time;
+        const char* field;
+        const char* message;
+    } cases[] = {
+        {"0", "09:00", "reminderDays", "Enter 1 to 365 days"},
+        {"366", "09:00", "reminderDays", "Enter 1 to 365 days"},
+        {"1.5", "09:00", "reminderDays", "Enter 1 to 365 days"},
+        {"", "09:00", "reminderDays", "Enter 1 to 365 days"},
+        {"5", "24:00", "reminderTime", "Enter a time such as 09:00"},
+        {"5", "9", "reminderTime", "Enter a time such as 09:00"},
+    };
+    for (const auto& c : cases) {
+        const auto form = openNew();
+        form->setTitle("Exam");
+        form->setCustomReminderOn(true);
+        form->setCustomReminderDays(QString::fromLatin1(c.customDays));
+        form->setReminderTime(QString::fromLatin1(c.time));
+        QSignalSpy focus(form.get(), &EventFormController::focusRequested);
+        EXPECT_EQ(save(*form), Outcome::invalidReminder) << c.customDays << " " << c.time;
+        EXPECT_EQ(form->errorField(), c.field);
+        EXPECT_EQ(form->errorMessage(), c.message);
+        ASSERT_EQ(focus.size(), 1);
+        EXPECT_EQ(focus.front().front().toString(), c.field);
+        EXPECT_TRUE(app().events().list().empty());
+    }
+}
+
+TEST_F(EventFormControllerTest, CountUpsHaveNoRemindersAndKeepTheirMap) {
+    EventFields fields = testing::dayFields(EventType::countdown, "2030-01-01", "Launch", dayId);
+    fields.reminder = Json::parse(R"({"days_before":[1],"time_of_day":"09:00"})");
+    store(fields);
+    const auto form = openEdit(dayId);
+    form->setKind("countup");
+    EXPECT_FALSE(form->remindersApply());
+    // Not read while it does not apply.
+    form->setCustomReminderOn(true);
+    ASSERT_EQ(save(*form), Outcome::saved);
+    EXPECT_EQ(app().events().findByClientId(dayId)->reminder().dump(),
+              R"({"days_before":[1],"time_of_day":"09:00"})");
+}
 
 } // namespace
 } // namespace norva

@@ -1,8 +1,11 @@
 #include "l10n/app_localizations.h"
+#include "reminders/reminder_rules.h"
+#include "reminders/reminder_schedule_file.h"
 #include "screens/settings/account_sheet.h"
 #include "screens/settings/settings_screen.h"
 #include "settings/device_settings.h"
 #include "settings_installation.h"
+#include "support/file_content.h"
 #include "support/reference_server.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
@@ -220,6 +223,40 @@ TEST_F(SettingsScreenControllerTest, AnUnreadableSessionAsksForALogInThatMendsIt
         return restarted.container().read(syncControllerProvider)->view().kind ==
                SyncViewKind::idle;
     }));
+}
+
+} // namespace
+} // namespace norva
+
+namespace norva {
+namespace {
+
+TEST(SettingsScreenReminders, TurningRemindersOffOnThisDeviceEmptiesItsSchedule) {
+    testing::SettingsInstallation phone(testing::unreachableSyncServer);
+    EventFields fields = testing::dayFields(
+        EventType::countdown,
+        CivilDate::fromDayNumber(CivilDate::today().dayNumber() + 5).toIso().c_str(), "Exam",
+        syncedDay);
+    fields.reminder = withReminderRules(Json::object(), {.daysBefore = {1}});
+    phone.app.events().upsert(Event(fields));
+    SettingsScreenController settings(phone.screens.get());
+    const auto scheduled = [&] {
+        return decodeReminderSchedule(
+                   testing::contentOf(phone.folder / "Norva" / reminderScheduleFileName))
+            .reminders.size();
+    };
+    phone.app.publisher().request(WidgetPublisher::Reason::daysChanged);
+    ASSERT_TRUE(waitUntil([&] { return phone.app.idle(); }));
+    EXPECT_TRUE(settings.remindersOn());
+    EXPECT_EQ(scheduled(), 1U);
+
+    QSignalSpy shown(&settings, &SettingsScreenController::choicesChanged);
+    settings.setRemindersOn(false);
+    EXPECT_FALSE(settings.remindersOn());
+    EXPECT_EQ(shown.size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return phone.app.idle() && scheduled() == 0; }));
+    // Kept for the next start.
+    EXPECT_FALSE(phone.app.reminderSwitch().remindersOn());
 }
 
 } // namespace

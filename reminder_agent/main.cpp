@@ -1,0 +1,40 @@
+// The reminder agent "norva_reminders": started with the desktop session and
+// by the app whenever it writes reminders, one per user; fires the reminders
+// of the shared schedule while the app is closed as well as while it runs.
+
+#include "app_link_opener.h"
+#include "dbus_reminder_notifier.h"
+#include "local_sockets.h"
+#include "reminder_agent.h"
+#include "shared_file.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QLocale>
+#include <QLockFile>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const std::optional<QString> folder = norva::mini::desktop::sharedFolder();
+    if (!folder || !QDir().mkpath(*folder)) {
+        return 0;
+    }
+    QLockFile onlyOne(QDir(*folder).filePath(QStringLiteral("reminder_agent.lock")));
+    if (!onlyOne.tryLock(0)) {
+        return 0;
+    }
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString appSocket = norva::userSocketName(norva::openRequestSocketName);
+    norva::DbusReminderNotifier notifier(
+        QDBusConnection::sessionBus(), [&](const std::string& dayId) {
+            norva::mini::desktop::openLinkInApp(folder, programFolder, appSocket,
+                                                "norva://events/" + dayId);
+        });
+    const bool systemChinese = QLocale::system().language() == QLocale::Chinese;
+    norva::ReminderAgent agent(*folder, notifier, systemChinese);
+    QObject::connect(&agent, &norva::ReminderAgent::finished, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    agent.start();
+    return app.exec();
+}
