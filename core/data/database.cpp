@@ -33,6 +33,11 @@ SQLite::Database& NorvaDatabase::connection() {
         // (a tenth of reading a long day list).
         auto opened = std::make_unique<SQLite::Database>(
             m_file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+        // Another process may hold the file for a moment: the last one to
+        // close a write-ahead log copies it back under a lock, and an
+        // instance handing over to this one may still be closing. Waiting
+        // a little then beats refusing to start.
+        opened->setBusyTimeout(5000);
         // With a write-ahead log a commit is one append and no wait for the
         // disk (the log is synced when it is copied into the file): a sync
         // run commits once per page and per acknowledged batch, and with the

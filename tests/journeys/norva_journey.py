@@ -11,6 +11,7 @@ NORVA_JOURNEY_SCREENSHOTS, where the pictures go. run_journey.sh gives each
 journey a D-Bus session of its own.
 """
 
+from contextlib import closing
 import datetime
 import json
 import os
@@ -176,8 +177,8 @@ class Server(Program):
 
     def _bodies(self, query):
         try:
-            with sqlite3.connect(f"file:{self.data / 'norva_sync.sqlite'}?mode=ro",
-                                 uri=True) as database:
+            with closing(sqlite3.connect(f"file:{self.data / 'norva_sync.sqlite'}?mode=ro",
+                                         uri=True)) as database:
                 return [row[0] for row in database.execute(query)]
         except sqlite3.Error:
             return []
@@ -497,7 +498,9 @@ class Device:
         first = self.run_norva("--sync-server", NOWHERE, "--quit-after-first-frame")
         first.process.wait(60)
         self.end_mini_windows()
-        with sqlite3.connect(self.database) as database:
+        # Closed here, not whenever it is collected: the last connection to
+        # close copies the write-ahead log back under a lock.
+        with closing(sqlite3.connect(self.database)) as database, database:
             database.executemany(
                 "INSERT INTO events (client_id, title, type, target_date, anniversary_freq,"
                 " updated_at) VALUES (?, ?, ?, ?, ?, 1700000000)", days)
