@@ -111,8 +111,11 @@ int NorvaDatabase::userVersion() {
 }
 
 // The whole upgrade is one transaction: a step that fails leaves the file as
-// it was, at its old version, instead of half upgraded.
+// it was, at its old version, instead of half upgraded. The device's own
+// tables outside the versioned schema come first, at every opening, so no
+// read of them has to make them.
 void NorvaDatabase::migrate(SQLite::Database& connection) {
+    connection.exec(DeviceRemindersTable::createSql);
     const int from = connection.execAndGet("PRAGMA user_version").getInt();
     if (from == schemaVersion) {
         return;

@@ -12,7 +12,6 @@ constexpr std::int64_t switchRow = 1;
 } // namespace
 
 bool SqliteReminderSwitch::remindersOn() {
-    ensureTable();
     std::optional<std::int64_t> stored;
     m_database.query("SELECT enabled FROM device_reminders WHERE id = ?", {switchRow},
                      [&](const SQLite::Statement& s) { stored = s.getColumn(0).getInt64(); });
@@ -20,15 +19,9 @@ bool SqliteReminderSwitch::remindersOn() {
 }
 
 void SqliteReminderSwitch::setRemindersOn(bool on) {
-    ensureTable();
     m_database.execute("INSERT INTO device_reminders (id, enabled) VALUES (?, ?) "
                        "ON CONFLICT (id) DO UPDATE SET enabled = excluded.enabled",
                        {switchRow, std::int64_t(on ? 1 : 0)});
-}
-
-void SqliteReminderSwitch::ensureTable() {
-    m_database.execute("CREATE TABLE IF NOT EXISTS device_reminders (id INTEGER NOT NULL "
-                       "PRIMARY KEY, enabled INTEGER NOT NULL)");
 }
 
 } // namespace norva

@@ -6,7 +6,7 @@ namespace norva {
 
 // Whether this device shows reminders: a device setting, never synced, on
 // until the user turns it off. It lives in device_reminders, a table outside
-// the versioned schema made on demand.
+// the versioned schema that every opening of the database makes when missing.
 class SqliteReminderSwitch {
 public:
     explicit SqliteReminderSwitch(NorvaDatabase& database)
@@ -17,8 +17,6 @@ public:
     void setRemindersOn(bool on);
 
 private:
-    void ensureTable();
-
     NorvaDatabase& m_database;
 };
 

@@ -101,6 +101,12 @@ struct WidgetPinsTable {
     static const char* const createSql;
 };
 
+// Outside the versioned schema: a device setting no upgrade ever changes,
+// made whenever it is missing, whatever the file's version.
+struct DeviceRemindersTable {
+    static const char* const createSql;
+};
+
 // A change to one row of `Table`: each column is given (with a value, which
 // may be NULL) or absent. Writes touch only the given columns; absent ones
 // keep their value or take their default.

@@ -17,21 +17,21 @@ constexpr const char* agentProgram = "norva_reminders";
 
 } // namespace
 
-ReminderSchedule ReminderScheduleWriter::schedule() {
+ReminderSchedule ReminderScheduleWriter::schedule(const std::vector<Event>& days) {
     ReminderSchedule schedule{.language = std::string(wireName(m_settings.language())),
                               .reminders = {}};
     if (m_switch.remindersOn()) {
-        schedule.reminders = comingReminders(m_events.list(), m_today());
+        schedule.reminders = comingReminders(days, m_today());
     }
     return schedule;
 }
 
-void ReminderScheduleWriter::write() noexcept {
+void ReminderScheduleWriter::write(const std::vector<Event>& days) noexcept {
     if (!m_sharedFolder) {
         return;
     }
     try {
-        const ReminderSchedule coming = schedule();
+        const ReminderSchedule coming = schedule(days);
         replaceFileAtomically(*m_sharedFolder / reminderScheduleFileName,
                               encodeReminderSchedule(coming));
         if (!coming.reminders.empty() && m_startAgent) {

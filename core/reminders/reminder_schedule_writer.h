@@ -2,6 +2,7 @@
 
 #include "data/reminder_switch_store.h"
 #include "days/civil_date.h"
+#include "days/event.h"
 #include "days/repositories.h"
 #include "reminders/reminder_schedule_file.h"
 
@@ -9,11 +10,12 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace norva {
 
-// Leaves the coming reminders of the stored days in the shared folder, for
-// the reminder agent, which fires them whether the app runs or not. Written
+// Leaves the coming reminders of the day list in the shared folder, for the
+// reminder agent, which fires them whether the app runs or not. Written
 // whole and atomically, beside the widget snapshot and whenever it is; with
 // reminders turned off on this device, the schedule is empty.
 class ReminderScheduleWriter {
@@ -23,29 +25,27 @@ public:
     // reminders to fire (an agent whose schedule ran out has ended).
     using StartAgent = std::function<void()>;
 
-    ReminderScheduleWriter(EventRepository& events, SettingsRepository& settings,
-                           SqliteReminderSwitch& remindersSwitch,
+    ReminderScheduleWriter(SettingsRepository& settings, SqliteReminderSwitch& remindersSwitch,
                            std::optional<std::filesystem::path> sharedFolder, Today today,
                            StartAgent startAgent)
-        : m_events(events)
-        , m_settings(settings)
+        : m_settings(settings)
         , m_switch(remindersSwitch)
         , m_sharedFolder(std::move(sharedFolder))
         , m_today(std::move(today))
         , m_startAgent(std::move(startAgent)) {}
 
-    // The schedule as of now; throws what reading the stores throws.
-    ReminderSchedule schedule();
+    // The schedule of `days` (the live days, as the app holds them) as of
+    // now; throws what reading the settings throws.
+    ReminderSchedule schedule(const std::vector<Event>& days);
 
     // Writes the file. A failure is logged and leaves the last file (the
     // agent keeps firing from it); it never throws.
-    void write() noexcept;
+    void write(const std::vector<Event>& days) noexcept;
 
     // The agent program next to the running executable, started detached.
     static StartAgent agentNextToExecutable();
 
 private:
-    EventRepository& m_events;
     SettingsRepository& m_settings;
     SqliteReminderSwitch& m_switch;
     std::optional<std::filesystem::path> m_sharedFolder;

@@ -71,10 +71,17 @@ AppServices::AppServices(AppStartOptions options)
                              SyncViewKind::offline;
                   })
     , m_reminderSchedule(
-          m_events, m_settings, m_reminderSwitch, options.sharedFolder,
+          m_settings, m_reminderSwitch, options.sharedFolder,
           [this] { return m_container.read(todayProvider); }, std::move(options.reminderAgent)) {
     m_container.set(todayProvider, options.today());
-    m_publisher.setAlongside([this] { m_reminderSchedule.write(); });
+    // The day list the screens share, read again only when it changed; one
+    // that cannot be read leaves the last schedule in place.
+    m_publisher.setAlongside([this] {
+        const state::AsyncValue<DayList> days = m_container.read(eventsProvider);
+        if (days.value) {
+            m_reminderSchedule.write(**days.value);
+        }
+    });
     // A successful run reads the lists again, which the widget follows; the
     // other ends change only whether it says offline.
     m_syncStatusRequests =

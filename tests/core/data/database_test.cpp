@@ -17,6 +17,8 @@ using testing::tableNames;
 const std::vector<std::string> schemaTables = {"categories",     "events",          "sync_states",
                                                "outbox_entries", "device_settings", "auth_sessions",
                                                "widget_pins"};
+// Made at every opening, before the versioned schema.
+const std::string deviceTable = "device_reminders";
 
 class DatabaseTest : public ::testing::Test {
 protected:
@@ -28,7 +30,9 @@ TEST_F(DatabaseTest, OpensOnTheFirstStatementAndCreatesTheSchema) {
     NorvaDatabase database(file);
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(database.userVersion(), 3);
-    EXPECT_EQ(tableNames(file), schemaTables);
+    std::vector<std::string> expected = {deviceTable};
+    expected.insert(expected.end(), schemaTables.begin(), schemaTables.end());
+    EXPECT_EQ(tableNames(file), expected);
 }
 
 TEST_F(DatabaseTest, FillsDefaultsOnInsert) {
@@ -89,7 +93,14 @@ TEST_F(DatabaseTest, MarksAVersionTwoFileWithoutDaysAsCurrent) {
     }
     NorvaDatabase database(file);
     EXPECT_EQ(database.userVersion(), 3);
-    EXPECT_EQ(tableNames(file), std::vector<std::string>{"widget_pins"});
+    EXPECT_EQ(tableNames(file), (std::vector<std::string>{"widget_pins", deviceTable}));
+}
+
+TEST_F(DatabaseTest, ACurrentFileWithoutTheDeviceTableGetsItWhenOpened) {
+    openRaw(file).exec("PRAGMA user_version = 3");
+    NorvaDatabase database(file);
+    EXPECT_EQ(database.userVersion(), 3);
+    EXPECT_EQ(tableNames(file), std::vector<std::string>{deviceTable});
 }
 
 TEST_F(DatabaseTest, AFailedUpgradeLeavesTheFileAsItWas) {

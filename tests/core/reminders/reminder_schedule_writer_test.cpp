@@ -28,8 +28,9 @@ protected:
     SqliteReminderSwitch remindersSwitch{stores.database};
     std::filesystem::path shared = stores.folder / "Norva";
     int agentStarts = 0;
-    ReminderScheduleWriter writer{stores.events,
-                                  stores.settings,
+    void write() { writer.write(stores.events.list()); }
+
+    ReminderScheduleWriter writer{stores.settings,
                                   remindersSwitch,
                                   shared,
                                   [] { return CivilDate(2025, 3, 1); },
@@ -42,7 +43,7 @@ TEST_F(ReminderScheduleWriterTest, WritesTheComingRemindersAndStartsTheAgentForT
     storeDay("exam", "2025-03-10", {0, 3});
     storeDay("far", "2026-03-10", {0});
     stores.settings.setLanguage(LanguageOverride::zhCN);
-    writer.write();
+    write();
 
     const ReminderSchedule schedule = written();
     EXPECT_EQ(schedule.language, "zh-CN");
@@ -57,12 +58,12 @@ TEST_F(ReminderScheduleWriterTest, ADeviceWithRemindersOffGetsAnEmptyScheduleAnd
     EXPECT_TRUE(remindersSwitch.remindersOn());
     remindersSwitch.setRemindersOn(false);
     EXPECT_FALSE(remindersSwitch.remindersOn());
-    writer.write();
+    write();
     EXPECT_TRUE(written().reminders.empty());
     EXPECT_EQ(agentStarts, 0);
 
     remindersSwitch.setRemindersOn(true);
-    writer.write();
+    write();
     EXPECT_EQ(written().reminders.size(), 1U);
 }
 
@@ -70,7 +71,7 @@ TEST_F(ReminderScheduleWriterTest, ADamagedFileIsReplacedWholeByTheNextWrite) {
     std::filesystem::create_directories(shared);
     std::ofstream(shared / reminderScheduleFileName) << "{\"version\":1,\"remin";
     storeDay("exam", "2025-03-10", {0});
-    writer.write();
+    write();
     EXPECT_EQ(written().reminders.size(), 1U);
     // Nothing of the writing is left beside it.
     int files = 0;
