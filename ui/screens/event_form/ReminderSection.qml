@@ -5,9 +5,10 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Norva
 
-// The day form's reminders: a chip for each usual number of days before,
-// one custom number, and the time of day they come at. Count-ups have no
-// date ahead and say so instead.
+// The day form's reminders: a chip for each usual number of days before, a
+// chip for each custom number chosen (a click takes it away) and one to add
+// another, and the time of day they come at. Count-ups have no date ahead
+// and say so instead.
 ColumnLayout {
     id: section
 
@@ -64,6 +65,21 @@ ColumnLayout {
             daysBefore: 7
             text: Display.text("1 week before", "提前 1 周")
         }
+        Repeater {
+            model: section.form.customReminderChips
+
+            NorvaChip {
+                required property int modelData
+
+                objectName: "form-reminder-" + modelData
+                iconName: "close"
+                selected: true
+                text: Display.text(modelData + " days before", "提前 " + modelData + " 天")
+                Accessible.name: Display.text("Remove reminder " + modelData + " days before",
+                                              "移除提前 " + modelData + " 天的提醒")
+                onClicked: section.form.toggleReminder(modelData)
+            }
+        }
         NorvaChip {
             objectName: "form-reminder-custom"
             iconName: section.form.customReminderOn ? "" : "add"
@@ -96,7 +112,16 @@ ColumnLayout {
             inputMethodHints: Qt.ImhDigitsOnly
             EnterKey.type: Qt.EnterKeyDone
             onTextEdited: section.form.setCustomReminderDays(text)
-            onAccepted: section.form.save()
+            onAccepted: section.form.addCustomReminder()
+        }
+        NorvaButton {
+            objectName: "form-reminder-custom-add"
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: 8
+            visible: section.form.customReminderOn
+            variant: NorvaButton.Outlined
+            text: Display.text("Add", "添加")
+            onClicked: section.form.addCustomReminder()
         }
         NorvaTextField {
             id: timeField

@@ -47,6 +47,14 @@ std::optional<Event> liveDayIn(const std::optional<DayList>& days, const std::st
     return found == list.end() ? std::nullopt : std::optional<Event>(*found);
 }
 
+QVariantList numberList(const std::vector<int>& numbers) {
+    QVariantList list;
+    for (const int number : numbers) {
+        list.push_back(number);
+    }
+    return list;
+}
+
 } // namespace
 
 EventFormController::EventFormController(const ScreenContext* context, QObject* parent)
@@ -296,11 +304,11 @@ void EventFormController::chooseCover(const QString& coverId) {
 }
 
 QVariantList EventFormController::reminderDays() const {
-    QVariantList days;
-    for (const int daysBefore : m_values.reminders.days) {
-        days.push_back(daysBefore);
-    }
-    return days;
+    return numberList(m_values.reminders.days);
+}
+
+QVariantList EventFormController::customReminderChips() const {
+    return numberList(m_values.reminders.customDays());
 }
 
 void EventFormController::toggleReminder(int daysBefore) {
@@ -318,6 +326,15 @@ void EventFormController::setCustomReminderDays(const QString& text) {
     edit([&](Values& values) { values.reminders.customText = text.toStdString(); }, true);
 }
 
+void EventFormController::addCustomReminder() {
+    ReminderChoice added = m_values.reminders;
+    if (!added.addCustom()) {
+        showCustomDaysProblem();
+        return;
+    }
+    edit([&](Values& values) { values.reminders = std::move(added); }, true);
+}
+
 void EventFormController::setReminderTime(const QString& text) {
     edit([&](Values& values) { values.reminders.timeText = text.toStdString(); }, true);
 }
@@ -331,9 +348,7 @@ bool EventFormController::reminderProblemShown() {
     case ReminderChoice::Problem::none:
         return false;
     case ReminderChoice::Problem::customDays:
-        setError(texts.pick("Enter 1 to 365 days", "请填写 1 到 365 天"),
-                 QStringLiteral("reminderDays"));
-        emit focusRequested(QStringLiteral("reminderDays"));
+        showCustomDaysProblem();
         return true;
     case ReminderChoice::Problem::time:
         setError(texts.pick("Enter a time such as 09:00", "请按 09:00 这样的格式填写时间"),
@@ -342,6 +357,12 @@ bool EventFormController::reminderProblemShown() {
         return true;
     }
     return false;
+}
+
+void EventFormController::showCustomDaysProblem() {
+    setError(ScreenController::texts().pick("Enter 1 to 365 days", "请填写 1 到 365 天"),
+             QStringLiteral("reminderDays"));
+    emit focusRequested(QStringLiteral("reminderDays"));
 }
 
 Json EventFormController::savedReminder(const std::optional<Event>& stored) const {

@@ -66,8 +66,10 @@ class EventFormController : public ScreenController {
     // says why.
     Q_PROPERTY(bool saveEnabled READ saveEnabled NOTIFY changed)
     // The days before each occurrence the chips have chosen (0 is the day
-    // itself), the custom one aside.
+    // itself), ascending; those that are no preset, each a chip of its own.
     Q_PROPERTY(QVariantList reminderDays READ reminderDays NOTIFY changed)
+    Q_PROPERTY(QVariantList customReminderChips READ customReminderChips NOTIFY changed)
+    // The field for one more custom number is open.
     Q_PROPERTY(bool customReminderOn READ customReminderOn NOTIFY changed)
     Q_PROPERTY(QString customReminderDays READ customReminderDays NOTIFY changed)
     Q_PROPERTY(QString reminderTime READ reminderTime NOTIFY changed)
@@ -117,6 +119,7 @@ public:
     QString shownCategoryId() const;
     QString coverId() const { return QString::fromStdString(m_values.coverId); }
     QVariantList reminderDays() const;
+    QVariantList customReminderChips() const;
     bool customReminderOn() const { return m_values.reminders.customOn; }
     QString customReminderDays() const {
         return QString::fromStdString(m_values.reminders.customText);
@@ -150,10 +153,13 @@ public:
     // An empty id chooses "No category".
     Q_INVOKABLE void chooseCategory(const QString& clientId);
     Q_INVOKABLE void chooseCover(const QString& coverId);
-    // Chooses or drops one preset number of days before.
+    // Chooses or drops one number of days before, a preset or a custom one.
     Q_INVOKABLE void toggleReminder(int daysBefore);
     Q_INVOKABLE void setCustomReminderOn(bool on);
     Q_INVOKABLE void setCustomReminderDays(const QString& text);
+    // Adds the typed custom number as a chip and closes its field; one that
+    // does not read stays in the field with its error.
+    Q_INVOKABLE void addCustomReminder();
     Q_INVOKABLE void setReminderTime(const QString& text);
 
     // Runs the save; a store failure is logged and leaves the form open.
@@ -204,6 +210,7 @@ private:
     void dayListChanged();
     bool intervalBlocksSave() const;
     bool reminderProblemShown();
+    void showCustomDaysProblem();
     Json savedReminder(const std::optional<Event>& stored) const;
     void edit(const std::function<void(Values&)>& change, bool clearsError);
     void setError(std::string message, const QString& field);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <iterator>
 
 namespace norva {
 
@@ -28,14 +29,8 @@ std::optional<int> readCustomDays(const std::string& text) {
 
 ReminderChoice ReminderChoice::fromRules(const ReminderRules& rules) {
     ReminderChoice choice;
-    for (const int daysBefore : rules.daysBefore) {
-        if (!isPreset(daysBefore) && !choice.customOn) {
-            choice.customOn = true;
-            choice.customText = std::to_string(daysBefore);
-        } else {
-            choice.days.push_back(daysBefore);
-        }
-    }
+    choice.days = rules.daysBefore;
+    std::sort(choice.days.begin(), choice.days.end());
     choice.timeText = minuteOfDayText(rules.minuteOfDay);
     return choice;
 }
@@ -50,6 +45,26 @@ void ReminderChoice::toggle(int daysBefore) {
     } else {
         days.insert(std::upper_bound(days.begin(), days.end(), daysBefore), daysBefore);
     }
+}
+
+std::vector<int> ReminderChoice::customDays() const {
+    std::vector<int> custom;
+    std::copy_if(days.begin(), days.end(), std::back_inserter(custom),
+                 [](int daysBefore) { return !isPreset(daysBefore); });
+    return custom;
+}
+
+bool ReminderChoice::addCustom() {
+    const std::optional<int> added = customOn ? readCustomDays(customText) : std::nullopt;
+    if (!added) {
+        return false;
+    }
+    if (!chosen(*added)) {
+        toggle(*added);
+    }
+    customOn = false;
+    customText.clear();
+    return true;
 }
 
 ReminderChoice::Problem ReminderChoice::problem() const {

@@ -9,26 +9,32 @@
 
 namespace norva {
 
-// The reminders section of the day form as the user edits it: the preset
-// chips, one custom number of days as typed, and the time as typed.
+// The reminders section of the day form as the user edits it: the chosen
+// days (presets and custom numbers alike, each a chip), the custom number
+// being typed to add another, and the time as typed.
 struct ReminderChoice {
     // On the day, 1 day, 3 days and 1 week before.
     static constexpr std::array<int, 4> presets{0, 1, 3, 7};
 
     enum class Problem { none, customDays, time };
 
-    // Chosen days before, ascending, other than the custom one: the presets
-    // chosen, and any further day a stored map held, kept as it was.
+    // Chosen days before, ascending.
     std::vector<int> days;
+    // The field for one more custom number is open, with this text; an
+    // open field's number counts as chosen when the form is saved.
     bool customOn = false;
     std::string customText;
     std::string timeText = minuteOfDayText(ReminderRules::defaultMinuteOfDay);
 
-    // The first day that is no preset shows as the custom one.
     static ReminderChoice fromRules(const ReminderRules& rules);
 
     bool chosen(int daysBefore) const;
     void toggle(int daysBefore);
+    // The chosen days that are no preset, ascending: one chip each.
+    std::vector<int> customDays() const;
+    // Takes the typed number among the chosen days and closes the field;
+    // false, changing nothing, when it does not read.
+    bool addCustom();
 
     // What stops the rules from being read; the custom days are 1 to 365,
     // the time H:MM or HH:MM (a full-width colon too).

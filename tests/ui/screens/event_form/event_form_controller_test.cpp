@@ -583,21 +583,55 @@ INSTANTIATE_TEST_SUITE_P(
                          R"({"days_before":[0],"time_of_day":"09:00"})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EventFormControllerTest, AFormShowsTheStoredRemindersWithTheFirstOtherDayAsCustom) {
+TEST_F(EventFormControllerTest, AFormShowsEveryStoredCustomNumberAsAChipOfItsOwn) {
     EventFields fields = testing::dayFields(EventType::anniversary, "2010-06-01", "Wedding", dayId);
     fields.anniversaryFreq = AnniversaryFreq::year;
     fields.anniversaryInterval = 1;
+    // As another device may have stored it: several custom numbers, unsorted.
     fields.reminder = Json::parse(R"({"days_before":[0,14,3,40],"time_of_day":"20:15"})");
     store(fields);
     const auto form = openEdit(dayId);
-    EXPECT_EQ(form->reminderDays(), (QVariantList{0, 3, 40}));
-    EXPECT_TRUE(form->customReminderOn());
-    EXPECT_EQ(form->customReminderDays(), "14");
+    EXPECT_EQ(form->reminderDays(), (QVariantList{0, 3, 14, 40}));
+    EXPECT_EQ(form->customReminderChips(), (QVariantList{14, 40}));
+    EXPECT_FALSE(form->customReminderOn());
     EXPECT_EQ(form->reminderTime(), "20:15");
     EXPECT_TRUE(form->remindersApply());
     EXPECT_FALSE(form->hasUnsavedChanges());
-    form->toggleReminder(3);
+
+    // One removed, one added through the field, one typed twice.
+    form->toggleReminder(40);
+    form->setCustomReminderOn(true);
+    form->setCustomReminderDays(" 100 ");
+    form->addCustomReminder();
+    EXPECT_FALSE(form->customReminderOn());
+    EXPECT_EQ(form->customReminderDays(), "");
+    form->setCustomReminderOn(true);
+    form->setCustomReminderDays("14");
+    form->addCustomReminder();
+    EXPECT_EQ(form->customReminderChips(), (QVariantList{14, 100}));
     EXPECT_TRUE(form->hasUnsavedChanges());
+    ASSERT_EQ(save(*form), Outcome::saved);
+    EXPECT_EQ(app().events().findByClientId(dayId)->reminder().dump(),
+              R"({"days_before":[0,3,14,100],"time_of_day":"20:15"})");
+}
+
+TEST_F(EventFormControllerTest, ACustomNumberThatDoesNotReadIsNotAddedAndSaysWhy) {
+    const auto form = openNew();
+    form->setCustomReminderOn(true);
+    form->setCustomReminderDays("400");
+    QSignalSpy focus(form.get(), &EventFormController::focusRequested);
+    form->addCustomReminder();
+    EXPECT_TRUE(form->customReminderOn());
+    EXPECT_EQ(form->customReminderDays(), "400");
+    EXPECT_TRUE(form->customReminderChips().isEmpty());
+    EXPECT_EQ(form->errorField(), "reminderDays");
+    EXPECT_EQ(form->errorMessage(), "Enter 1 to 365 days");
+    ASSERT_EQ(focus.size(), 1);
+    // The corrected number goes in, and the error goes.
+    form->setCustomReminderDays("45");
+    form->addCustomReminder();
+    EXPECT_EQ(form->customReminderChips(), (QVariantList{45}));
+    EXPECT_EQ(form->errorField(), "");
 }
 
 TEST_F(EventFormControllerTest, ABadCustomNumberOrTimeStopsTheSaveAtItsField) {
