@@ -22,8 +22,7 @@ public:
     DbusReminderNotifier(QDBusConnection bus, OpenDay openDay);
 
     bool show(const ReminderNotice& notice) override;
-    // Whether a notice shown here is still on screen, waiting for a click.
-    bool anyShown() const { return !m_shown.empty(); }
+    bool anyShown() const override { return !m_shown.empty(); }
 
 private slots:
     void actionInvoked(uint id, const QString& action);

@@ -2,26 +2,19 @@
 // by the app whenever it writes reminders, one per user; fires the reminders
 // of the shared schedule while the app is closed as well as while it runs.
 
+#include "agent_run.h"
 #include "app_link_opener.h"
 #include "dbus_reminder_notifier.h"
 #include "local_sockets.h"
-#include "reminder_agent.h"
 #include "shared_file.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDir>
-#include <QLocale>
-#include <QLockFile>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::optional<QString> folder = norva::mini::desktop::sharedFolder();
-    if (!folder || !QDir().mkpath(*folder)) {
-        return 0;
-    }
-    QLockFile onlyOne(QDir(*folder).filePath(QStringLiteral("reminder_agent.lock")));
-    if (!onlyOne.tryLock(0)) {
+    if (!folder) {
         return 0;
     }
     const QString programFolder = QCoreApplication::applicationDirPath();
@@ -31,10 +24,5 @@ int main(int argc, char** argv) {
             norva::mini::desktop::openLinkInApp(folder, programFolder, appSocket,
                                                 "norva://events/" + dayId);
         });
-    const bool systemChinese = QLocale::system().language() == QLocale::Chinese;
-    norva::ReminderAgent agent(*folder, notifier, systemChinese);
-    QObject::connect(&agent, &norva::ReminderAgent::finished, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    agent.start();
-    return app.exec();
+    return norva::runReminderAgent(app, *folder, notifier);
 }

@@ -29,7 +29,7 @@ CivilDate currentDate() {
 
 } // namespace
 
-ReminderAgent::ReminderAgent(QString folder, DbusReminderNotifier& notifier, bool systemChinese)
+ReminderAgent::ReminderAgent(QString folder, ReminderNotifier& notifier, bool systemChinese)
     : m_schedule(QDir(folder).filePath(QString::fromLatin1(reminderScheduleFileName)))
     , m_notifier(notifier)
     , m_firing(folder, notifier, systemChinese) {

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "dbus_reminder_notifier.h"
-#include "reminder_firing.h"
-
+// Qt's headers first: moc fails to parse the standard library's <concepts>
+// when the model's headers bring it in ahead of them.
 #include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include "reminder_firing.h"
+#include "reminder_notifier.h"
 
 namespace norva {
 
@@ -20,7 +22,7 @@ class ReminderAgent final : public QObject {
     Q_OBJECT
 
 public:
-    ReminderAgent(QString folder, DbusReminderNotifier& notifier, bool systemChinese);
+    ReminderAgent(QString folder, ReminderNotifier& notifier, bool systemChinese);
 
     void start();
 
@@ -37,7 +39,7 @@ private:
 
     QString m_schedule;
     QDateTime m_lookedAtStamp;
-    DbusReminderNotifier& m_notifier;
+    ReminderNotifier& m_notifier;
     ReminderFiring m_firing;
     QFileSystemWatcher m_watcher;
     QTimer m_timer;

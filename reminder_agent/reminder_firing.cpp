@@ -5,11 +5,11 @@
 #include "reminders/fired_reminders.h"
 #include "reminders/reminder_schedule_file.h"
 #include "reminders/reminder_text.h"
-#include "shared_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QSaveFile>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +38,16 @@ bool chineseFor(const std::string& language, bool systemChinese) {
         return true;
     }
     return language != "en" && systemChinese;
+}
+
+// Whole or not at all: a reader never sees half a record.
+bool replaceWhole(const QString& file, const std::string& bytes) {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    out.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return out.commit();
 }
 
 } // namespace
@@ -94,7 +104,7 @@ ReminderFiring::Outcome ReminderFiring::fireDue(Instant now, const LocalZone& zo
     fired.forgetBefore(CivilDate::fromDayNumber(today.dayNumber() - firedKeptDays));
     if (!due.empty() || !firedReadable) {
         const std::string record = fired.toJson().dump();
-        if (!mini::desktop::replaceSharedFile(m_folder, firedRemindersFileName, record)) {
+        if (!replaceWhole(folder.filePath(firedRemindersFileName), record)) {
             qWarning("The fired reminders cannot be recorded");
         }
     }

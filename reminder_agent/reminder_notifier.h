@@ -17,6 +17,8 @@ public:
     virtual ~ReminderNotifier() = default;
     // Whether the desktop took it; one not taken is not counted as fired.
     virtual bool show(const ReminderNotice& notice) = 0;
+    // Whether a notice shown here is still on screen, waiting for a click.
+    virtual bool anyShown() const = 0;
 };
 
 } // namespace norva

@@ -23,6 +23,7 @@ public:
         shown.push_back(notice);
         return true;
     }
+    bool anyShown() const override { return false; }
 
     bool away = false;
     std::vector<ReminderNotice> shown;
