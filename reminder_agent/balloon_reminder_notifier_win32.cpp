@@ -1,5 +1,6 @@
 #include "balloon_reminder_notifier_win32.h"
 
+#include "shell_calls_win32.h"
 #include "wide_text.h"
 
 #include <QByteArray>
@@ -7,8 +8,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <cwchar>
-// Needs the types of windows.h.
-#include <shellapi.h>
 
 namespace norva {
 
@@ -97,12 +96,12 @@ bool BalloonReminderNotifier::show(const ReminderNotice& notice) {
         icon.uCallbackMessage = iconMessage;
         icon.hIcon = m_icon;
         copyInto(icon.szTip, L"Norva");
-        if (!Shell_NotifyIconW(NIM_ADD, &icon)) {
+        if (!shell::notifyIcon(NIM_ADD, &icon)) {
             return false;
         }
         // Version 4 tells the balloon's events in the low word of lParam.
         icon.uVersion = NOTIFYICON_VERSION_4;
-        Shell_NotifyIconW(NIM_SETVERSION, &icon);
+        shell::notifyIcon(NIM_SETVERSION, &icon);
         m_iconAdded = true;
     }
     NOTIFYICONDATAW balloon = iconData();
@@ -115,7 +114,7 @@ bool BalloonReminderNotifier::show(const ReminderNotice& notice) {
     } else {
         balloon.dwInfoFlags = NIIF_INFO;
     }
-    if (!Shell_NotifyIconW(NIM_MODIFY, &balloon)) {
+    if (!shell::notifyIcon(NIM_MODIFY, &balloon)) {
         return false;
     }
     m_shownDay = notice.dayId;
@@ -126,8 +125,7 @@ void BalloonReminderNotifier::iconEvent(UINT event) {
     switch (event) {
     case NIN_BALLOONUSERCLICK:
         if (m_shownDay) {
-            ShellExecuteW(nullptr, L"open", dayLink(*m_shownDay).c_str(), nullptr, nullptr,
-                          SW_SHOWNORMAL);
+            shell::openLink(dayLink(*m_shownDay));
         }
         removeIcon();
         break;
@@ -140,11 +138,15 @@ void BalloonReminderNotifier::iconEvent(UINT event) {
 }
 
 void BalloonReminderNotifier::removeIcon() {
+    const bool wasShown = m_shownDay.has_value();
     m_shownDay.reset();
     if (m_iconAdded) {
         NOTIFYICONDATAW icon = iconData();
-        Shell_NotifyIconW(NIM_DELETE, &icon);
+        shell::notifyIcon(NIM_DELETE, &icon);
         m_iconAdded = false;
+    }
+    if (wasShown) {
+        allGone();
     }
 }
 

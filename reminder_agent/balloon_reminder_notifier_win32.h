@@ -2,7 +2,8 @@
 
 #include "reminder_notifier.h"
 
-#include <windows.h>
+#include "shell_calls_win32.h"
+
 #include <optional>
 #include <string>
 

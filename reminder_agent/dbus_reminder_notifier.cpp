@@ -56,7 +56,9 @@ void DbusReminderNotifier::actionInvoked(uint id, const QString& action) {
 }
 
 void DbusReminderNotifier::notificationClosed(uint id, uint) {
-    m_shown.erase(id);
+    if (m_shown.erase(id) == 1 && m_shown.empty()) {
+        allGone();
+    }
 }
 
 } // namespace norva

@@ -38,6 +38,15 @@ ReminderAgent::ReminderAgent(QString folder, ReminderNotifier& notifier, bool sy
     connect(&m_timer, &QTimer::timeout, this, &ReminderAgent::look);
     m_watcher.addPath(folder);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &ReminderAgent::lookSoon);
+    // On the next turn: the notifier may still be in its own handling.
+    m_notifier.setWhenAllGone([this] {
+        m_timer.setTimerType(Qt::CoarseTimer);
+        m_timer.start(0);
+    });
+}
+
+ReminderAgent::~ReminderAgent() {
+    m_notifier.setWhenAllGone({});
 }
 
 void ReminderAgent::start() {

@@ -23,6 +23,9 @@ class ReminderAgent final : public QObject {
 
 public:
     ReminderAgent(QString folder, ReminderNotifier& notifier, bool systemChinese);
+    ~ReminderAgent() override;
+    ReminderAgent(const ReminderAgent&) = delete;
+    ReminderAgent& operator=(const ReminderAgent&) = delete;
 
     void start();
 

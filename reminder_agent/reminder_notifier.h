@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace norva {
 
@@ -19,6 +21,20 @@ public:
     virtual bool show(const ReminderNotice& notice) = 0;
     // Whether a notice shown here is still on screen, waiting for a click.
     virtual bool anyShown() const = 0;
+
+    // Told when the last notice on screen goes (clicked, closed or timed
+    // out), so that an agent with nothing left to fire ends then.
+    void setWhenAllGone(std::function<void()> allGone) { m_allGone = std::move(allGone); }
+
+protected:
+    void allGone() const {
+        if (m_allGone) {
+            m_allGone();
+        }
+    }
+
+private:
+    std::function<void()> m_allGone;
 };
 
 } // namespace norva

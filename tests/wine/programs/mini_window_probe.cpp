@@ -312,6 +312,16 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"theme" && args.size() == 2) {
         return theme(args[1]);
     }
+    // A message to any window by its handle: what the notification area
+    // sends an icon's window when its balloon is clicked.
+    if (command == L"post-to" && args.size() == 4) {
+        const auto window = reinterpret_cast<HWND>(std::wcstoull(args[1].c_str(), nullptr, 10));
+        print("posted", PostMessageW(window, std::wcstoul(args[2].c_str(), nullptr, 10), 0,
+                                     std::wcstol(args[3].c_str(), nullptr, 10))
+                            ? 1
+                            : 0);
+        return 0;
+    }
     if (command == L"fake-app" && args.size() == 4) {
         return fakeApp(args[1], args[2],
                        static_cast<DWORD>(std::wcstoul(args[3].c_str(), nullptr, 10)));
