@@ -4,6 +4,7 @@
 #include "wide_text.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QUrl>
 #include <algorithm>
@@ -54,8 +55,9 @@ BalloonReminderNotifier::BalloonReminderNotifier() {
     kind.hInstance = instance;
     kind.lpszClassName = windowClass;
     RegisterClassW(&kind);
-    // A message-only window: it only takes the icon's messages.
-    m_window = CreateWindowExW(0, windowClass, L"Norva", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+    // Never shown: it takes the icon's messages, and the installer finds it
+    // by its class to close the agent before it replaces the program.
+    m_window = CreateWindowExW(0, windowClass, L"Norva", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                instance, nullptr);
     if (m_window) {
         SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -158,6 +160,10 @@ LRESULT CALLBACK BalloonReminderNotifier::windowProcedure(HWND window, UINT mess
         if (notifier) {
             notifier->iconEvent(LOWORD(lParam));
         }
+        return 0;
+    }
+    if (message == WM_CLOSE) {
+        QCoreApplication::quit();
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

@@ -9,8 +9,9 @@
 ; /D=FOLDER (last on the command line) sets another folder.
 ;
 ; What it adds: the programs, a Start-menu shortcut "Norva", the norva: link
-; scheme (Software\Classes\norva, as the README lists), an "Apps & features"
-; entry and uninstall.exe, which takes all of it away again and nothing else:
+; scheme (Software\Classes\norva, as the README lists), the reminder agent's
+; start with the session (the Run key's "Norva reminders"), an "Apps &
+; features" entry and uninstall.exe, which takes all of it away again and nothing else:
 ; the user's days (%APPDATA%\dev.norva\Norva) and the files shared with the
 ; mini window (%LOCALAPPDATA%\Norva) stay. Both stop, and change nothing,
 ; while Norva or its mini window runs from the folder: interactively they ask
@@ -30,6 +31,8 @@ SetCompressor zlib
 !define PRODUCT "Norva"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define SCHEME_KEY "Software\Classes\norva"
+!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+!define AGENT_VALUE "${PRODUCT} reminders"
 ; NSIS's own code of an installer its script stopped.
 !define EXIT_ABORTED 2
 
@@ -101,6 +104,27 @@ LangString AdministratorNeeded ${LANG_SIMPCHINESE} \
     ${Loop}
 !macroend
 
+; The reminder agent shows no window to close: its hidden one is asked to
+; end it, and it is given a few seconds before its file is replaced or
+; removed.
+!macro CloseReminderAgent
+    FindWindow $0 "NorvaReminderAgent"
+    ${If} $0 <> 0
+        SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=5000
+        StrCpy $1 0
+        ${Do}
+            StrCpy $2 0
+            !insertmacro ProgramRunning "$INSTDIR\norva_reminders.exe" $2
+            ${If} $2 == 0
+            ${OrIf} $1 >= 50
+                ${Break}
+            ${EndIf}
+            Sleep 100
+            IntOp $1 $1 + 1
+        ${Loop}
+    ${EndIf}
+!macroend
+
 Function .onInit
     !insertmacro MULTIUSER_INIT
 FunctionEnd
@@ -124,6 +148,7 @@ FunctionEnd
 
 Section "Norva"
     !insertmacro WaitForProgramsToEnd
+    !insertmacro CloseReminderAgent
     SetOutPath "$INSTDIR"
     File /r "${FOLDER}/*"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -134,6 +159,8 @@ Section "Norva"
     WriteRegStr SHCTX "${SCHEME_KEY}" "URL Protocol" ""
     WriteRegStr SHCTX "${SCHEME_KEY}\DefaultIcon" "" '"$INSTDIR\norva.exe",0'
     WriteRegStr SHCTX "${SCHEME_KEY}\shell\open\command" "" '"$INSTDIR\norva.exe" "%1"'
+    ; Reminders fire while Norva is closed: the agent starts with each session.
+    WriteRegStr SHCTX "${RUN_KEY}" "${AGENT_VALUE}" '"$INSTDIR\norva_reminders.exe"'
 
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -149,9 +176,11 @@ SectionEnd
 
 Section "Uninstall"
     !insertmacro WaitForProgramsToEnd
+    !insertmacro CloseReminderAgent
     ; The keys and the shortcut first, the folder last: once the folder is
     ; gone, so is everything else.
     DeleteRegKey SHCTX "${SCHEME_KEY}"
+    DeleteRegValue SHCTX "${RUN_KEY}" "${AGENT_VALUE}"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     !include "${FILES}"

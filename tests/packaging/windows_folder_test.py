@@ -21,6 +21,7 @@ NEEDED_FILES = [
     "norva.exe",
     "norva_engine.dll",
     "norva_mini_window.exe",
+    "norva_reminders.exe",
     "data/app.dll",
     "data/assets/fonts/MaterialIcons-Regular.ttf",
     "platforms/qwindows.dll",

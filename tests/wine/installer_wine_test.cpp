@@ -19,6 +19,7 @@ namespace norva::testing {
 namespace {
 
 constexpr const char* schemeKey = "HKEY_CURRENT_USER\\Software\\Classes\\norva";
+constexpr const char* runKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* uninstallKey =
     "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Norva";
 
@@ -137,12 +138,14 @@ TEST_F(InstallerUnderWine, InstallsRunsAndUninstalls) {
     const std::string program = "\"" + windowsInstalled + "\\norva.exe\"";
     RegistryValues values = registryValues(schemeKey, 0);
     values.merge(registryValues(uninstallKey, 0));
+    values.merge(registryValues(runKey, 0));
     const std::string commandKey = std::string(schemeKey) + "\\shell\\open\\command";
     const RegistryValues written = {
         {{schemeKey, "(Default)"}, "URL:Norva"},
         {{schemeKey, "URL Protocol"}, ""},
         {{std::string(schemeKey) + "\\DefaultIcon", "(Default)"}, program + ",0"},
         {{commandKey, "(Default)"}, program + " \"%1\""},
+        {{runKey, "Norva reminders"}, "\"" + windowsInstalled + "\\norva_reminders.exe\""},
         {{uninstallKey, "DisplayName"}, "Norva"},
         {{uninstallKey, "DisplayVersion"}, NORVA_VERSION},
         {{uninstallKey, "DisplayIcon"}, program + ",0"},
@@ -198,6 +201,7 @@ TEST_F(InstallerUnderWine, InstallsRunsAndUninstalls) {
     EXPECT_FALSE(std::filesystem::exists(shortcut));
     registryValues(schemeKey, 1);
     registryValues(uninstallKey, 1);
+    EXPECT_EQ(registryValues(runKey, 0).count({runKey, "Norva reminders"}), 0U);
     EXPECT_EQ(contentOf(database), days);
     EXPECT_EQ(filesIn(sharedFolder), shared);
 }
