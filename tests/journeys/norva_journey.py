@@ -233,7 +233,11 @@ class Device:
         self.end_mini_windows()
 
     def mini_window_processes(self):
-        """The mini windows this device's norva started (their environment
+        """The mini windows this device's norva started."""
+        return self.processes_started("norva_mini_window")
+
+    def processes_started(self, name):
+        """The programs `name` this device's norva started (their environment
         names this device's runtime folder)."""
         mark = f"XDG_RUNTIME_DIR={self.runtime}".encode()
         found = []
@@ -245,12 +249,17 @@ class Device:
                 program = Path(os.readlink(entry / "exe")).name
             except OSError:
                 continue
-            if mark in environment and program == "norva_mini_window":
+            if mark in environment and program == name:
                 found.append(int(entry.name))
         return found
 
     def end_mini_windows(self):
         for pid in self.mini_window_processes():
+            os.kill(pid, signal.SIGTERM)
+
+    def end_reminder_agents(self):
+        """The reminder agent outlives norva, as it does in a session."""
+        for pid in self.processes_started("norva_reminders"):
             os.kill(pid, signal.SIGTERM)
 
     # The accessibility tree.
@@ -572,6 +581,7 @@ class Journey:
         finally:
             for device in self.devices:
                 device.quit()
+                device.end_reminder_agents()
             for server in self.servers:
                 server.stop()
             self.bus.terminate()
