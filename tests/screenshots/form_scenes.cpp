@@ -118,15 +118,18 @@ void typedNoDate(AppQmlWindow& window) {
     QMetaObject::invokeMethod(date, "editingFinished");
 }
 
-// Every kind of reminder chosen, the custom one with its number.
+// Every kind of reminder chosen, with three custom numbers, as another
+// device may have stored them.
 EventFields withReminders() {
     EventFields fields = anniversary();
-    fields.reminder = Json{{"days_before", {0, 1, 7, 10}}, {"time_of_day", "08:30"}};
+    fields.reminder = Json{{"days_before", {0, 1, 7, 10, 30, 100}}, {"time_of_day", "08:30"}};
     return fields;
 }
 
-// A custom number out of range and a time that is none, saved.
+// The custom field opened, a number out of range in it, saved.
 void badReminders(AppQmlWindow& window) {
+    press(window, "form-reminder-custom");
+    waitUntil([&] { return window.findShown("form-reminder-custom-days") != nullptr; });
     QQuickItem* days = window.findShown("form-reminder-custom-days");
     QQmlProperty::write(days, QStringLiteral("text"), QStringLiteral("400"));
     QMetaObject::invokeMethod(days, "textEdited");
