@@ -152,11 +152,11 @@ void BalloonReminderNotifier::removeIcon() {
     }
 }
 
-LRESULT CALLBACK BalloonReminderNotifier::windowProcedure(HWND window, UINT message,
-                                                          WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK BalloonReminderNotifier::windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                                          LPARAM lParam) {
     if (message == iconMessage) {
-        auto* notifier = reinterpret_cast<BalloonReminderNotifier*>(
-            GetWindowLongPtrW(window, GWLP_USERDATA));
+        auto* notifier =
+            reinterpret_cast<BalloonReminderNotifier*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (notifier) {
             notifier->iconEvent(LOWORD(lParam));
         }

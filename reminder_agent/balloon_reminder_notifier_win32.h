@@ -1,7 +1,6 @@
 #pragma once
 
 #include "reminder_notifier.h"
-
 #include "shell_calls_win32.h"
 
 #include <optional>

@@ -2,6 +2,7 @@
 
 // Qt's headers first: moc fails to parse the standard library's <concepts>
 // when the model's headers bring it in ahead of them.
+// clang-format off
 #include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -10,6 +11,7 @@
 
 #include "reminder_firing.h"
 #include "reminder_notifier.h"
+// clang-format on
 
 namespace norva {
 

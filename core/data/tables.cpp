@@ -86,7 +86,8 @@ const char* const WidgetPinsTable::createSql = R"(CREATE TABLE IF NOT EXISTS "wi
   "event_client_id" TEXT NULL
 ))";
 
-const char* const DeviceRemindersTable::createSql = R"(CREATE TABLE IF NOT EXISTS "device_reminders" (
+const char* const DeviceRemindersTable::createSql =
+    R"(CREATE TABLE IF NOT EXISTS "device_reminders" (
   "id" INTEGER NOT NULL PRIMARY KEY,
   "enabled" INTEGER NOT NULL
 ))";

@@ -19,7 +19,8 @@ namespace norva::testing {
 namespace {
 
 constexpr const char* schemeKey = "HKEY_CURRENT_USER\\Software\\Classes\\norva";
-constexpr const char* runKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const char* runKey =
+    "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* uninstallKey =
     "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Norva";
 

@@ -77,17 +77,18 @@ TEST_F(ReminderAgentUnderWine, FiresADueReminderAsABalloonWhoseClickOpensTheDay)
     const CivilDate today = CivilDate::today();
     const CivilDate occurrence = CivilDate::fromDayNumber(today.dayNumber() + 3);
     // Due since midnight, so due whenever the test runs.
-    const ComingReminder due{.key = {.dayId = "exam-day", .occurrence = occurrence, .daysBefore = 3},
-                             .date = today,
-                             .minuteOfDay = 0,
-                             .title = "Exam & 考试"};
+    const ComingReminder due{
+        .key = {.dayId = "exam-day", .occurrence = occurrence, .daysBefore = 3},
+        .date = today,
+        .minuteOfDay = 0,
+        .title = "Exam & 考试"};
     writeFile(m_localAppData.path() / "Norva" / reminderScheduleFileName,
               encodeReminderSchedule({.language = "en", .reminders = {due}}));
 
     const std::filesystem::path output = m_output.path() / "run.txt";
-    m_wine.probeInBackground({"run", WineSession::windowsPath(agent()),
-                              WineSession::windowsPath(m_localAppData.path())},
-                             output);
+    m_wine.probeInBackground(
+        {"run", WineSession::windowsPath(agent()), WineSession::windowsPath(m_localAppData.path())},
+        output);
     ASSERT_TRUE(waitUntil([&] { return !recordedLine("notify 1 ").empty(); }, 30000))
         << contentOf(output) << ::testing::PrintToString(recorded());
 
@@ -100,22 +101,21 @@ TEST_F(ReminderAgentUnderWine, FiresADueReminderAsABalloonWhoseClickOpensTheDay)
     const std::string shown = balloon.substr(balloon.find(" title ") + 7);
     EXPECT_EQ(shown, due.title + " | text " + reminderBody(occurrence, today, false));
 
-    const WineSession::Answer posted =
-        m_wine.probe({"post-to", window, field(added, "callback"),
-                      std::to_string(balloonClickOfIconOne)});
+    const WineSession::Answer posted = m_wine.probe(
+        {"post-to", window, field(added, "callback"), std::to_string(balloonClickOfIconOne)});
     EXPECT_EQ(posted.count("posted") ? posted.at("posted") : "", "1");
     ASSERT_TRUE(waitUntil([&] { return !recordedLine("open ").empty(); }, 20000));
     EXPECT_EQ(recordedLine("open "), "open norva://events/exam-day");
 
     // With nothing left to fire and no balloon shown, it takes its icon away
     // and ends; the reminder is recorded as fired.
-    EXPECT_TRUE(waitUntil([&] { return contentOf(output).find("exit=0") != std::string::npos; },
-                          20000))
+    EXPECT_TRUE(
+        waitUntil([&] { return contentOf(output).find("exit=0") != std::string::npos; }, 20000))
         << contentOf(output);
     EXPECT_FALSE(recordedLine("notify 2 ").empty());
-    EXPECT_NE(contentOf(m_localAppData.path() / "Norva" / "reminders_fired.json")
-                  .find(due.key.text()),
-              std::string::npos);
+    EXPECT_NE(
+        contentOf(m_localAppData.path() / "Norva" / "reminders_fired.json").find(due.key.text()),
+        std::string::npos);
 }
 
 } // namespace

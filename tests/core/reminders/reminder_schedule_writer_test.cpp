@@ -30,9 +30,7 @@ protected:
     int agentStarts = 0;
     void write() { writer.write(stores.events.list()); }
 
-    ReminderScheduleWriter writer{stores.settings,
-                                  remindersSwitch,
-                                  shared,
+    ReminderScheduleWriter writer{stores.settings, remindersSwitch, shared,
                                   [] { return CivilDate(2025, 3, 1); },
                                   [this] {
                                       ++agentStarts;

@@ -22,8 +22,7 @@ std::string number(unsigned long long value) {
 BOOL notifyIcon(DWORD message, NOTIFYICONDATAW* data) {
     using mini::win32::narrow;
     std::string line = "notify " + number(message) + " window " +
-                       number(reinterpret_cast<ULONG_PTR>(data->hWnd)) + " id " +
-                       number(data->uID);
+                       number(reinterpret_cast<ULONG_PTR>(data->hWnd)) + " id " + number(data->uID);
     if (message == NIM_ADD) {
         line += " callback " + number(data->uCallbackMessage);
     }
