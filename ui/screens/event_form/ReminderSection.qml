@@ -24,6 +24,14 @@ ColumnLayout {
     function focusTime() {
         timeField.forceActiveFocus()
     }
+    // The field closes once its number is a chip: the keys go on to the chip
+    // that opens it again.
+    function addCustom() {
+        section.form.addCustomReminder()
+        if (!section.form.customReminderOn) {
+            customChip.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
 
     spacing: 12
 
@@ -81,6 +89,8 @@ ColumnLayout {
             }
         }
         NorvaChip {
+            id: customChip
+
             objectName: "form-reminder-custom"
             iconName: section.form.customReminderOn ? "" : "add"
             text: Display.text("Custom", "自定义")
@@ -112,7 +122,7 @@ ColumnLayout {
             inputMethodHints: Qt.ImhDigitsOnly
             EnterKey.type: Qt.EnterKeyDone
             onTextEdited: section.form.setCustomReminderDays(text)
-            onAccepted: section.form.addCustomReminder()
+            onAccepted: section.addCustom()
         }
         NorvaButton {
             objectName: "form-reminder-custom-add"
@@ -121,7 +131,7 @@ ColumnLayout {
             visible: section.form.customReminderOn
             variant: NorvaButton.Outlined
             text: Display.text("Add", "添加")
-            onClicked: section.form.addCustomReminder()
+            onClicked: section.addCustom()
         }
         NorvaTextField {
             id: timeField

@@ -173,6 +173,37 @@ TEST_F(EventFormScreenTest, ADayMadeByKeysAndClicksIsStoredQueuedAndShownOnItsDe
     EXPECT_EQ(textOf("detail-date"), picked.toString(Qt::ISODate));
 }
 
+TEST_F(EventFormScreenTest, CustomRemindersAreAddedAndTakenAwayByTheKeyboard) {
+    openApp({"/", "/events/new"});
+    ASSERT_TRUE(testing::waitUntil([&] { return hasFocus("form-title"); }));
+    type(QStringLiteral("Visa"));
+    scrollTo("form-reminder-custom");
+    shown("form-reminder-custom")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(testing::waitUntil([&] { return hasFocus("form-reminder-custom-days"); }));
+    type(QStringLiteral("45"));
+    key(Qt::Key_Return);
+    // A chip of its own, and the keys back on the chip that adds another.
+    ASSERT_NE(shown("form-reminder-45"), nullptr);
+    EXPECT_FALSE(isShown("form-reminder-custom-days"));
+    EXPECT_TRUE(hasFocus("form-reminder-custom"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(testing::waitUntil([&] { return hasFocus("form-reminder-custom-days"); }));
+    type(QStringLiteral("90"));
+    key(Qt::Key_Return);
+    ASSERT_NE(shown("form-reminder-90"), nullptr);
+
+    shown("form-reminder-45")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(testing::waitUntil([&] { return !isShown("form-reminder-45"); }));
+    click("form-save");
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return window.router().current().screen == Screen::eventDetail; }));
+    ASSERT_EQ(app().events().list().size(), 1U);
+    EXPECT_EQ(app().events().list().front().reminder().dump(),
+              R"({"days_before":[90],"time_of_day":"09:00"})");
+}
+
 TEST_F(EventFormScreenTest, ThePickerKeepsToItsRangeAndCancellingChangesNothing) {
     openApp({"/", "/events/new"});
     const QString before = textOf("form-date-text");
