@@ -3,6 +3,7 @@
 // of the shared schedule while the app is closed as well as while it runs.
 
 #include "app_link_opener.h"
+#include "command_line.h"
 #include "dbus_reminder_notifier.h"
 #include "local_sockets.h"
 #include "reminder_agent.h"
@@ -15,6 +16,12 @@
 #include <QLockFile>
 
 int main(int argc, char** argv) {
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        QStringLiteral("Fires the reminders of Norva's days, whether the app runs or not."));
+    if (const auto exitCode = norva::mini::desktop::endBeforeStart(options, argc, argv)) {
+        return *exitCode;
+    }
     QCoreApplication app(argc, argv);
     const std::optional<QString> folder = norva::mini::desktop::sharedFolder();
     if (!folder || !QDir().mkpath(*folder)) {
