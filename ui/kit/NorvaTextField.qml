@@ -38,6 +38,22 @@ TextField {
     verticalAlignment: TextInput.AlignVCenter
     Accessible.name: label !== "" ? label : hint
     Accessible.description: errorText
+    // Qt Quick leaves the name and description of a password field off the
+    // accessibility bus, and gives it what was typed in the clear: such a
+    // field stays out of the tree, and a stand-in over it says what it is
+    // for and what is wrong with it, never what it holds.
+    Accessible.ignored: echoMode !== TextInput.Normal
+
+    Item {
+        objectName: "text-field-secret"
+        anchors.fill: parent
+        visible: field.echoMode !== TextInput.Normal
+        Accessible.role: Accessible.EditableText
+        Accessible.name: field.label !== "" ? field.label : field.hint
+        Accessible.description: field.errorText
+        Accessible.focusable: true
+        Accessible.focused: field.activeFocus
+    }
 
     background: Item {
         Rectangle {
@@ -74,6 +90,8 @@ TextField {
             visible: field.label !== ""
             text: field.label
             textStyle: "caption"
+            // The field's name.
+            Accessible.ignored: true
             font.pixelSize: field.floated ? Theme.captionFont.pixelSize : Theme.bodyFont.pixelSize
             color: field.invalid ? Theme.danger
                                  : field.activeFocus ? Theme.accent : Theme.textMuted
