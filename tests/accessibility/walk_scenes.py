@@ -54,8 +54,10 @@ def window_of(pid):
 class Node:
     """One node of the tree, read once: each read is a call over the bus."""
 
-    def __init__(self, accessible):
+    def __init__(self, accessible, before):
         self.accessible = accessible
+        # The node before it under the same parent.
+        self.before = before
         self.name = plain(accessible.name)
         self.description = plain(accessible.description)
         self.role = accessible.getRoleName()
@@ -66,6 +68,14 @@ class Node:
             return plain(text.getText(0, text.characterCount))
         except NotImplementedError:
             return ""
+
+    def named(self):
+        """A password field is named by the label just before it: Qt Quick
+        keeps the name of such a field off the bus."""
+        if self.name:
+            return True
+        return self.role == "password text" and self.before is not None and \
+            self.before.role == "label" and bool(self.before.name)
 
     def is_control(self):
         if self.role in CONTROL_ROLES:
@@ -79,10 +89,12 @@ def tree(window):
     nodes = []
 
     def walk(accessible):
+        before = None
         for index in range(accessible.childCount):
             child = accessible.getChildAtIndex(index)
             if child is not None:
-                nodes.append(Node(child))
+                before = Node(child, before)
+                nodes.append(before)
                 walk(child)
     walk(window)
     return nodes
@@ -105,7 +117,7 @@ def check(scene, window):
             where = shown["objectName"] or f"in {shown['parent'] or 'an unnamed item'}"
             problems.append(f"no node carries the text {text!r} ({where})")
     for node in nodes:
-        if not node.name and node.is_control() and _shown(node.accessible):
+        if node.is_control() and not node.named() and _shown(node.accessible):
             box = node.accessible.queryComponent().getExtents(pyatspi().DESKTOP_COORDS)
             problems.append(f"a {node.role} at ({box.x}, {box.y}, {box.width}x{box.height}) "
                             "has no name")

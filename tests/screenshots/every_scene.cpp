@@ -1,6 +1,7 @@
 #include "screenshots/scene.h"
 #include "test_paths.h"
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -15,29 +16,12 @@ std::vector<Scene> everyScene() {
         // its back button.
         .prepare = [](AppQmlWindow& window) { window.router().push("/search"); },
     }};
-    for (auto& scene : detailScenes()) {
-        all.push_back(std::move(scene));
-    }
-    for (auto& scene : homeScenes()) {
-        all.push_back(std::move(scene));
-    }
-    for (auto& scene : formScenes()) {
-        all.push_back(std::move(scene));
-    }
-    for (auto& scene : categoriesScenes()) {
-        all.push_back(std::move(scene));
-    }
-    for (auto& scene : searchScenes()) {
-        all.push_back(std::move(scene));
-    }
-    for (auto& scene : settingsScenes()) {
-        all.push_back(std::move(scene));
-    }
-    for (auto& scene : accountScenes()) {
-        all.push_back(std::move(scene));
-    }
-    for (auto& scene : widthScenes()) {
-        all.push_back(std::move(scene));
+    using SceneList = std::vector<Scene> (*)();
+    for (const SceneList screen : {detailScenes, homeScenes, formScenes, categoriesScenes,
+                                   searchScenes, settingsScenes, accountScenes, widthScenes}) {
+        for (Scene& scene : screen()) {
+            all.push_back(std::move(scene));
+        }
     }
     return all;
 }

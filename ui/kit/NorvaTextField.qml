@@ -38,10 +38,10 @@ TextField {
     verticalAlignment: TextInput.AlignVCenter
     Accessible.name: label !== "" ? label : hint
     Accessible.description: errorText
-    // Qt Quick leaves the name and description of a password field off the
-    // accessibility bus, and gives it what was typed in the clear: such a
-    // field stays out of the tree, and a stand-in over it says what it is
-    // for and what is wrong with it, never what it holds.
+    // Qt Quick gives a password field no name or description on the
+    // accessibility bus, whatever is set, and gives it what was typed in the
+    // clear: such a field stays out of the tree, and a stand-in over it is
+    // the password field, holding no text, right after the field's label.
     Accessible.ignored: echoMode !== TextInput.Normal
 
     Item {
@@ -49,8 +49,7 @@ TextField {
         anchors.fill: parent
         visible: field.echoMode !== TextInput.Normal
         Accessible.role: Accessible.EditableText
-        Accessible.name: field.label !== "" ? field.label : field.hint
-        Accessible.description: field.errorText
+        Accessible.passwordEdit: true
         Accessible.focusable: true
         Accessible.focused: field.activeFocus
     }
@@ -90,8 +89,9 @@ TextField {
             visible: field.label !== ""
             text: field.label
             textStyle: "caption"
-            // The field's name.
-            Accessible.ignored: true
+            // The field's name; a password field has none on the bus, and
+            // the label before it names it.
+            Accessible.ignored: field.echoMode === TextInput.Normal
             font.pixelSize: field.floated ? Theme.captionFont.pixelSize : Theme.bodyFont.pixelSize
             color: field.invalid ? Theme.danger
                                  : field.activeFocus ? Theme.accent : Theme.textMuted
