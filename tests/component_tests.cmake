@@ -196,7 +196,7 @@ add_test(NAME accessibility.every_scene_reads_whole
                  $<TARGET_FILE:accessibility_scene_host>)
 set_tests_properties(accessibility.every_scene_reads_whole PROPERTIES
     TIMEOUT 600
-    LABELS "accessibility"
+    LABELS "accessibility;journey"
     ENVIRONMENT "NORVA_TEST_SCREEN=2600x1600x24;NORVA_BIN_DIR=${NORVA_BIN_DIR};NORVA_SYNC_SERVER=$<TARGET_FILE:norva_sync_server>;NORVA_SCREEN_GRAB=true;NORVA_JOURNEY_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots/journeys")
 
 norva_add_test(server_tests

@@ -142,10 +142,8 @@ def walk(journey, host, prefix):
                 continue
             scene = json.loads(line[len("scene "):])
             scenes += 1
-            problems = check(scene, window_of(process.pid))
-            for problem in problems:
-                failures.append(f"{scene['name']}: {problem}")
-                print(f"{scene['name']}: {problem}", file=sys.stderr)
+            failures += [f"{scene['name']}: {problem}"
+                         for problem in check(scene, window_of(process.pid))]
             process.stdin.write("next\n")
             process.stdin.flush()
     finally:
