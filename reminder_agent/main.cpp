@@ -4,6 +4,7 @@
 
 #include "agent_run.h"
 #include "app_link_opener.h"
+#include "command_line.h"
 #include "dbus_reminder_notifier.h"
 #include "local_sockets.h"
 #include "shared_file.h"
@@ -12,6 +13,12 @@
 #include <QDBusConnection>
 
 int main(int argc, char** argv) {
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        QStringLiteral("Fires the reminders of Norva's days, whether the app runs or not."));
+    if (const auto exitCode = norva::mini::desktop::endBeforeStart(options, argc, argv)) {
+        return *exitCode;
+    }
     QCoreApplication app(argc, argv);
     const std::optional<QString> folder = norva::mini::desktop::sharedFolder();
     if (!folder) {

@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
         std::fputs(serverUsage, stdout);
         return 0;
     }
+    if (options.version) {
+        std::puts("norva_sync_server " NORVA_VERSION);
+        return 0;
+    }
 
     // SIGINT and SIGTERM wait until the server can take them, so that one
     // that comes while the store opens still stops it cleanly. Threads

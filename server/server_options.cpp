@@ -23,7 +23,6 @@ Options:
   --tls-key FILE       ...and this PEM private key
   --rate-limit N       requests a second allowed per client address and per
                        token, bursts of twice that (default 20; 0 turns it off)
-  --threads N          worker threads (default 64)
   --password-hashes N  password hashes run at once, 64 MiB each (default 4);
                        a few more sign-ins wait, the rest are asked to retry
   --threads N          worker threads, which answer requests once they have
@@ -35,6 +34,7 @@ Options:
                        (default 256; 0 for no such cap, as behind a reverse
                        proxy, where every client has the proxy's address)
   --help               print this text
+  --version            print the version
 )";
 
 namespace {
@@ -59,6 +59,10 @@ ServerOptions parseServerOptions(const std::vector<std::string>& arguments) {
         const std::string& option = arguments[i];
         if (option == "--help" || option == "-h") {
             options.help = true;
+            continue;
+        }
+        if (option == "--version") {
+            options.version = true;
             continue;
         }
         if (i + 1 >= arguments.size()) {

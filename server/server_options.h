@@ -30,6 +30,7 @@ struct ServerOptions {
     int maxConnections = 4096;
     int maxConnectionsPerAddress = 256;
     bool help = false;
+    bool version = false;
 };
 
 // Throws std::invalid_argument with a message for the user on bad arguments.

@@ -160,21 +160,44 @@ norva_add_test(event_form_tests GUI_MAIN APP PREFIX event_form.
 )
 target_link_libraries(event_form_tests PRIVATE Qt6::Test)
 
-# Pictures of every shared component in each theme variant and language
-# (scripts/screenshots.sh builds it; the tree's other targets do not need it).
-add_executable(render_screenshots EXCLUDE_FROM_ALL screenshots/render_screenshots.cpp
+# Every screen in each of its states, as the pictures and the accessibility
+# walk show them.
+add_library(norva_screen_scenes STATIC
+    screenshots/account_scenes.cpp
     screenshots/categories_scenes.cpp
     screenshots/detail_scenes.cpp
+    screenshots/every_scene.cpp
     screenshots/form_scenes.cpp
     screenshots/home_scenes.cpp
-    screenshots/account_scenes.cpp
     screenshots/scene_servers.cpp
     screenshots/search_scenes.cpp
     screenshots/settings_scenes.cpp
+    screenshots/show_scene.cpp
     screenshots/width_scenes.cpp)
-target_link_libraries(render_screenshots PRIVATE norva_test_support norva_app_qml_window Qt6::Test)
-add_dependencies(render_screenshots norva_sync_server)
+target_link_libraries(norva_screen_scenes PUBLIC norva_test_support norva_app_qml_window Qt6::Test)
+add_dependencies(norva_screen_scenes norva_sync_server)
+norva_configure_target(norva_screen_scenes)
+
+# Pictures of every shared component in each theme variant and language
+# (scripts/screenshots.sh builds it; the tree's other targets do not need it).
+add_executable(render_screenshots EXCLUDE_FROM_ALL screenshots/render_screenshots.cpp)
+target_link_libraries(render_screenshots PRIVATE norva_screen_scenes)
 norva_configure_target(render_screenshots)
+
+# The scenes one after another for the accessibility walk.
+add_executable(accessibility_scene_host accessibility/scene_host.cpp)
+target_link_libraries(accessibility_scene_host PRIVATE norva_screen_scenes)
+norva_configure_target(accessibility_scene_host)
+# Every scene read through the accessibility bus, in the journeys' harness
+# (a failure has no picture of the screen: the host's window is the test's).
+add_test(NAME accessibility.every_scene_reads_whole
+         COMMAND ${norva_on_own_display} ${CMAKE_CURRENT_SOURCE_DIR}/journeys/run_journey.sh
+                 ${CMAKE_CURRENT_SOURCE_DIR}/accessibility/walk_scenes.py
+                 $<TARGET_FILE:accessibility_scene_host>)
+set_tests_properties(accessibility.every_scene_reads_whole PROPERTIES
+    TIMEOUT 600
+    LABELS "accessibility;journey"
+    ENVIRONMENT "NORVA_TEST_SCREEN=2600x1600x24;NORVA_BIN_DIR=${NORVA_BIN_DIR};NORVA_SYNC_SERVER=$<TARGET_FILE:norva_sync_server>;NORVA_SCREEN_GRAB=true;NORVA_JOURNEY_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots/journeys")
 
 norva_add_test(server_tests
     server/connection_admission_test.cpp

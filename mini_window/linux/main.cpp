@@ -2,6 +2,7 @@
 // the desktop, single instance per user.
 
 #include "app_opener.h"
+#include "command_line.h"
 #include "local_request_channel.h"
 #include "mini_window.h"
 #include "shared_file.h"
@@ -12,6 +13,12 @@
 
 int main(int argc, char** argv) {
     using namespace norva::mini::desktop;
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        QStringLiteral("The card of the day chosen in Norva, kept on the desktop."));
+    if (const auto exitCode = endBeforeStart(options, argc, argv)) {
+        return *exitCode;
+    }
     QGuiApplication application(argc, argv);
 
     LocalRequestChannel instance(LocalRequestChannel::miniWindowName(), "reload");

@@ -22,6 +22,8 @@ Rectangle {
             id: captionText
 
             text: parent.caption
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font: Theme.captionFont
             color: Theme.textMuted
         }

@@ -5,11 +5,8 @@
 
 #include "screenshots/scene.h"
 #include "support/app_qml_window.h"
-#include "support/wait_until.h"
-#include "test_paths.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -35,58 +32,10 @@ constexpr Variant variants[] = {
     {"dark-zh", true, Brightness::dark},
 };
 
-// Lets enter transitions and first paints of canvases settle.
-void settle(norva::testing::AppQmlWindow& window) {
-    QElapsedTimer timer;
-    timer.start();
-    norva::testing::waitUntil([&timer] { return timer.elapsed() > 600; });
-    window.waitForFrame();
-}
-
 QImage render(const Variant& variant, const norva::testing::Scene& scene) {
     norva::testing::AppQmlWindow window(variant.chinese, variant.brightness, scene.syncServer);
-    scene.prepare(window);
-    window.show(scene.page, scene.size);
-    settle(window);
-    scene.afterShown(window);
-    settle(window);
+    norva::testing::showScene(window, scene);
     return window.window().grabWindow();
-}
-
-std::vector<norva::testing::Scene> scenes() {
-    std::vector<norva::testing::Scene> all{{
-        .name = QStringLiteral("components"),
-        .page = QUrl::fromLocalFile(QStringLiteral(NORVA_GALLERY_QML)),
-        .size = QSize(),
-        // A page to go back to, so that a frame without navigation shows
-        // its back button.
-        .prepare = [](norva::testing::AppQmlWindow& window) { window.router().push("/search"); },
-    }};
-    for (auto& scene : norva::testing::detailScenes()) {
-        all.push_back(std::move(scene));
-    }
-    for (auto& scene : norva::testing::homeScenes()) {
-        all.push_back(std::move(scene));
-    }
-    for (auto& scene : norva::testing::formScenes()) {
-        all.push_back(std::move(scene));
-    }
-    for (auto& scene : norva::testing::categoriesScenes()) {
-        all.push_back(std::move(scene));
-    }
-    for (auto& scene : norva::testing::searchScenes()) {
-        all.push_back(std::move(scene));
-    }
-    for (auto& scene : norva::testing::settingsScenes()) {
-        all.push_back(std::move(scene));
-    }
-    for (auto& scene : norva::testing::accountScenes()) {
-        all.push_back(std::move(scene));
-    }
-    for (auto& scene : norva::testing::widthScenes()) {
-        all.push_back(std::move(scene));
-    }
-    return all;
 }
 
 // The pictures in a grid of two columns, each under its name.
@@ -132,7 +81,7 @@ int main(int argc, char** argv) {
     const QDir output(QString::fromLocal8Bit(argv[1]));
     output.mkpath(QStringLiteral("."));
     try {
-        for (const norva::testing::Scene& scene : scenes()) {
+        for (const norva::testing::Scene& scene : norva::testing::everyScene()) {
             if (!scene.name.startsWith(only)) {
                 continue;
             }

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,16 @@ struct Scene {
     // Where the app syncs; by default nothing answers there.
     std::string syncServer = "http://127.0.0.1:9";
 };
+
+// Every screen in each of its states, the shared components first: what
+// the pictures draw and the accessibility walk reads.
+std::vector<Scene> everyScene();
+
+// Prepares the window for the scene, shows its page, does what the user
+// did, and waits each time for the page to settle: by default long enough
+// for enter transitions and the first paints of canvases.
+void showScene(AppQmlWindow& window, const Scene& scene,
+               std::chrono::milliseconds settleTime = std::chrono::milliseconds(600));
 
 // Starts a sync without waiting for it.
 void startSync(AppQmlWindow& window);

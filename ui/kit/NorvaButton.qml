@@ -54,6 +54,7 @@ Button {
             NorvaText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
+                Accessible.ignored: true
                 textStyle: "label"
                 color: button.labelColour
             }

@@ -39,6 +39,7 @@ AbstractButton {
         NorvaText {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
+            Accessible.ignored: true
             textStyle: "label"
             color: chip.labelColour
         }

@@ -60,6 +60,7 @@ AbstractButton {
             elide: Text.ElideRight
             text: button.text
             textStyle: "caption"
+            Accessible.ignored: true
             color: button.chosen ? Theme.accent : Theme.textPrimary
         }
     }

@@ -80,6 +80,7 @@ Item {
 
                     text: segment.text
                     textStyle: "label"
+                    Accessible.ignored: true
                     color: segment.chosen ? Theme.onAccent : Theme.textPrimary
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

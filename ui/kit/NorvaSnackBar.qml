@@ -50,6 +50,9 @@ Popup {
             text: bar.message
             textStyle: "body"
             wrapMode: Text.Wrap
+            // Announced as it appears; the popup takes no focus, so the
+            // keys stay where the user was.
+            Accessible.role: Accessible.AlertMessage
         }
         NorvaButton {
             objectName: "snack-bar-action"

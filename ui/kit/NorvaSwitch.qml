@@ -48,6 +48,7 @@ Switch {
         rightPadding: control.indicator.width + control.spacing
         text: control.text
         textStyle: "body"
+        Accessible.ignored: true
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap
     }

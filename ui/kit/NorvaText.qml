@@ -13,6 +13,12 @@ Text {
     readonly property real styleLineHeight: Theme[textStyle + "LineHeight"]
     readonly property bool spaced: layout.spaced
 
+    // Read as static text by screen readers; a control's own label is left
+    // out where the control's name already says it.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text.text
+    Accessible.ignored: text.text === ""
+
     font: Theme[textStyle + "Font"]
     color: Theme[textStyle + "Color"]
     lineHeightMode: Text.ProportionalHeight

@@ -38,6 +38,21 @@ TextField {
     verticalAlignment: TextInput.AlignVCenter
     Accessible.name: label !== "" ? label : hint
     Accessible.description: errorText
+    // Qt Quick gives a password field no name or description on the
+    // accessibility bus, whatever is set, and gives it what was typed in the
+    // clear: such a field stays out of the tree, and a stand-in over it is
+    // the password field, holding no text, right after the field's label.
+    Accessible.ignored: echoMode !== TextInput.Normal
+
+    Item {
+        objectName: "text-field-secret"
+        anchors.fill: parent
+        visible: field.echoMode !== TextInput.Normal
+        Accessible.role: Accessible.EditableText
+        Accessible.passwordEdit: true
+        Accessible.focusable: true
+        Accessible.focused: field.activeFocus
+    }
 
     background: Item {
         Rectangle {
@@ -74,6 +89,9 @@ TextField {
             visible: field.label !== ""
             text: field.label
             textStyle: "caption"
+            // The field's name; a password field has none on the bus, and
+            // the label before it names it.
+            Accessible.ignored: field.echoMode === TextInput.Normal
             font.pixelSize: field.floated ? Theme.captionFont.pixelSize : Theme.bodyFont.pixelSize
             color: field.invalid ? Theme.danger
                                  : field.activeFocus ? Theme.accent : Theme.textMuted

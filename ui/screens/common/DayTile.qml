@@ -112,6 +112,8 @@ AbstractButton {
                 Layout.fillWidth: true
                 text: tile.titleMarkup !== "" ? tile.titleMarkup : tile.title
                 textFormat: tile.titleMarkup !== "" ? Text.StyledText : Text.PlainText
+                // The tile's name reads it, without the marks of a match.
+                Accessible.ignored: true
                 textStyle: "body"
                 elide: Text.ElideRight
             }
@@ -173,6 +175,8 @@ AbstractButton {
                         width: Math.min(implicitWidth, subtitleFlow.width)
                         text: tile.countLineMarkup !== "" ? tile.countLineMarkup : tile.countLine
                         textFormat: tile.countLineMarkup !== "" ? Text.StyledText : Text.PlainText
+                        // The tile's name reads it, without the marks of a match.
+                        Accessible.ignored: true
                         textStyle: "caption"
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -184,6 +188,8 @@ AbstractButton {
                     visible: tile.note !== ""
                     text: tile.noteMarkup !== "" ? tile.noteMarkup : tile.note
                     textFormat: tile.noteMarkup !== "" ? Text.StyledText : Text.PlainText
+                    // The tile's name reads it, without the marks of a match.
+                    Accessible.ignored: true
                     textStyle: "caption"
                     elide: Text.ElideRight
                     maximumLineCount: 1

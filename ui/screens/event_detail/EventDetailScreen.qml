@@ -312,6 +312,7 @@ NorvaScaffold {
                                     ? Math.min(1, width / numbers.implicitWidth) : 1
 
         implicitHeight: numbers.implicitHeight * fit
+        // One node reads the whole count, in words: its pieces are left out.
         Accessible.role: Accessible.StaticText
         Accessible.name: unit === "total" ? count : spoken
 
@@ -327,6 +328,7 @@ NorvaScaffold {
                 visible: readout.unit === "total"
                 text: readout.count
                 textStyle: "display"
+                Accessible.ignored: true
             }
             Repeater {
                 model: readout.unit === "ymd" ? readout.parts : []
@@ -346,6 +348,7 @@ NorvaScaffold {
                         objectName: "detail-count-" + ["years", "months", "days"][part.index]
                         text: part.modelData.number
                         textStyle: "display"
+                        Accessible.ignored: true
                     }
                     NorvaText {
                         id: partUnit
@@ -355,6 +358,7 @@ NorvaScaffold {
                         anchors.baseline: partNumber.baseline
                         text: part.modelData.unit
                         textStyle: "subtitle"
+                        Accessible.ignored: true
                     }
                 }
             }

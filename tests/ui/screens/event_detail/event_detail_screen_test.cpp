@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <QAccessible>
 #include <QQmlProperty>
 #include <QTest>
 
@@ -291,6 +292,25 @@ TEST_F(EventDetailScreenTest, ShowOnWidgetTellsTheUser) {
         [&] { return !property(shown("detail-widget-button"), "enabled").toBool(); }));
     EXPECT_EQ(textOf("detail-widget-row-text"), "Showing on widget");
     EXPECT_EQ(widgetSnapshot().at("client_id"), launchId);
+}
+
+TEST_F(EventDetailScreenTest, ANoticeIsAnnouncedAndLeavesTheFocusWhereItWas) {
+    storeLaunch();
+    openApp("/events/" + launchId);
+    QQuickItem* reminder = shown("detail-reminder");
+    ASSERT_NE(reminder, nullptr);
+    reminder->forceActiveFocus();
+
+    // Pressed without the pointer, which would move the focus itself.
+    QMetaObject::invokeMethod(shown("detail-widget-button"), "clicked");
+
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return textOf("snack-bar-text") == "Showing on widget"; }));
+    EXPECT_EQ(window.window().activeFocusItem(), reminder);
+    QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(shown("snack-bar-text"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(notice->text(QAccessible::Name), "Showing on widget");
 }
 
 TEST_F(EventDetailScreenTest, ReminderSettingsOpenTheFormAtItsRemindersForTheKeys) {

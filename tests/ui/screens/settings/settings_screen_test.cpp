@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QQmlProperty>
 #include <QTest>
 #include <memory>
@@ -26,6 +27,27 @@ using testing::waitUntil;
 constexpr QSize windowSize(480, 900);
 
 using testing::property;
+
+// Whether a node of the accessibility tree under `node` names, describes
+// or holds `words`, as a screen reader would read them out.
+bool treeSays(QAccessibleInterface* node, const QString& words) {
+    if (node == nullptr) {
+        return false;
+    }
+    QAccessibleTextInterface* text = node->textInterface();
+    if (node->text(QAccessible::Name).contains(words) ||
+        node->text(QAccessible::Description).contains(words) ||
+        node->text(QAccessible::Value).contains(words) ||
+        (text && text->text(0, text->characterCount()).contains(words))) {
+        return true;
+    }
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (treeSays(node->child(i), words)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The settings screen in a window of its own, as the app shows it, with
 // the user's mouse and keys.
@@ -236,6 +258,15 @@ TEST_P(SettingsScreenRefusalTest, KeepsTheSheetAndSaysWhyUntilTheInputChanges) {
     EXPECT_TRUE(shown("account-submit"));
     EXPECT_EQ(text("account-email-field"), "owner@example.com");
     EXPECT_EQ(text("account-password-field"), "not it at all");
+    // A screen reader tells what the password fields are for, never what
+    // they hold.
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&app->window());
+    EXPECT_TRUE(treeSays(tree, "Password"));
+    EXPECT_FALSE(treeSays(tree, "not it at all"));
+    QAccessibleInterface* secret = QAccessible::queryAccessibleInterface(
+        find("account-password-field")->findChild<QQuickItem*>("text-field-secret"));
+    ASSERT_NE(secret, nullptr);
+    EXPECT_TRUE(secret->state().passwordEdit);
     EXPECT_TRUE(focused(refusal.focusedField));
     type("x");
     EXPECT_FALSE(shown("account-auth-banner"));
