@@ -13,12 +13,16 @@ norva_add_test(domain_tests
 )
 
 norva_add_test(data_tests
+    cli/cli_program_test.cpp
+    core/backup/backup_store_test.cpp
+    model/backup/backup_document_test.cpp
     core/data/database_test.cpp
     core/data/local_store_test.cpp
     core/data/mappers_test.cpp
     core/data/settings_repository_test.cpp
     core/data/support_folder_test.cpp
 )
+target_link_libraries(data_tests PRIVATE norva_cli_core)
 
 norva_add_test(sync_tests QT_MAIN
     core/sync/account_flow_test.cpp

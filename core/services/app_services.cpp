@@ -72,7 +72,13 @@ AppServices::AppServices(AppStartOptions options)
                   })
     , m_reminderSchedule(
           m_events, m_settings, m_reminderSwitch, options.sharedFolder,
-          [this] { return m_container.read(todayProvider); }, std::move(options.reminderAgent)) {
+          [this] { return m_container.read(todayProvider); }, std::move(options.reminderAgent))
+    , m_outsideCommits(*m_database, [this] {
+        m_container.invalidate(eventsProvider);
+        m_container.invalidate(categoriesProvider);
+        m_publisher.request(WidgetPublisher::Reason::daysChanged);
+        m_syncScheduler.localEdit();
+    }) {
     m_container.set(todayProvider, options.today());
     m_publisher.setAlongside([this] { m_reminderSchedule.write(); });
     // A successful run reads the lists again, which the widget follows; the
@@ -120,6 +126,7 @@ void AppServices::shutdown() {
         return;
     }
     m_shutDown = true;
+    m_outsideCommits.stop();
     m_syncStatusRequests.cancel();
     m_schedulerFollowsSync.cancel();
     m_syncScheduler.setCanSync(false);

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/local_store.h"
+#include "data/outside_commits.h"
 #include "data/reminder_switch_store.h"
 #include "data/secure_uuid_source.h"
 #include "data/settings_repository.h"
@@ -139,6 +140,9 @@ private:
     SyncScheduler m_syncScheduler;
     WidgetPublisher m_publisher;
     ReminderScheduleWriter m_reminderSchedule;
+    // What norva-cli or another program stored shows, and is pushed, as the
+    // app's own edits are.
+    OutsideCommits m_outsideCommits;
     // The widget follows the end of each sync.
     Subscription m_syncStatusRequests;
     // The scheduler follows every run, also those the user starts.
