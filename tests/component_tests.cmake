@@ -13,6 +13,7 @@ norva_add_test(domain_tests
 )
 
 norva_add_test(data_tests
+    calendar/ics_calendar_test.cpp
     cli/cli_program_test.cpp
     core/backup/backup_store_test.cpp
     model/backup/backup_document_test.cpp
@@ -22,7 +23,7 @@ norva_add_test(data_tests
     core/data/settings_repository_test.cpp
     core/data/support_folder_test.cpp
 )
-target_link_libraries(data_tests PRIVATE norva_cli_core)
+target_link_libraries(data_tests PRIVATE norva_cli_core norva_calendar)
 
 norva_add_test(sync_tests QT_MAIN
     core/sync/account_flow_test.cpp
