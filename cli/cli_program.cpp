@@ -3,6 +3,7 @@
 #include "actions/category_actions.h"
 #include "backup/backup_problem_text.h"
 #include "backup/backup_store.h"
+#include "backup/whole_file.h"
 #include "cli_arguments.h"
 #include "cli_user_error.h"
 #include "data/local_store.h"
@@ -11,6 +12,7 @@
 #include "days/anniversary_interval.h"
 #include "days/errors.h"
 #include "days/event_span.h"
+#include "ics_export.h"
 #include "status_line.h"
 #include "sync/clock.h"
 
@@ -211,6 +213,27 @@ int writeBackup(const ParsedArguments& arguments, CliContext& context) {
     return exitDone;
 }
 
+int exportCalendar(const ParsedArguments& arguments, CliContext& context) {
+    const auto file = arguments.value("ics");
+    if (!file) {
+        throw CliUserError(context.texts.pick("export needs --ics FILE", "export 需要 --ics 文件"));
+    }
+    const auto database = context.openDatabase();
+    const auto category = namedCategory(*database, context.texts, arguments.value("category"));
+    const std::vector<Category> categories = SqliteCategoryRepository(*database).list();
+    std::vector<Event> days;
+    for (Event& day : SqliteEventRepository(*database).list()) {
+        if (!category || day.categoryClientId() == category->clientId()) {
+            days.push_back(std::move(day));
+        }
+    }
+    const std::string text = icsCalendarText(days, categories, SystemClock().now());
+    readUserFile(context.texts, [&] { replaceWholeFile(*file, text); });
+    context.out << context.texts.pick("Exported ", "已导出 ") << days.size()
+                << context.texts.pick(" days to ", " 个日子到 ") << *file << '\n';
+    return exitDone;
+}
+
 void printCounts(CliContext& context, const std::string& what, const MergeCounts& counts) {
     const AppLocalizations& texts = context.texts;
     context.out << what << counts.added << texts.pick(" added, ", " 个新增，") << counts.changed
@@ -280,6 +303,9 @@ const std::vector<Command>& commands() {
          "[--every N --unit day|week|month|year] [--category NAME]",
          "Adds a day; the app sends it to the sync server like its own edits.",
          "添加一个日子；应用会像自己的修改一样把它同步到服务器。", addDay},
+        {"export", {.withValue = {"ics", "category"}}, "export --ics FILE [--category NAME]",
+         "Writes the days, or one category's, as a calendar file for other calendars.",
+         "把所有日子（或某个分类的日子）写成日历文件，供其他日历使用。", exportCalendar},
         {"backup", {.positional = 1}, "backup FILE",
          "Writes every day and category, and the device settings, to a backup file.",
          "把所有日子、分类和本机设置写入备份文件。", writeBackup},

@@ -78,6 +78,27 @@ TEST_F(CliProgramTest, AddedDaysAreQueuedForSyncAndListedSoonestFirst) {
     EXPECT_EQ(status["date"], "2025-01-15");
 }
 
+TEST_F(CliProgramTest, AnExportWritesTheDaysOfTheCategoryAsked) {
+    {
+        NorvaDatabase database(file);
+        SqliteCategoryRepository(database).upsert(Category(
+            CategoryFields{.clientId = "c1", .name = "Family", .updatedAt = CivilDate(2024, 1, 1).toUtc()}));
+    }
+    EXPECT_EQ(run({"add", "--title", "Mum", "--date", "1960-03-31", "--kind", "anniversary",
+                   "--category", "family"})
+                  .code,
+              0);
+    EXPECT_EQ(run({"add", "--title", "Trip", "--date", "2025-03-01"}).code, 0);
+    const auto ics = folder / "family.ics";
+    const Run exported = run({"export", "--ics", ics.string(), "--category", "Family"});
+    EXPECT_EQ(exported.code, 0) << exported.err;
+    std::ifstream in(ics);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("SUMMARY:Mum"), std::string::npos) << text;
+    EXPECT_NE(text.find("RRULE:FREQ=YEARLY"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Trip"), std::string::npos);
+}
+
 TEST_F(CliProgramTest, MistakesAreOneLineAndExitWithOne) {
     const struct {
         std::vector<std::string> arguments;
@@ -96,6 +117,8 @@ TEST_F(CliProgramTest, MistakesAreOneLineAndExitWithOne) {
         {{"list", "--category", "Nope"}, "no category named Nope"},
         {{"list", "--colour"}, "unknown option --colour"},
         {{"backup"}, "expected 1 file name"},
+        {{"export", "--ics"}, "--ics needs a value"},
+        {{"export"}, "export needs --ics FILE"},
         {{"restore", "/no/such/file.json", "--yes"}, "The file cannot be read"},
     };
     for (const auto& mistake : cases) {
@@ -108,7 +131,7 @@ TEST_F(CliProgramTest, MistakesAreOneLineAndExitWithOne) {
 }
 
 TEST_F(CliProgramTest, EveryCommandHasItsHelp) {
-    for (const char* command : {"list", "add", "backup", "restore", "status"}) {
+    for (const char* command : {"list", "add", "export", "backup", "restore", "status"}) {
         const Run help = run({command, "--help"});
         EXPECT_EQ(help.code, 0);
         EXPECT_EQ(help.out.rfind(std::string("Usage: norva-cli ") + command, 0), 0u) << help.out;
