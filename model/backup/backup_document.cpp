@@ -3,7 +3,9 @@
 #include "backup/whole_file.h"
 #include "days/errors.h"
 #include "days/json.h"
+#include "wire/json_scanner.h"
 #include "wire/json_util.h"
+#include "wire/snapshot_reader.h"
 #include "wire/wire.h"
 
 #include <unordered_set>
@@ -90,16 +92,86 @@ std::optional<std::string_view> optionalText(const Json& object, const char* key
     return found->get_ref<const std::string&>();
 }
 
-std::optional<BackupSettings> settingsOf(const Json& document) {
-    const auto found = document.find("settings");
-    if (found == document.end() || found->is_null()) {
+std::optional<BackupSettings> settingsOf(const Json& settings) {
+    if (settings.is_null()) {
         return std::nullopt;
     }
-    if (!found->is_object()) {
+    if (!settings.is_object()) {
         throw Damaged("\"settings\" is not a map");
     }
-    return BackupSettings{.appearance = readAppearanceMode(optionalText(*found, "appearance")),
-                          .language = readLanguageOverride(optionalText(*found, "language"))};
+    return BackupSettings{.appearance = readAppearanceMode(optionalText(settings, "appearance")),
+                          .language = readLanguageOverride(optionalText(settings, "language"))};
+}
+
+template <typename Record>
+bool clientIdsRepeat(const std::vector<Record>& records) {
+    std::unordered_set<std::string_view> seen;
+    for (const Record& record : records) {
+        if (!seen.insert(record.clientId()).second) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The lists read as snapshot pages take null for none; a backup has them.
+void giveUpOnNull(JsonScanner& in) {
+    if (in.null()) {
+        throw JsonScanner::GiveUp{};
+    }
+}
+
+// The file read straight from its text, as the sync client reads snapshot
+// pages, with no JSON value of the whole file made and freed on the way.
+// None when the text holds anything that way might refuse or read otherwise:
+// the full reading then says what is wrong.
+std::optional<BackupDocument> scannedBackup(std::string_view text) {
+    JsonScanner in(text);
+    BackupDocument read;
+    bool kind = false;
+    bool version = false;
+    bool exported = false;
+    bool categories = false;
+    bool days = false;
+    std::string member;
+    try {
+        in.object([&](std::string_view key) {
+            if (key == "format") {
+                in.string(member);
+                kind = member == backupFormatName;
+            } else if (key == "version") {
+                const Json value = in.value();
+                version = value.is_number_integer() && value == backupFormatVersion;
+            } else if (key == "exported_at") {
+                in.string(member);
+                read.exportedAt = parseTimestamp(Json(member));
+                exported = true;
+            } else if (key == "settings") {
+                read.settings = settingsOf(in.value());
+            } else if (key == "categories") {
+                giveUpOnNull(in);
+                read.categories = scanCategoryList(in);
+                categories = true;
+            } else if (key == "days") {
+                giveUpOnNull(in);
+                read.days = scanEventList(in);
+                days = true;
+            } else {
+                static_cast<void>(in.value());
+            }
+        });
+        in.end();
+    } catch (...) {
+        return std::nullopt;
+    }
+    if (!kind || !version || !exported || !categories || !days ||
+        clientIdsRepeat(read.categories) || clientIdsRepeat(read.days)) {
+        return std::nullopt;
+    }
+    for (Event& day : read.days) {
+        day = withCategoryNamed(std::move(day));
+    }
+    return read;
 }
 
 void checkKindAndVersion(const Json& document) {
@@ -142,10 +214,13 @@ std::string backupText(const BackupDocument& document) {
     }
     value["categories"] = std::move(categories);
     value["days"] = std::move(days);
-    return value.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 BackupDocument parseBackupText(std::string_view text) {
+    if (auto scanned = scannedBackup(text)) {
+        return std::move(*scanned);
+    }
     Json document;
     try {
         document = parseJsonText(text, "The file");
@@ -163,7 +238,8 @@ BackupDocument parseBackupText(std::string_view text) {
     } catch (const FormatError& error) {
         throw Damaged("\"exported_at\": " + error.message());
     }
-    read.settings = settingsOf(document);
+    const auto settings = document.find("settings");
+    read.settings = settingsOf(settings == document.end() ? Json() : *settings);
     read.categories =
         recordsOf<Category>(listMember(document, "categories"), "category", categoryFromJson);
     read.days = recordsOf<Event>(listMember(document, "days"), "day", [](const Json& value) {
