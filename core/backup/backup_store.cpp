@@ -4,17 +4,6 @@
 
 namespace norva {
 
-namespace {
-
-template <typename Record>
-void storeQueued(RecordRepository<Record>& repository, const std::vector<Record>& records) {
-    for (const Record& record : records) {
-        repository.upsert(record, true);
-    }
-}
-
-} // namespace
-
 BackupDocument BackupStore::backup(Instant now, bool withSettings) {
     BackupDocument document{.exportedAt = now,
                             .categories = m_categories.list(),
@@ -35,8 +24,8 @@ RestorePreview BackupStore::restore(const BackupDocument& document, bool applySe
     return m_database.transaction([&] {
         const auto categories = mergeIncoming(document.categories, m_categories);
         const auto days = mergeIncoming(document.days, m_days);
-        storeQueued(m_categories, categories.writes);
-        storeQueued(m_days, days.writes);
+        m_categories.upsertAllQueued(categories.writes);
+        m_days.upsertAllQueued(days.writes);
         if (applySettings && document.settings) {
             m_settings.setAppearance(document.settings->appearance);
             m_settings.setLanguage(document.settings->language);

@@ -126,5 +126,30 @@ TEST_F(BackupStoreTest, ARestoreThatFailsPartWayChangesNothing) {
     EXPECT_EQ(countRows(folder / "there.sqlite", "outbox_entries"), 1);
 }
 
+TEST_F(BackupStoreTest, EditsStoredInBulkAreQueuedAsOneEditEach) {
+    const Event live = restoredDay("d1", restoreBase, "Quote \" and 生日");
+    const Event deleted = restoredDay("d2", restoreBase).edited(
+        {.updatedAt = restoreBase + 1s, .deletedAt = restoreBase + 1s, .dirty = true});
+    here.days.upsert(live);
+    here.days.upsert(deleted);
+    there.days.upsertAllQueued({live, deleted});
+    const auto queued = [](const std::filesystem::path& file) {
+        std::vector<std::string> rows;
+        auto database = testing::openRaw(file);
+        SQLite::Statement query(database, "SELECT entity_type, op, client_id, payload_json, "
+                                          "status FROM outbox_entries ORDER BY id");
+        while (query.executeStep()) {
+            std::string row;
+            for (int column = 0; column < 5; ++column) {
+                row += query.getColumn(column).getString() + "|";
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    EXPECT_EQ(queued(folder / "there.sqlite"), queued(folder / "here.sqlite"));
+    EXPECT_TRUE(there.days.findByClientId("d1")->dirty());
+}
+
 } // namespace
 } // namespace norva
