@@ -1,8 +1,7 @@
 #pragma once
 
-#include <libical/ical.h>
-
 #include <cstdlib>
+#include <libical/ical.h>
 #include <memory>
 
 namespace norva {

@@ -6,6 +6,7 @@
 #include "ics_names.h"
 
 #include <chrono>
+#include <cstdlib>
 
 namespace norva {
 
@@ -60,19 +61,25 @@ std::optional<std::string> repeatRule(const Event& day) {
     return rule;
 }
 
-std::string icsCalendarText(const std::vector<Event>& days,
-                            const std::vector<Category>& categories, Instant now) {
+std::string icsCalendarText(const std::vector<Event>& days, const std::vector<Category>& categories,
+                            Instant now) {
     OwnedIcalComponent calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(icsProductId));
     icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
     const icaltimetype stamp = icalUtc(now);
     for (const Event& day : days) {
+        if (day.targetDate().year() > lastIcsYear) {
+            continue;
+        }
         icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
         icalcomponent_add_property(event, icalproperty_new_uid(day.clientId().c_str()));
         icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
         icalcomponent_add_property(event, icalproperty_new_lastmodified(icalUtc(day.updatedAt())));
-        icalcomponent_add_property(event, icalproperty_new_summary(day.title().c_str()));
+        // An empty value reads back as a fault of the file.
+        if (!day.title().empty()) {
+            icalcomponent_add_property(event, icalproperty_new_summary(day.title().c_str()));
+        }
         if (day.note() && !day.note()->empty()) {
             icalcomponent_add_property(event, icalproperty_new_description(day.note()->c_str()));
         }
@@ -81,12 +88,14 @@ std::string icsCalendarText(const std::vector<Event>& days,
         }
         const icaltimetype start = icalDate(day.targetDate());
         icalcomponent_add_property(event, icalproperty_new_dtstart(start));
-        icalcomponent_add_property(event,
-                                   icalproperty_new_dtend(icaltime_add(start, icaldurationtype_from_int(24 * 60 * 60))));
+        icalcomponent_add_property(event, icalproperty_new_dtend(icaltime_add(
+                                              start, icaldurationtype_from_int(24 * 60 * 60))));
         icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
         if (const auto rule = repeatRule(day)) {
-            icalcomponent_add_property(
-                event, icalproperty_new_rrule(icalrecurrencetype_from_string(rule->c_str())));
+            const icalrecurrencetype recurrence = icalrecurrencetype_from_string(rule->c_str());
+            icalcomponent_add_property(event, icalproperty_new_rrule(recurrence));
+            // The property holds a copy of the calendar scale's name.
+            std::free(recurrence.rscale);
         }
         icalproperty* kind = icalproperty_new_x(std::string(wireName(day.type())).c_str());
         icalproperty_set_x_name(kind, icsKindProperty);

@@ -22,8 +22,9 @@ std::optional<std::string> repeatRule(const Event& day);
 // escapes and folds every value: a countdown as an all-day event on its date,
 // an anniversary as a repeating all-day event from its start, a count-up as
 // one all-day event on the day it started. Each event's UID is the day's
-// client id, so importing the file here again matches the same days.
-std::string icsCalendarText(const std::vector<Event>& days,
-                            const std::vector<Category>& categories, Instant now);
+// client id, so importing the file here again matches the same days. Days
+// after the year 3000, which libical cannot write, are left out.
+std::string icsCalendarText(const std::vector<Event>& days, const std::vector<Category>& categories,
+                            Instant now);
 
 } // namespace norva

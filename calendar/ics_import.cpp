@@ -1,8 +1,8 @@
 #include "ics_import.h"
 
 #include "backup/whole_file.h"
-#include "days/anniversary_freq.h"
 #include "clamped_dates.h"
+#include "days/anniversary_freq.h"
 #include "days/event_type.h"
 #include "days/uuid_text.h"
 #include "ical_ownership.h"
@@ -118,7 +118,9 @@ std::optional<EventType> kindNamed(icalcomponent* event) {
 }
 
 bool onlyFrequencyAndInterval(const icalrecurrencetype& rule) {
-    const auto unset = [](const short* values) { return values[0] == ICAL_RECURRENCE_ARRAY_MAX; };
+    const auto unset = [](const short* values) {
+        return values[0] == ICAL_RECURRENCE_ARRAY_MAX;
+    };
     return rule.count == 0 && icaltime_is_null_time(rule.until) && unset(rule.by_second) &&
            unset(rule.by_minute) && unset(rule.by_hour) && unset(rule.by_day) &&
            unset(rule.by_month_day) && unset(rule.by_year_day) && unset(rule.by_week_no) &&
@@ -131,7 +133,8 @@ struct Repeat {
 };
 
 // The repeat Norva can keep, or why it cannot.
-std::variant<std::monostate, Repeat, Reason> repeatOf(icalcomponent* event, const CivilDate& start) {
+std::variant<std::monostate, Repeat, Reason> repeatOf(icalcomponent* event,
+                                                      const CivilDate& start) {
     icalproperty* property = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
     if (!property) {
         return std::monostate{};
@@ -195,9 +198,9 @@ std::optional<CivilDate> allDayStart(icalcomponent* event) {
 
 IcsImport readIcsText(std::string_view text, Instant now) {
     if (eventCount(text) > maxIcsEvents) {
-        throw IcsFileError(IcsFileError::Problem::tooManyEvents,
-                           "The calendar holds more than " + std::to_string(maxIcsEvents) +
-                               " events");
+        throw IcsFileError(IcsFileError::Problem::tooManyEvents, "The calendar holds more than " +
+                                                                     std::to_string(maxIcsEvents) +
+                                                                     " events");
     }
     const std::string copy(text);
     OwnedIcalComponent calendar(icalparser_parse_string(copy.c_str()));
@@ -206,10 +209,13 @@ IcsImport readIcsText(std::string_view text, Instant now) {
     }
     IcsImport imported;
     std::unordered_set<std::string> seen;
-    for (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+    for (icalcomponent* event =
+             icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
          event; event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
         const std::string summary = textOf(event, ICAL_SUMMARY_PROPERTY);
-        const auto skip = [&](Reason reason) { imported.skipped.push_back({summary, reason}); };
+        const auto skip = [&](Reason reason) {
+            imported.skipped.push_back({summary, reason});
+        };
         // libical drops a property it cannot read and leaves a note in its
         // place: the event without it would not be the one in the file.
         if (icalcomponent_get_first_property(event, ICAL_XLICERROR_PROPERTY)) {
@@ -223,6 +229,10 @@ IcsImport readIcsText(std::string_view text, Instant now) {
         const std::optional<CivilDate> start = allDayStart(event);
         if (!start) {
             skip(Reason::notAllDay);
+            continue;
+        }
+        if (start->year() > lastIcsYear) {
+            skip(Reason::unreadable);
             continue;
         }
         const auto repeat = repeatOf(event, *start);

@@ -7,4 +7,7 @@ inline constexpr const char* icsProductId = "-//Norva//Norva important days//EN"
 // the same kinds (a past countdown and a count-up are both single events).
 inline constexpr const char* icsKindProperty = "X-NORVA-KIND";
 
+// libical writes and reads dates up to this year and no later.
+inline constexpr int lastIcsYear = 3000;
+
 } // namespace norva
