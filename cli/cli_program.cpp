@@ -3,6 +3,7 @@
 #include "actions/category_actions.h"
 #include "backup/backup_problem_text.h"
 #include "backup/backup_store.h"
+#include "backup/merge_counts_text.h"
 #include "backup/whole_file.h"
 #include "cli_arguments.h"
 #include "cli_user_error.h"
@@ -18,9 +19,9 @@
 
 #include <SQLiteCpp/Exception.h>
 #include <algorithm>
-#include <sqlite3.h>
 #include <istream>
 #include <ostream>
+#include <sqlite3.h>
 
 namespace norva::cli {
 
@@ -132,8 +133,8 @@ std::pair<AnniversaryFreq, int> repeatOf(const AppLocalizations& texts,
             used = 0;
         }
         if (used != given->size() || every < 1) {
-            throw CliUserError(texts.pick("--every must be a whole number from 1",
-                                          "--every 须为从 1 起的整数"));
+            throw CliUserError(
+                texts.pick("--every must be a whole number from 1", "--every 须为从 1 起的整数"));
         }
     }
     AnniversaryFreq freq = AnniversaryFreq::year;
@@ -147,7 +148,8 @@ std::pair<AnniversaryFreq, int> repeatOf(const AppLocalizations& texts,
                                       "--unit 须为 day、week、month 或 year"));
     }
     if (every > maxAnniversaryInterval(freq)) {
-        throw CliUserError(texts.pick("--every is too large for that unit", "--every 超出该单位的上限"));
+        throw CliUserError(
+            texts.pick("--every is too large for that unit", "--every 超出该单位的上限"));
     }
     return {freq, every};
 }
@@ -168,7 +170,8 @@ int addDay(const ParsedArguments& arguments, CliContext& context) {
     const auto title = arguments.value("title");
     const auto date = arguments.value("date");
     if (!title || title->empty() || !date) {
-        throw CliUserError(texts.pick("add needs --title and --date", "add 需要 --title 和 --date"));
+        throw CliUserError(
+            texts.pick("add needs --title and --date", "add 需要 --title 和 --date"));
     }
     const EventType kind = kindOf(texts, arguments.value("kind").value_or("countdown"));
     const bool repeats = arguments.value("every") || arguments.value("unit");
@@ -203,9 +206,9 @@ int writeBackup(const ParsedArguments& arguments, CliContext& context) {
     const auto database = context.openDatabase();
     SecureUuidSource uuids;
     SqliteSettingsRepository settings(*database, uuids);
-    const BackupDocument document = BackupStore(*database, settings).backup(SystemClock().now(), true);
-    readUserFile(context.texts,
-                 [&] { writeBackupFile(arguments.positional.front(), document); });
+    const BackupDocument document =
+        BackupStore(*database, settings).backup(SystemClock().now(), true);
+    readUserFile(context.texts, [&] { writeBackupFile(arguments.positional.front(), document); });
     context.out << context.texts.pick("Backed up ", "已备份 ") << document.days.size()
                 << context.texts.pick(" days and ", " 个日子和 ") << document.categories.size()
                 << context.texts.pick(" categories to ", " 个分类到 ")
@@ -234,14 +237,6 @@ int exportCalendar(const ParsedArguments& arguments, CliContext& context) {
     return exitDone;
 }
 
-void printCounts(CliContext& context, const std::string& what, const MergeCounts& counts) {
-    const AppLocalizations& texts = context.texts;
-    context.out << what << counts.added << texts.pick(" added, ", " 个新增，") << counts.changed
-                << texts.pick(" changed (newer in the file), ", " 个更新（文件中较新），")
-                << counts.kept << texts.pick(" kept (newer here), ", " 个保留（此设备较新），")
-                << counts.unchanged << texts.pick(" unchanged", " 个未变") << '\n';
-}
-
 bool confirmed(CliContext& context) {
     const AppLocalizations& texts = context.texts;
     if (!context.inputIsTerminal) {
@@ -263,8 +258,9 @@ int restoreBackup(const ParsedArguments& arguments, CliContext& context) {
     SqliteSettingsRepository settings(*database, uuids);
     BackupStore store(*database, settings);
     const RestorePreview preview = store.preview(document);
-    printCounts(context, texts.pick("Categories: ", "分类："), preview.categories);
-    printCounts(context, texts.pick("Days: ", "日子："), preview.days);
+    context.out << mergeCountsText(texts, texts.pick("Categories: ", "分类："), preview.categories)
+                << '\n'
+                << mergeCountsText(texts, texts.pick("Days: ", "日子："), preview.days) << '\n';
     if (!preview.changesAnything()) {
         context.out << texts.pick("Nothing to restore.", "没有需要恢复的内容。") << '\n';
         return exitDone;
@@ -285,38 +281,53 @@ int showStatus(const ParsedArguments& arguments, CliContext& context) {
     const auto database = context.openDatabase();
     const std::vector<Event> days = SqliteEventRepository(*database).list();
     const StatusLine status = statusLine(context.texts, days, context.today);
-    context.out << (arguments.has("json") ? statusJson(status).dump(-1, ' ', false,
-                                                                    Json::error_handler_t::replace)
-                                          : status.text)
+    context.out << (arguments.has("json")
+                        ? statusJson(status).dump(-1, ' ', false, Json::error_handler_t::replace)
+                        : status.text)
                 << '\n';
     return exitDone;
 }
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> all{
-        {"list", {.withValue = {"category"}, .flags = {"json"}}, "list [--category NAME] [--json]",
+        {"list",
+         {.withValue = {"category"}, .flags = {"json"}},
+         "list [--category NAME] [--json]",
          "The days, soonest first, with their next date and count.",
-         "按时间先后列出日子及其下一个日期和天数。", listDays},
+         "按时间先后列出日子及其下一个日期和天数。",
+         listDays},
         {"add",
          {.withValue = {"title", "date", "kind", "every", "unit", "category"}},
          "add --title TITLE --date YYYY-MM-DD [--kind countdown|countup|anniversary] "
          "[--every N --unit day|week|month|year] [--category NAME]",
          "Adds a day; the app sends it to the sync server like its own edits.",
-         "添加一个日子；应用会像自己的修改一样把它同步到服务器。", addDay},
-        {"export", {.withValue = {"ics", "category"}}, "export --ics FILE [--category NAME]",
+         "添加一个日子；应用会像自己的修改一样把它同步到服务器。",
+         addDay},
+        {"export",
+         {.withValue = {"ics", "category"}},
+         "export --ics FILE [--category NAME]",
          "Writes the days, or one category's, as a calendar file for other calendars.",
-         "把所有日子（或某个分类的日子）写成日历文件，供其他日历使用。", exportCalendar},
-        {"backup", {.positional = 1}, "backup FILE",
+         "把所有日子（或某个分类的日子）写成日历文件，供其他日历使用。",
+         exportCalendar},
+        {"backup",
+         {.positional = 1},
+         "backup FILE",
          "Writes every day and category, and the device settings, to a backup file.",
-         "把所有日子、分类和本机设置写入备份文件。", writeBackup},
-        {"restore", {.flags = {"yes"}, .positional = 1}, "restore FILE [--yes]",
+         "把所有日子、分类和本机设置写入备份文件。",
+         writeBackup},
+        {"restore",
+         {.flags = {"yes"}, .positional = 1},
+         "restore FILE [--yes]",
          "Shows what restoring the backup would do, then asks (or, with --yes, "
          "restores at once). The newer edit of each day wins.",
          "先显示恢复会做的改动，再询问（加 --yes 则直接恢复）。每个日子保留较新的修改。",
          restoreBackup},
-        {"status", {.flags = {"json"}}, "status [--json]",
+        {"status",
+         {.flags = {"json"}},
+         "status [--json]",
          "One line with the next day and its count; --json for desktop bars.",
-         "一行显示下一个日子及其天数；--json 供桌面状态栏使用。", showStatus},
+         "一行显示下一个日子及其天数；--json 供桌面状态栏使用。",
+         showStatus},
     };
     return all;
 }
@@ -325,8 +336,8 @@ void printHelp(std::ostream& out, const AppLocalizations& texts) {
     out << texts.pick("Usage: norva-cli COMMAND [OPTIONS]\n\nCommands:\n",
                       "用法：norva-cli 命令 [选项]\n\n命令：\n");
     for (const Command& command : commands()) {
-        out << "  " << command.usage << "\n      " << texts.pick(command.englishHelp, command.chineseHelp)
-            << '\n';
+        out << "  " << command.usage << "\n      "
+            << texts.pick(command.englishHelp, command.chineseHelp) << '\n';
     }
     out << texts.pick("\n\"norva-cli COMMAND --help\" tells more of one command.\n",
                       "\n“norva-cli 命令 --help”显示单个命令的说明。\n");
@@ -342,9 +353,8 @@ int runCli(const std::vector<std::string>& arguments, CliContext& context) {
         return arguments.empty() ? exitUserError : exitDone;
     }
     const auto& all = commands();
-    const auto command = std::find_if(all.begin(), all.end(), [&](const Command& c) {
-        return arguments.front() == c.name;
-    });
+    const auto command = std::find_if(
+        all.begin(), all.end(), [&](const Command& c) { return arguments.front() == c.name; });
     try {
         if (command == all.end()) {
             throw CliUserError(texts.pick("unknown command ", "未知命令 ") + arguments.front() +
@@ -354,7 +364,8 @@ int runCli(const std::vector<std::string>& arguments, CliContext& context) {
             std::vector<std::string>(arguments.begin() + 1, arguments.end()), command->options);
         if (parsed.help) {
             context.out << texts.pick("Usage: norva-cli ", "用法：norva-cli ") << command->usage
-                        << "\n\n" << texts.pick(command->englishHelp, command->chineseHelp) << '\n';
+                        << "\n\n"
+                        << texts.pick(command->englishHelp, command->chineseHelp) << '\n';
             return exitDone;
         }
         return command->run(parsed, context);
@@ -368,13 +379,15 @@ int runCli(const std::vector<std::string>& arguments, CliContext& context) {
                         << '\n';
             return exitUserError;
         }
-        context.err << "norva-cli: " << texts.pick("the database cannot be read: ", "无法读取数据库：")
+        context.err << "norva-cli: "
+                    << texts.pick("the database cannot be read: ", "无法读取数据库：")
                     << error.what() << '\n';
         return exitDamagedDatabase;
     } catch (const RecoverableError& error) {
         // Every file of the user's was read above: what fails here is a
         // stored row.
-        context.err << "norva-cli: " << texts.pick("the database cannot be read: ", "无法读取数据库：")
+        context.err << "norva-cli: "
+                    << texts.pick("the database cannot be read: ", "无法读取数据库：")
                     << error.what() << '\n';
         return exitDamagedDatabase;
     }

@@ -23,8 +23,8 @@ StatusLine statusLine(const AppLocalizations& texts, const std::vector<Event>& d
         return status;
     }
     status.date = nextOccurrenceFor(*status.day, today);
-    status.text = status.day->title() + " · " +
-                  countLabel(texts, *status.day, spanFor(*status.day, today));
+    status.text =
+        status.day->title() + " · " + countLabel(texts, *status.day, spanFor(*status.day, today));
     return status;
 }
 

@@ -10,12 +10,12 @@ std::string fileProblemText(const AppLocalizations& texts, const std::exception&
     if (const auto* backup = dynamic_cast<const BackupFileError*>(&error)) {
         switch (backup->problem()) {
         case Problem::notABackup:
-            return texts.pick("This file is not a Norva backup.", "此文件不是 Norva 备份。");
+            return texts.pick("This file is not a Norva backup.", "此文件不是澜记备份。");
         case Problem::otherVersion:
             return texts.pick("This backup has format version " + backup->detail() +
                                   ", which this version of Norva cannot read.",
                               "此备份的格式版本为 " + backup->detail() +
-                                  "，此版本的 Norva 无法读取。");
+                                  "，此版本的澜记无法读取。");
         case Problem::damaged:
             return texts.pick("The backup is damaged: ", "备份已损坏：") + backup->detail();
         }

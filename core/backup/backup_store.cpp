@@ -5,9 +5,8 @@
 namespace norva {
 
 BackupDocument BackupStore::backup(Instant now, bool withSettings) {
-    BackupDocument document{.exportedAt = now,
-                            .categories = m_categories.list(),
-                            .days = m_days.list()};
+    BackupDocument document{
+        .exportedAt = now, .categories = m_categories.list(), .days = m_days.list()};
     if (withSettings) {
         document.settings = BackupSettings{.appearance = m_settings.appearance(),
                                            .language = m_settings.language()};
@@ -21,7 +20,7 @@ RestorePreview BackupStore::preview(const BackupDocument& document) {
 }
 
 RestorePreview BackupStore::restore(const BackupDocument& document, bool applySettings) {
-    return m_database.transaction([&] {
+    const RestorePreview done = m_database.transaction([&] {
         const auto categories = mergeIncoming(document.categories, m_categories);
         const auto days = mergeIncoming(document.days, m_days);
         m_categories.upsertAllQueued(categories.writes);
@@ -32,6 +31,10 @@ RestorePreview BackupStore::restore(const BackupDocument& document, bool applySe
         }
         return RestorePreview{.categories = categories.counts, .days = days.counts};
     });
+    if (done.changesAnything() && m_queued) {
+        m_queued();
+    }
+    return done;
 }
 
 } // namespace norva

@@ -6,6 +6,9 @@
 #include "data/local_store.h"
 #include "days/repositories.h"
 
+#include <functional>
+#include <utility>
+
 namespace norva {
 
 // Backups of this device's days and their restore. A restore merges by
@@ -14,9 +17,12 @@ namespace norva {
 // record it writes is queued for sync as a local edit would be.
 class BackupStore {
 public:
-    BackupStore(NorvaDatabase& database, SettingsRepository& settings)
+    // queued() follows each restore that queued anything for sync.
+    BackupStore(NorvaDatabase& database, SettingsRepository& settings,
+                std::function<void()> queued = {})
         : m_database(database)
-        , m_settings(settings) {}
+        , m_settings(settings)
+        , m_queued(std::move(queued)) {}
 
     // The live categories and days, and the device settings when asked for.
     BackupDocument backup(Instant now, bool withSettings);
@@ -33,6 +39,7 @@ public:
 private:
     NorvaDatabase& m_database;
     SettingsRepository& m_settings;
+    std::function<void()> m_queued;
     SqliteCategoryRepository m_categories{m_database};
     SqliteEventRepository m_days{m_database};
 };

@@ -21,9 +21,7 @@ struct RestorePreview {
     MergeCounts categories{};
     MergeCounts days{};
 
-    bool changesAnything() const {
-        return categories.changesAnything() || days.changesAnything();
-    }
+    bool changesAnything() const { return categories.changesAnything() || days.changesAnything(); }
 };
 
 } // namespace norva

@@ -25,6 +25,7 @@ AppServices::AppServices(AppStartOptions options)
     , m_categories(*m_database)
     , m_events(*m_database)
     , m_settings(*m_database, m_uuids)
+    , m_backups(*m_database, m_settings, [this] { m_syncScheduler.localEdit(); })
     , m_pins(*m_database)
     , m_reminderSwitch(*m_database)
     , m_widgetHost(options.messenger, options.sharedFolder,
@@ -55,6 +56,7 @@ AppServices::AppServices(AppStartOptions options)
                               static_cast<CategoryRepository*>(&m_categoryEdits)),
           state::overrideWith(settingsRepositoryProvider,
                               static_cast<SettingsRepository*>(&m_settings)),
+          state::overrideWith(backupStoreProvider, &m_backups),
           state::overrideWith(syncCoordinatorProvider, &m_coordinator),
           state::overrideWith(syncServerAddressProvider, m_syncBaseUrl),
           state::overrideWith(widgetPinStoreProvider, static_cast<WidgetPinStore*>(&m_pins)),

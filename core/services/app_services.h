@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/backup_store.h"
 #include "data/database.h"
 #include "data/local_store.h"
 #include "data/outside_commits.h"
@@ -117,6 +118,7 @@ private:
     SqliteCategoryRepository m_categories;
     SqliteEventRepository m_events;
     SqliteSettingsRepository m_settings;
+    BackupStore m_backups;
     SqliteWidgetPinStore m_pins;
     SqliteReminderSwitch m_reminderSwitch;
     PlatformWidgetHost m_widgetHost;
