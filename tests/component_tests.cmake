@@ -147,6 +147,7 @@ target_link_libraries(search_tests PRIVATE Qt6::Test)
 # screen in a window, against the real server.
 norva_add_test(settings_tests GUI_MAIN APP PREFIX settings.
     ui/screens/settings/account_sheet_controller_test.cpp
+    ui/screens/settings/data_files_test.cpp
     ui/screens/settings/settings_screen_controller_test.cpp
     ui/screens/settings/settings_screen_test.cpp
     ui/screens/settings/settings_status_test.cpp
