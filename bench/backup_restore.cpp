@@ -13,8 +13,8 @@
 #include <SQLiteCpp/Transaction.h>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,9 +34,8 @@ const std::filesystem::path& folder() {
 }
 
 const std::string& backupOfVariedDays() {
-    static const std::string text =
-        backupText(BackupDocument{.exportedAt = bench::fixedToday.toUtc(),
-                                  .days = bench::variedDays(dayCount)});
+    static const std::string text = backupText(BackupDocument{
+        .exportedAt = bench::fixedToday.toUtc(), .days = bench::variedDays(dayCount)});
     return text;
 }
 
@@ -76,13 +75,13 @@ const std::vector<std::pair<std::string, Rows>>& storedRows() {
         std::vector<std::pair<std::string, Rows>> read;
         for (const char* table : {"events", "outbox_entries"}) {
             Rows& rows = read.emplace_back(table, Rows{}).second;
-            database->query(std::string("SELECT * FROM ") + table, {},
-                            [&](const SQLite::Statement& statement) {
-                                std::vector<SqlValue>& row = rows.emplace_back();
-                                for (int column = 0; column < statement.getColumnCount(); ++column) {
-                                    row.push_back(columnValue(statement.getColumn(column)));
-                                }
-                            });
+            database->query(
+                std::string("SELECT * FROM ") + table, {}, [&](const SQLite::Statement& statement) {
+                    std::vector<SqlValue>& row = rows.emplace_back();
+                    for (int column = 0; column < statement.getColumnCount(); ++column) {
+                        row.push_back(columnValue(statement.getColumn(column)));
+                    }
+                });
         }
         return read;
     }();

@@ -1,5 +1,5 @@
-#include "ical_ownership.h"
 #include "days/date_math.h"
+#include "ical_ownership.h"
 #include "ics_export.h"
 #include "ics_import.h"
 #include "support/temp_folder.h"
@@ -76,9 +76,9 @@ TEST(IcsCalendarTest, LibicalExpandsEveryExportedRepeatToNorvasOwnDates) {
                    {AnniversaryFreq::day, 14},  {AnniversaryFreq::month, 1},
                    {AnniversaryFreq::month, 2}, {AnniversaryFreq::month, 5},
                    {AnniversaryFreq::year, 1},  {AnniversaryFreq::year, 3}};
-    for (const CivilDate start : {CivilDate(2024, 1, 29), CivilDate(2024, 1, 30),
-                                  CivilDate(2023, 12, 31), CivilDate(2024, 2, 29),
-                                  CivilDate(2024, 8, 31)}) {
+    for (const CivilDate start :
+         {CivilDate(2024, 1, 29), CivilDate(2024, 1, 30), CivilDate(2023, 12, 31),
+          CivilDate(2024, 2, 29), CivilDate(2024, 8, 31)}) {
         for (const auto& repeat : repeats) {
             const Event day = anniversary(start, repeat.freq, repeat.interval);
             const std::string ics = icsCalendarText({day}, {}, icsNow);
@@ -149,7 +149,8 @@ TEST(IcsCalendarTest, PythonsIcalendarReadsTheExportedFile) {
         "          sep='\\t')\n";
     const auto scriptFile = folder / "read.py";
     std::ofstream(scriptFile) << script;
-    FILE* pipe = popen(("/usr/bin/python3 " + scriptFile.string() + " " + file.string()).c_str(), "r");
+    FILE* pipe =
+        popen(("/usr/bin/python3 " + scriptFile.string() + " " + file.string()).c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
     char buffer[512];
@@ -164,7 +165,8 @@ TEST(IcsCalendarTest, PythonsIcalendarReadsTheExportedFile) {
 }
 
 std::string calendarOf(const std::string& events) {
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n" + events + "END:VCALENDAR\r\n";
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n" + events +
+           "END:VCALENDAR\r\n";
 }
 
 std::string event(const std::string& summary, const std::string& lines) {

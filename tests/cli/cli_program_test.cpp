@@ -56,8 +56,8 @@ TEST_F(CliProgramTest, AddedDaysAreQueuedForSyncAndListedSoonestFirst) {
     const Run anniversary = run({"add", "--title", "Rent", "--date", "2024-01-31", "--kind",
                                  "anniversary", "--every", "1", "--unit", "month"});
     EXPECT_EQ(anniversary.code, 0) << anniversary.err;
-    EXPECT_EQ(run({"add", "--title", "Fortnight", "--date", "2025-01-01", "--kind",
-                   "anniversary", "--every", "2", "--unit", "week"})
+    EXPECT_EQ(run({"add", "--title", "Fortnight", "--date", "2025-01-01", "--kind", "anniversary",
+                   "--every", "2", "--unit", "week"})
                   .code,
               0);
     EXPECT_EQ(countRows(file, "outbox_entries"), 3);
@@ -81,8 +81,8 @@ TEST_F(CliProgramTest, AddedDaysAreQueuedForSyncAndListedSoonestFirst) {
 TEST_F(CliProgramTest, AnExportWritesTheDaysOfTheCategoryAsked) {
     {
         NorvaDatabase database(file);
-        SqliteCategoryRepository(database).upsert(Category(
-            CategoryFields{.clientId = "c1", .name = "Family", .updatedAt = CivilDate(2024, 1, 1).toUtc()}));
+        SqliteCategoryRepository(database).upsert(Category(CategoryFields{
+            .clientId = "c1", .name = "Family", .updatedAt = CivilDate(2024, 1, 1).toUtc()}));
     }
     EXPECT_EQ(run({"add", "--title", "Mum", "--date", "1960-03-31", "--kind", "anniversary",
                    "--category", "family"})
@@ -108,8 +108,7 @@ TEST_F(CliProgramTest, MistakesAreOneLineAndExitWithOne) {
         {{"add", "--title", "X"}, "add needs --title and --date"},
         {{"add", "--title", "X", "--date", "2025-02-30"}, "--date must be a date"},
         {{"add", "--title", "X", "--date", "2025-02-03", "--every", "2"}, "only an anniversary"},
-        {{"add", "--title", "X", "--date", "2025-02-03", "--kind", "anniversary", "--every",
-          "0"},
+        {{"add", "--title", "X", "--date", "2025-02-03", "--kind", "anniversary", "--every", "0"},
          "--every must be"},
         {{"add", "--title", "X", "--date", "2025-02-03", "--kind", "anniversary", "--unit",
           "fortnight"},

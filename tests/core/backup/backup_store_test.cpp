@@ -56,8 +56,8 @@ protected:
 };
 
 TEST_F(BackupStoreTest, ARestoreOnAnEmptyDeviceGivesTheSameDaysQueuedForSync) {
-    here.categories.upsert(Category(
-        CategoryFields{.clientId = "c1", .name = "Family", .sortOrder = 2, .updatedAt = restoreBase}));
+    here.categories.upsert(Category(CategoryFields{
+        .clientId = "c1", .name = "Family", .sortOrder = 2, .updatedAt = restoreBase}));
     here.days.upsert(restoredDay("d1", restoreBase, "One"));
     here.days.upsert(restoredDay("d2", restoreBase + 1ms, "Two"));
     here.days.upsert(restoredDay("gone", restoreBase));
@@ -128,8 +128,9 @@ TEST_F(BackupStoreTest, ARestoreThatFailsPartWayChangesNothing) {
 
 TEST_F(BackupStoreTest, EditsStoredInBulkAreQueuedAsOneEditEach) {
     const Event live = restoredDay("d1", restoreBase, "Quote \" and 生日");
-    const Event deleted = restoredDay("d2", restoreBase).edited(
-        {.updatedAt = restoreBase + 1s, .deletedAt = restoreBase + 1s, .dirty = true});
+    const Event deleted =
+        restoredDay("d2", restoreBase)
+            .edited({.updatedAt = restoreBase + 1s, .deletedAt = restoreBase + 1s, .dirty = true});
     here.days.upsert(live);
     here.days.upsert(deleted);
     there.days.upsertAllQueued({live, deleted});

@@ -42,8 +42,8 @@ BackupDocument everyField() {
                                               .type = EventType::countUp,
                                               .targetDate = CivilDate(2019, 5, 4),
                                               .updatedAt = backupEdited + 1us}));
-    document.settings = BackupSettings{.appearance = AppearanceMode::dark,
-                                       .language = LanguageOverride::zhCN};
+    document.settings =
+        BackupSettings{.appearance = AppearanceMode::dark, .language = LanguageOverride::zhCN};
     return document;
 }
 
@@ -113,7 +113,8 @@ TEST(BackupDocumentTest, HostileTextIsRefusedNamingTheProblem) {
         const char* message;
     } cases[] = {
         {"empty", "", "The backup is damaged: The file is not JSON"},
-        {"truncated", valid.substr(0, valid.size() / 2), "The backup is damaged: The file is not JSON"},
+        {"truncated", valid.substr(0, valid.size() / 2),
+         "The backup is damaged: The file is not JSON"},
         {"a list", "[1,2]", "Not a Norva backup: it holds a JSON list"},
         {"another kind of file", R"({"cursor":"x","changes":[]})", "Not a Norva backup"},
         {"another format's name", R"({"format":"other","version":1})", "Not a Norva backup"},
