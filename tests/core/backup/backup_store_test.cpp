@@ -1,6 +1,7 @@
 #include "backup/backup_store.h"
 #include "data/secure_uuid_source.h"
 #include "data/settings_repository.h"
+#include "support/event_builder.h"
 #include "support/sqlite_file.h"
 #include "support/temp_folder.h"
 #include "wire/wire.h"
@@ -15,20 +16,20 @@ using testing::countRows;
 
 const Instant restoreBase = CivilDate(2024, 6, 1).toUtc();
 
+// A day with every field set, so that a round trip shows each of them.
 Event restoredDay(const std::string& clientId, Instant updatedAt, std::string title = "Day") {
-    return Event(EventFields{.clientId = clientId,
-                             .categoryClientId = "c1",
-                             .title = std::move(title),
-                             .type = EventType::anniversary,
-                             .targetDate = CivilDate(2020, 2, 29),
-                             .includeEndDate = true,
-                             .anniversaryFreq = AnniversaryFreq::year,
-                             .anniversaryInterval = 2,
-                             .pinned = true,
-                             .theme = Json::parse(R"({"cover":"sea"})"),
-                             .reminder = Json::parse(R"({"at":"09:00"})"),
-                             .note = "note",
-                             .updatedAt = updatedAt});
+    EventFields fields =
+        testing::dayFields(EventType::anniversary, "2020-01-31", std::move(title), clientId);
+    fields.categoryClientId = "c1";
+    fields.includeEndDate = true;
+    fields.anniversaryFreq = AnniversaryFreq::month;
+    fields.anniversaryInterval = 3;
+    fields.pinned = true;
+    fields.theme = Json::parse(R"({"cover":"dawn","coverImagePath":"/x.png"})");
+    fields.reminder = Json::parse(R"({"days_before":[1]})");
+    fields.note = "a note";
+    fields.updatedAt = updatedAt;
+    return Event(std::move(fields));
 }
 
 // One device's database with its store.
