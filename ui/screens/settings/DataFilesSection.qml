@@ -71,6 +71,7 @@ ColumnLayout {
         }
         NorvaButton {
             objectName: "settings-export-calendar"
+            visible: files.calendarFiles
             variant: NorvaButton.Outlined
             iconName: "event"
             text: Display.text("Export to calendar…", "导出到日历…")
@@ -81,6 +82,7 @@ ColumnLayout {
         }
         NorvaButton {
             objectName: "settings-import-calendar"
+            visible: files.calendarFiles
             variant: NorvaButton.Outlined
             iconName: "event_available"
             text: Display.text("Import from calendar…", "从日历导入…")

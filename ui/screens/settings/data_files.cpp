@@ -5,14 +5,17 @@
 #include "backup/merge_counts_text.h"
 #include "backup/whole_file.h"
 #include "days/civil_date.h"
-#include "ics_export.h"
-#include "ics_import.h"
 #include "l10n/app_localizations.h"
 #include "services/providers.h"
-#include "skipped_event_text.h"
 #include "state/provider_container.h"
 #include "sync/clock.h"
 #include "widgets/publisher.h"
+
+#ifdef NORVA_CALENDAR_FILES
+#include "ics_export.h"
+#include "ics_import.h"
+#include "skipped_event_text.h"
+#endif
 
 #include <SQLiteCpp/Exception.h>
 #include <utility>
@@ -63,7 +66,16 @@ void DataFilesController::backUp(const QUrl& file) {
     });
 }
 
+bool DataFilesController::calendarFiles() {
+#ifdef NORVA_CALENDAR_FILES
+    return true;
+#else
+    return false;
+#endif
+}
+
 void DataFilesController::exportCalendar(const QUrl& file) {
+#ifdef NORVA_CALENDAR_FILES
     withFile([&] {
         const std::vector<Event> days = container().read(eventRepositoryProvider)->list();
         const std::vector<Category> categories =
@@ -71,6 +83,9 @@ void DataFilesController::exportCalendar(const QUrl& file) {
         replaceWholeFile(pathOf(file), icsCalendarText(days, categories, SystemClock().now()));
         emit notice(shown(texts().pick("Exported ", "已导出 ") + dayCount(texts(), days.size())));
     });
+#else
+    static_cast<void>(file);
+#endif
 }
 
 void DataFilesController::previewRestore(const QUrl& file) {
@@ -81,6 +96,7 @@ void DataFilesController::previewRestore(const QUrl& file) {
 }
 
 void DataFilesController::previewImport(const QUrl& file) {
+#ifdef NORVA_CALENDAR_FILES
     withFile([&] {
         IcsImport imported = readIcsFile(pathOf(file), SystemClock().now());
         QStringList skipped;
@@ -91,6 +107,9 @@ void DataFilesController::previewImport(const QUrl& file) {
                     shown(texts().pick("Import these days?", "导入这些日子？")),
                     std::move(skipped));
     });
+#else
+    static_cast<void>(file);
+#endif
 }
 
 void DataFilesController::showPreview(BackupDocument document, QString title, QStringList skipped) {

@@ -26,6 +26,8 @@ class DataFilesController : public ScreenController {
     // The events of a calendar that are left out, and why.
     Q_PROPERTY(QStringList skippedLines READ skippedLines NOTIFY previewChanged)
     Q_PROPERTY(bool previewChangesAnything READ previewChangesAnything NOTIFY previewChanged)
+    // Whether this build reads and writes calendar files (libical).
+    Q_PROPERTY(bool calendarFiles READ calendarFiles CONSTANT)
 
 public:
     explicit DataFilesController(const ScreenContext* context = nullptr, QObject* parent = nullptr);
@@ -35,6 +37,7 @@ public:
     QStringList previewLines() const { return m_lines; }
     QStringList skippedLines() const { return m_skipped; }
     bool previewChangesAnything() const { return m_changesAnything; }
+    static bool calendarFiles();
 
     Q_INVOKABLE void backUp(const QUrl& file);
     Q_INVOKABLE void exportCalendar(const QUrl& file);
