@@ -19,6 +19,8 @@ echo "== first sync (a new device pulls 10,000 days from the server on SQLite, a
 "$build_dir/bench/first_sync" || status=1
 echo "== server_load (SQLite, and PostgreSQL with 1 and 4 server processes)"
 "$root/bench/server_load.sh" "$build_dir" || status=1
+echo "== backup restore (10,000 days onto an empty device, against a bare insert of the same rows)"
+"$build_dir/bench/backup_restore" || status=1
 echo "== server push (200 changes on SQLite against a bare insert of the same rows)"
 "$build_dir/bench/server_push" || status=1
 echo "== sync load test (50 clients for 30 s, 2 server processes on PostgreSQL)"

@@ -40,7 +40,7 @@ fuzz() {
     local fuzzer="$1"
     local words=()
     case "$fuzzer" in
-    mini_window_* | sync_wire_decoders | server_request_body | dates_timestamps)
+    mini_window_* | sync_wire_decoders | server_request_body | dates_timestamps | backup_reader)
         words=(-dict="$root/fuzz/json.dict")
         ;;
     esac

@@ -13,12 +13,17 @@ norva_add_test(domain_tests
 )
 
 norva_add_test(data_tests
+    calendar/ics_calendar_test.cpp
+    cli/cli_program_test.cpp
+    core/backup/backup_store_test.cpp
+    model/backup/backup_document_test.cpp
     core/data/database_test.cpp
     core/data/local_store_test.cpp
     core/data/mappers_test.cpp
     core/data/settings_repository_test.cpp
     core/data/support_folder_test.cpp
 )
+target_link_libraries(data_tests PRIVATE norva_cli_core norva_calendar)
 
 norva_add_test(sync_tests QT_MAIN
     core/sync/account_flow_test.cpp
@@ -142,6 +147,7 @@ target_link_libraries(search_tests PRIVATE Qt6::Test)
 # screen in a window, against the real server.
 norva_add_test(settings_tests GUI_MAIN APP PREFIX settings.
     ui/screens/settings/account_sheet_controller_test.cpp
+    ui/screens/settings/data_files_test.cpp
     ui/screens/settings/settings_screen_controller_test.cpp
     ui/screens/settings/settings_screen_test.cpp
     ui/screens/settings/settings_status_test.cpp

@@ -30,6 +30,9 @@ struct Storage<Event> {
         return bindEventColumns(statement, day, dirty);
     }
     static Json pushPayload(const Event& day) { return eventPushPayload(day); }
+    static void appendPushMembers(std::string& text, const Event& day) {
+        appendEventPushMembers(text, day);
+    }
 };
 
 template <>
@@ -45,6 +48,9 @@ struct Storage<Category> {
         return bindCategoryColumns(statement, category, dirty);
     }
     static Json pushPayload(const Category& category) { return categoryPushPayload(category); }
+    static void appendPushMembers(std::string& text, const Category& category) {
+        appendCategoryPushMembers(text, category);
+    }
 };
 
 // The outbox entry of a local change, its payload built from the record as
@@ -161,6 +167,41 @@ void SqliteRecordRepository<Record>::softDelete(const std::string& clientId, Ins
     if (const auto stored = findByClientId(clientId)) {
         upsert(stored->edited({.updatedAt = at, .deletedAt = at, .dirty = true}), true);
     }
+}
+
+template <typename Record>
+void SqliteRecordRepository<Record>::upsertAllQueued(const std::vector<Record>& records) {
+    if (records.empty()) {
+        return;
+    }
+    // The text of the entry outboxEntryFor() makes, written straight from the
+    // record instead of through a JSON value and a companion per row.
+    static const std::string queue = "INSERT INTO outbox_entries (entity_type, op, client_id, "
+                                     "payload_json, enqueued_at) VALUES (?, ?, ?, ?, ?)";
+    const std::int64_t now = toStoredSeconds(
+        std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now()));
+    std::string payload;
+    m_database.transaction([&] {
+        for (const Record& record : records) {
+            write(record, true);
+            const bool deletion = record.deletedAt().has_value();
+            if (deletion) {
+                payload = deletePayload(record.updatedAt()).dump();
+            } else {
+                payload.clear();
+                Storage<Record>::appendPushMembers(payload, record);
+                payload.front() = '{';
+                payload += '}';
+            }
+            m_database.executeBound(queue, [&](SQLite::Statement& statement) {
+                statement.bind(1, Storage<Record>::entityType);
+                statement.bind(2, deletion ? "delete" : "upsert");
+                statement.bind(3, record.clientId());
+                statement.bind(4, payload);
+                statement.bind(5, now);
+            });
+        }
+    });
 }
 
 template class SqliteRecordRepository<Event>;

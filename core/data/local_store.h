@@ -24,6 +24,11 @@ public:
     void insertNew(const Record& record) override;
     void softDelete(const std::string& clientId, Instant at) override;
 
+    // Local edits in bulk (a restore, an import): each record stored dirty
+    // with its outbox entry, as upsert() stores one, all in one transaction
+    // and without a savepoint for each.
+    void upsertAllQueued(const std::vector<Record>& records);
+
 private:
     // Inserts the record or replaces its row, with that dirty flag.
     void write(const Record& record, bool dirty);

@@ -25,6 +25,7 @@ AppServices::AppServices(AppStartOptions options)
     , m_categories(*m_database)
     , m_events(*m_database)
     , m_settings(*m_database, m_uuids)
+    , m_backups(*m_database, m_settings, [this] { m_syncScheduler.localEdit(); })
     , m_pins(*m_database)
     , m_reminderSwitch(*m_database)
     , m_widgetHost(options.messenger, options.sharedFolder,
@@ -55,6 +56,7 @@ AppServices::AppServices(AppStartOptions options)
                               static_cast<CategoryRepository*>(&m_categoryEdits)),
           state::overrideWith(settingsRepositoryProvider,
                               static_cast<SettingsRepository*>(&m_settings)),
+          state::overrideWith(backupStoreProvider, &m_backups),
           state::overrideWith(syncCoordinatorProvider, &m_coordinator),
           state::overrideWith(syncServerAddressProvider, m_syncBaseUrl),
           state::overrideWith(widgetPinStoreProvider, static_cast<WidgetPinStore*>(&m_pins)),
@@ -72,7 +74,13 @@ AppServices::AppServices(AppStartOptions options)
                   })
     , m_reminderSchedule(
           m_settings, m_reminderSwitch, options.sharedFolder,
-          [this] { return m_container.read(todayProvider); }, std::move(options.reminderAgent)) {
+          [this] { return m_container.read(todayProvider); }, std::move(options.reminderAgent))
+    , m_outsideCommits(*m_database, [this] {
+        m_container.invalidate(eventsProvider);
+        m_container.invalidate(categoriesProvider);
+        m_publisher.request(WidgetPublisher::Reason::daysChanged);
+        m_syncScheduler.localEdit();
+    }) {
     m_container.set(todayProvider, options.today());
     // The day list the screens share, read again only when it changed; one
     // that cannot be read leaves the last schedule in place.
@@ -127,6 +135,7 @@ void AppServices::shutdown() {
         return;
     }
     m_shutDown = true;
+    m_outsideCommits.stop();
     m_syncStatusRequests.cancel();
     m_schedulerFollowsSync.cancel();
     m_syncScheduler.setCanSync(false);

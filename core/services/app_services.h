@@ -1,7 +1,9 @@
 #pragma once
 
+#include "backup/backup_store.h"
 #include "data/database.h"
 #include "data/local_store.h"
+#include "data/outside_commits.h"
 #include "data/reminder_switch_store.h"
 #include "data/secure_uuid_source.h"
 #include "data/settings_repository.h"
@@ -116,6 +118,7 @@ private:
     SqliteCategoryRepository m_categories;
     SqliteEventRepository m_events;
     SqliteSettingsRepository m_settings;
+    BackupStore m_backups;
     SqliteWidgetPinStore m_pins;
     SqliteReminderSwitch m_reminderSwitch;
     PlatformWidgetHost m_widgetHost;
@@ -139,6 +142,9 @@ private:
     SyncScheduler m_syncScheduler;
     WidgetPublisher m_publisher;
     ReminderScheduleWriter m_reminderSchedule;
+    // What norva-cli or another program stored shows, and is pushed, as the
+    // app's own edits are.
+    OutsideCommits m_outsideCommits;
     // The widget follows the end of each sync.
     Subscription m_syncStatusRequests;
     // The scheduler follows every run, also those the user starts.

@@ -57,6 +57,8 @@ const state::Provider<CategoryRepository*> categoryRepositoryProvider =
     requiredService<CategoryRepository>("categoryRepositoryProvider", "CategoryRepository");
 const state::Provider<SettingsRepository*> settingsRepositoryProvider =
     requiredService<SettingsRepository>("settingsRepositoryProvider", "SettingsRepository");
+const state::Provider<BackupStore*> backupStoreProvider =
+    requiredService<BackupStore>("backupStoreProvider", "BackupStore");
 const state::Provider<WidgetPinStore*> widgetPinStoreProvider =
     requiredService<WidgetPinStore>("widgetPinStoreProvider", "WidgetPinStore");
 const state::Provider<WidgetHost*> widgetHostProvider =

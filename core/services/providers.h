@@ -23,6 +23,7 @@ class SyncCoordinator;
 class WidgetBridge;
 class WidgetHost;
 class WidgetPublisher;
+class BackupStore;
 class SqliteReminderSwitch;
 
 namespace state {
@@ -35,6 +36,8 @@ class ProviderContainer;
 extern const state::Provider<EventRepository*> eventRepositoryProvider;
 extern const state::Provider<CategoryRepository*> categoryRepositoryProvider;
 extern const state::Provider<SettingsRepository*> settingsRepositoryProvider;
+// Backups of the database and their restore, which tells the sync scheduler.
+extern const state::Provider<BackupStore*> backupStoreProvider;
 extern const state::Provider<WidgetPinStore*> widgetPinStoreProvider;
 extern const state::Provider<WidgetHost*> widgetHostProvider;
 // What builds the widget's snapshot and keeps its day.

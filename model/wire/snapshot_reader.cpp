@@ -296,4 +296,12 @@ std::optional<SnapshotPage> readSnapshotPage(std::string_view text) {
     }
 }
 
+std::vector<Event> scanEventList(JsonScanner& in) {
+    return listOf<Event>(in, readEvent);
+}
+
+std::vector<Category> scanCategoryList(JsonScanner& in) {
+    return listOf<Category>(in, readCategory);
+}
+
 } // namespace norva

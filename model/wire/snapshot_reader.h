@@ -1,9 +1,11 @@
 #pragma once
 
+#include "wire/json_scanner.h"
 #include "wire/models.h"
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace norva {
 
@@ -13,5 +15,11 @@ namespace norva {
 // holds anything that way might refuse or read otherwise; the caller then
 // takes it, for its result or its error.
 std::optional<SnapshotPage> readSnapshotPage(std::string_view text);
+
+// A list of days or of categories (or null, for none) at the scanner, read
+// as the page's are, for another body that holds such lists. Throws
+// JsonScanner::GiveUp, or the error of a record that breaks a rule.
+std::vector<Event> scanEventList(JsonScanner& in);
+std::vector<Category> scanCategoryList(JsonScanner& in);
 
 } // namespace norva

@@ -1,3 +1,4 @@
+#include "backup/backup_document.h"
 #include "screenshots/scene.h"
 #include "services/providers.h"
 #include "support/run_task.h"
@@ -7,11 +8,18 @@
 #include "sync/sync_status.h"
 
 #include <QUuid>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace norva::testing {
 
 namespace {
+
+// The files the data scenes read, in the system's temporary folder.
+std::filesystem::path dataFile(const char* name) {
+    return std::filesystem::temp_directory_path() / (std::string("norva-screens-") + name);
+}
 
 // A new account of the reference server, with a sync done: the section
 // shows its e-mail and the last-synced time.
@@ -45,6 +53,46 @@ void signedInSession(AppQmlWindow& window) {
                     .tokens = {.accessToken = "a", .refreshToken = "r"}});
 }
 
+// A backup of three days, one of them also on this device with a later
+// edit, and a calendar with events the import leaves out.
+void storeDayAndFiles(AppQmlWindow& window) {
+    const Instant edited = CivilDate(2025, 1, 1).toUtc();
+    const auto day = [&](const char* id, const char* title, const char* date, Instant at) {
+        return Event(EventFields{.clientId = id,
+                                 .title = title,
+                                 .type = EventType::countdown,
+                                 .targetDate = CivilDate::parse(date),
+                                 .updatedAt = at});
+    };
+    window.services().events().upsert(
+        day("d1", "Trip to Lisbon", "2031-05-01", edited + std::chrono::hours(1)));
+    writeBackupFile(dataFile("backup.json"),
+                    BackupDocument{.exportedAt = edited,
+                                   .days = {day("d1", "Trip", "2031-05-01", edited),
+                                            day("d2", "毕业典礼", "2030-09-01", edited),
+                                            day("d3", "Moving day", "2029-03-15", edited)}});
+    std::ofstream(dataFile("calendar.ics"), std::ios::binary)
+        << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n"
+           "BEGIN:VEVENT\r\nUID:a@x\r\nSUMMARY:Mum's birthday\r\nDTSTART;VALUE=DATE:19600331\r\n"
+           "RRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n"
+           "BEGIN:VEVENT\r\nUID:b@x\r\nSUMMARY:Team meeting\r\nDTSTART:20250301T100000Z\r\n"
+           "END:VEVENT\r\n"
+           "BEGIN:VEVENT\r\nUID:c@x\r\nSUMMARY:Gym\r\nDTSTART;VALUE=DATE:20250303\r\n"
+           "RRULE:FREQ=WEEKLY;BYDAY=MO,TH\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+std::function<void(AppQmlWindow&)> preview(const char* method, const char* file) {
+    return [method, file](AppQmlWindow& window) {
+        QObject* files =
+            window.find("settings-screen")
+                ->findChild<QObject*>(QStringLiteral("settings-data-files-controller"));
+        QMetaObject::invokeMethod(
+            files, method,
+            Q_ARG(QUrl, QUrl::fromLocalFile(QString::fromStdString(dataFile(file).string()))));
+        waitUntil([&] { return window.findShown("dialog-accept") != nullptr; });
+    };
+}
+
 void pressLogOut(AppQmlWindow& window) {
     QMetaObject::invokeMethod(window.find("settings-logout"), "clicked");
 }
@@ -57,7 +105,7 @@ Scene settingsScene(
         .name = QStringLiteral("settings-") + QString::fromLatin1(name),
         .page = QUrl(QStringLiteral("qrc:/Norva/qml/NorvaApp.qml")),
         // Tall enough for the whole list.
-        .size = QSize(420, 1240),
+        .size = QSize(420, 1480),
         .prepare =
             [prepare = std::move(prepare)](AppQmlWindow& window) {
                 window.router().go("/settings");
@@ -82,6 +130,9 @@ std::vector<Scene> settingsScenes() {
         settingsScene("signing-out", signedInSession, pressLogOut, silentSyncServer()),
         settingsScene("sign-in-needs-renewing", signInThatNeedsRenewing, nothing,
                       referenceSyncServer()),
+        settingsScene("restore-preview", storeDayAndFiles,
+                      preview("previewRestore", "backup.json")),
+        settingsScene("import-preview", storeDayAndFiles, preview("previewImport", "calendar.ics")),
     };
 }
 

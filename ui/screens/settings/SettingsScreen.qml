@@ -260,6 +260,11 @@ NorvaScaffold {
                                      "这台设备不显示提醒，你的其他设备照常提醒。")
             }
 
+            DataFilesSection {
+                Layout.fillWidth: true
+                onNotice: text => snackBar.show(text)
+            }
+
             Heading {
                 text: Display.text("Home screen widgets", "桌面小组件")
             }
