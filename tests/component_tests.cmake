@@ -5,6 +5,8 @@ norva_add_test(domain_tests
     model/days/date_math_test.cpp
     model/days/anniversary_interval_test.cpp
     model/days/event_test.cpp
+    model/days/lunar_calendar_test.cpp
+    model/days/lunar_text_test.cpp
     model/days/event_span_test.cpp
     model/days/json_text_test.cpp
     model/days/code_unit_order_test.cpp

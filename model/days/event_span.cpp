@@ -2,6 +2,7 @@
 
 #include "days/code_unit_order.h"
 #include "days/date_math.h"
+#include "days/lunar_text.h"
 #include "days/part_separator.h"
 #include "l10n/app_localizations.h"
 
@@ -110,7 +111,13 @@ std::optional<std::string> anniversaryScheduleLabel(const AppLocalizations& text
     if (day.type() != EventType::anniversary || !freq || !interval) {
         return std::nullopt;
     }
-    return scheduleLabel(texts, *freq, *interval, nextOccurrenceFor(day, today));
+    std::string label = scheduleLabel(texts, *freq, *interval, nextOccurrenceFor(day, today));
+    if (const auto& lunar = day.lunarDate()) {
+        // The lunar date goes between the repeat and the next Gregorian date.
+        const auto next = label.rfind(partSeparator);
+        label.insert(next, std::string(partSeparator) + lunarDateLabel(texts, *lunar));
+    }
+    return label;
 }
 
 namespace {
