@@ -14,6 +14,16 @@ norva_add_test(domain_tests
     model/days/preferences_test.cpp
 )
 
+# The lunar calendar held against python3-lunardate's, every month of the
+# supported years in one run of a small program.
+add_executable(lunar_dates model/days/lunar_dates_program.cpp)
+target_link_libraries(lunar_dates PRIVATE norva_model)
+norva_configure_target(lunar_dates)
+find_program(NORVA_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+add_test(NAME model.lunar_calendar_agrees_with_lunardate
+         COMMAND ${NORVA_DEBIAN_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/model/days/lunar_differential.py
+                 $<TARGET_FILE:lunar_dates>)
+
 norva_add_test(data_tests
     core/data/database_test.cpp
     core/data/local_store_test.cpp

@@ -8,8 +8,8 @@
 namespace norva {
 namespace {
 
-const AppLocalizationsEn english;
-const AppLocalizationsZhCn chinese;
+const AppLocalizationsEn englishTexts;
+const AppLocalizationsZhCn chineseTexts;
 
 TEST(LunarText, WritesTheDateAsPeopleDo) {
     struct Case {
@@ -28,11 +28,11 @@ TEST(LunarText, WritesTheDateAsPeopleDo) {
              Case{{2023, 2, true, 29}, "农历闰二月廿九", "Lunar leap 2/29"},
              Case{{2023, 9, false, 21}, "农历九月廿一", "Lunar 9/21"},
          }) {
-        EXPECT_EQ(lunarDateLabel(chinese, c.date), c.chineseText);
-        EXPECT_EQ(lunarDateLabel(english, c.date), c.englishText);
+        EXPECT_EQ(lunarDateLabel(chineseTexts, c.date), c.chineseText);
+        EXPECT_EQ(lunarDateLabel(englishTexts, c.date), c.englishText);
     }
-    EXPECT_EQ(lunarMonthLabel(chinese, 4, true), "闰四月");
-    EXPECT_EQ(lunarMonthLabel(english, 4, true), "Leap 4");
+    EXPECT_EQ(lunarMonthLabel(chineseTexts, 4, true), "闰四月");
+    EXPECT_EQ(lunarMonthLabel(englishTexts, 4, true), "Leap 4");
 }
 
 TEST(LunarText, PutsTheLunarDateBeforeTheNextGregorianOne) {
@@ -41,9 +41,9 @@ TEST(LunarText, PutsTheLunarDateBeforeTheNextGregorianOne) {
     fields.anniversaryFreq = AnniversaryFreq::year;
     const Event day(fields);
     const CivilDate today(2025, 1, 1);
-    EXPECT_EQ(anniversaryScheduleLabel(english, day, today),
+    EXPECT_EQ(anniversaryScheduleLabel(englishTexts, day, today),
               "Every 1 year\u00A0\u00B7 Lunar 8/15\u00A0\u00B7 Next 2025-10-06");
-    EXPECT_EQ(anniversaryScheduleLabel(chinese, day, today),
+    EXPECT_EQ(anniversaryScheduleLabel(chineseTexts, day, today),
               "每 1 年\u00A0\u00B7 农历八月十五\u00A0\u00B7 下一次 2025-10-06");
 }
 
