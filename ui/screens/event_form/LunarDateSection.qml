@@ -92,20 +92,22 @@ ColumnLayout {
         Accessible.name: label + " " + displayText
         onActivated: index => chosen(index)
 
-        delegate: ItemDelegate {
-            id: row
+        delegate: Component {
+            ItemDelegate {
+                id: row
 
-            required property int index
-            required property var modelData
+                required property int index
+                required property var modelData
 
-            width: part.width
-            highlighted: part.highlightedIndex === index
-            contentItem: NorvaText {
-                text: part.textAt ? part.textAt(row.index) : row.modelData
-                color: row.highlighted ? Theme.accent : Theme.textPrimary
-            }
-            background: Rectangle {
-                color: row.highlighted ? Theme.chipBackground : Theme.surface
+                width: part.width
+                highlighted: part.highlightedIndex === index
+                contentItem: NorvaText {
+                    text: part.textAt ? part.textAt(row.index) : row.modelData
+                    color: row.highlighted ? Theme.accent : Theme.textPrimary
+                }
+                background: Rectangle {
+                    color: row.highlighted ? Theme.chipBackground : Theme.surface
+                }
             }
         }
         contentItem: NorvaText {
