@@ -179,6 +179,7 @@ add_executable(render_screenshots EXCLUDE_FROM_ALL screenshots/render_screenshot
     screenshots/detail_scenes.cpp
     screenshots/form_scenes.cpp
     screenshots/home_scenes.cpp
+    screenshots/lunar_scenes.cpp
     screenshots/account_scenes.cpp
     screenshots/scene_servers.cpp
     screenshots/search_scenes.cpp

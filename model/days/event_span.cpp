@@ -1,6 +1,7 @@
 #include "days/event_span.h"
 
 #include "days/code_unit_order.h"
+#include "days/count_readout.h"
 #include "days/date_math.h"
 #include "days/lunar_text.h"
 #include "days/part_separator.h"
@@ -113,9 +114,12 @@ std::optional<std::string> anniversaryScheduleLabel(const AppLocalizations& text
     }
     std::string label = scheduleLabel(texts, *freq, *interval, nextOccurrenceFor(day, today));
     if (const auto& lunar = day.lunarDate()) {
-        // The lunar date goes between the repeat and the next Gregorian date.
+        // The lunar date goes between the repeat and the next Gregorian date;
+        // a narrow tile wraps the longer line between the parts, not within.
         const auto next = label.rfind(partSeparator);
-        label.insert(next, std::string(partSeparator) + lunarDateLabel(texts, *lunar));
+        const std::string separator(partSeparator);
+        label = label.substr(0, next) + separator + unbreakable(lunarDateLabel(texts, *lunar)) +
+                separator + unbreakable(label.substr(next + separator.size()));
     }
     return label;
 }

@@ -71,6 +71,9 @@ std::vector<norva::testing::Scene> scenes() {
     for (auto& scene : norva::testing::formScenes()) {
         all.push_back(std::move(scene));
     }
+    for (auto& scene : norva::testing::lunarScenes()) {
+        all.push_back(std::move(scene));
+    }
     for (auto& scene : norva::testing::categoriesScenes()) {
         all.push_back(std::move(scene));
     }

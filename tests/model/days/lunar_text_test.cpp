@@ -1,3 +1,4 @@
+#include "days/count_readout.h"
 #include "days/event_span.h"
 #include "days/lunar_text.h"
 #include "l10n/app_localizations.h"
@@ -41,10 +42,13 @@ TEST(LunarText, PutsTheLunarDateBeforeTheNextGregorianOne) {
     fields.anniversaryFreq = AnniversaryFreq::year;
     const Event day(fields);
     const CivilDate today(2025, 1, 1);
+    const std::string separator = "\u00A0\u00B7 ";
     EXPECT_EQ(anniversaryScheduleLabel(englishTexts, day, today),
-              "Every 1 year\u00A0\u00B7 Lunar 8/15\u00A0\u00B7 Next 2025-10-06");
+              "Every 1 year" + separator + unbreakable("Lunar 8/15") + separator +
+                  unbreakable("Next 2025-10-06"));
     EXPECT_EQ(anniversaryScheduleLabel(chineseTexts, day, today),
-              "每 1 年\u00A0\u00B7 农历八月十五\u00A0\u00B7 下一次 2025-10-06");
+              "每 1 年" + separator + unbreakable("农历八月十五") + separator +
+                  unbreakable("下一次 2025-10-06"));
 }
 
 } // namespace

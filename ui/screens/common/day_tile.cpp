@@ -24,7 +24,8 @@ DayTileTexts dayTileTexts(const AppLocalizations& texts, const Event& day, const
     // beside the lead or below it.
     std::string date = day.targetDate().toIso();
     if (day.lunarDate()) {
-        date = lunarDateLabel(texts, *day.lunarDate()) + std::string(partSeparator) + date;
+        date = unbreakable(lunarDateLabel(texts, *day.lunarDate())) + std::string(partSeparator) +
+               date;
     }
     DayTileTexts tile{.lead = QString::fromStdString(schedule ? *schedule : date) +
                               separator.chopped(1),

@@ -110,9 +110,10 @@ ColumnLayout {
                 }
             }
         }
+        leftPadding: 16
+        // The arrows of the indicator, legible on either theme.
+        palette.dark: Theme.textSecondary
         contentItem: NorvaText {
-            leftPadding: 16
-            rightPadding: part.indicator.width + 8
             verticalAlignment: Text.AlignVCenter
             text: part.displayText
             elide: Text.ElideRight
@@ -132,9 +133,12 @@ ColumnLayout {
                 textStyle: "caption"
                 color: part.activeFocus ? Theme.accent : Theme.textMuted
 
+                // Cuts the outline behind the label, as the text fields do.
                 Rectangle {
                     z: -1
-                    anchors.fill: parent
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    height: 2
                     color: Theme.surface
                 }
             }
