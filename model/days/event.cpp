@@ -30,8 +30,7 @@ EventFields Event::validated(EventFields fields) {
         fields.anniversaryFreq, fields.anniversaryInterval, fields.type);
     requireMap(fields.theme, "theme");
     requireMap(fields.reminder, "reminder");
-    if (fields.lunarDate &&
-        LunarCalendar::toGregorian(*fields.lunarDate) != fields.targetDate) {
+    if (fields.lunarDate && LunarCalendar::toGregorian(*fields.lunarDate) != fields.targetDate) {
         throw InvalidArgument("targetDate must be the Gregorian date of lunar " +
                                   lunarDateText(*fields.lunarDate),
                               "targetDate", fields.targetDate.toIso());

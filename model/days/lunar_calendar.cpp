@@ -2,10 +2,6 @@
 
 #include "days/errors.h"
 
-#include <unicode/calendar.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +9,9 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
 
 namespace norva {
 
@@ -172,9 +171,8 @@ LunarDate LunarCalendar::fromGregorian(const CivilDate& date) {
         throw outOfRange(date.year());
     }
     const auto& months = monthsOf(year);
-    const auto month = std::find_if(months.rbegin(), months.rend(), [&](const LunarMonth& m) {
-        return m.firstDay <= dayNumber;
-    });
+    const auto month = std::find_if(months.rbegin(), months.rend(),
+                                    [&](const LunarMonth& m) { return m.firstDay <= dayNumber; });
     return LunarDate{.year = year,
                      .month = month->month,
                      .leapMonth = month->leapMonth,

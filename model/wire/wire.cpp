@@ -376,9 +376,8 @@ Event eventFromJson(const Json& value) {
     const auto leapMonth = memberOf(day, "lunar_leap_month").is_null()
                                ? std::nullopt
                                : std::optional(optionalBool(day, "lunar_leap_month", false));
-    const auto lunar = readMember("lunar_date", [&] {
-        return readLunarDate(optionalString(day, "lunar_date"), leapMonth);
-    });
+    const auto lunar = readMember(
+        "lunar_date", [&] { return readLunarDate(optionalString(day, "lunar_date"), leapMonth); });
     return Event(EventFields{
         .serverId = optionalString(day, "id"),
         .clientId = requiredString(day, "client_id"),

@@ -45,8 +45,9 @@ void storeLunarDays(AppQmlWindow& window) {
     }
 }
 
-Scene lunarScene(const QString& name, QSize size, std::string location,
-                 std::function<void(AppQmlWindow&)> afterShown = [](AppQmlWindow&) {}) {
+Scene lunarScene(
+    const QString& name, QSize size, std::string location,
+    std::function<void(AppQmlWindow&)> afterShown = [](AppQmlWindow&) {}) {
     return Scene{
         .name = QStringLiteral("lunar-") + name,
         .page = app,

@@ -197,8 +197,8 @@ TEST_F(LocalStoreTest, ALunarDayIsStoredAndReadBack) {
                              "client_id = 'lunar'")
                   .getString(),
               "2020-04-01 1");
-    EXPECT_TRUE(raw.execAndGet("SELECT lunar_date FROM events WHERE client_id = 'gregorian'")
-                    .isNull());
+    EXPECT_TRUE(
+        raw.execAndGet("SELECT lunar_date FROM events WHERE client_id = 'gregorian'").isNull());
 }
 
 TEST_F(LocalStoreTest, ResavingKeepsTheFirstCreatedAt) {

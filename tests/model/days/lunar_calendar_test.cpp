@@ -18,12 +18,12 @@ TEST(LunarCalendar, ConvertsBothWays) {
         const char* gregorian;
     };
     for (const Case& c : {
-             Case{{1901, 1, false, 1}, "1901-02-19"},   // first day of the range
-             Case{{2024, 8, false, 15}, "2024-09-17"},  // mid-autumn
-             Case{{2025, 1, false, 1}, "2025-01-29"},   // new year
-             Case{{2020, 4, true, 1}, "2020-05-23"},    // a leap month
-             Case{{2023, 2, true, 29}, "2023-04-19"},   // last day of a leap month
-             Case{{2099, 12, false, 1}, "2100-01-10"},  // the last year ends in 2100
+             Case{{1901, 1, false, 1}, "1901-02-19"},  // first day of the range
+             Case{{2024, 8, false, 15}, "2024-09-17"}, // mid-autumn
+             Case{{2025, 1, false, 1}, "2025-01-29"},  // new year
+             Case{{2020, 4, true, 1}, "2020-05-23"},   // a leap month
+             Case{{2023, 2, true, 29}, "2023-04-19"},  // last day of a leap month
+             Case{{2099, 12, false, 1}, "2100-01-10"}, // the last year ends in 2100
          }) {
         EXPECT_EQ(LunarCalendar::toGregorian(c.lunar), CivilDate::parse(c.gregorian))
             << c.gregorian;
@@ -58,9 +58,9 @@ TEST(LunarCalendar, RefusesDatesThatDoNotExist) {
         EXPECT_EQ(error->message(), c.message);
     }
     for (const char* gregorian : {"1901-02-18", "2100-02-09", "1850-06-01", "2200-01-01"}) {
-        EXPECT_TRUE(invalidArgumentOf(
-            [&] { LunarCalendar::fromGregorian(CivilDate::parse(gregorian)); }))
-            << gregorian;
+        EXPECT_TRUE(invalidArgumentOf([&] {
+            LunarCalendar::fromGregorian(CivilDate::parse(gregorian));
+        })) << gregorian;
     }
 }
 
@@ -90,9 +90,9 @@ TEST(LunarCalendar, FindsTheNextOccurrence) {
              // Past the range, the last occurrence within it.
              Case{{2099, 8, false, 15}, AnniversaryFreq::year, 1, "2099-10-01", "2099-09-29"},
          }) {
-        EXPECT_EQ(LunarCalendar::nextOccurrence(c.start, c.freq, c.interval,
-                                                CivilDate::parse(c.today)),
-                  CivilDate::parse(c.next))
+        EXPECT_EQ(
+            LunarCalendar::nextOccurrence(c.start, c.freq, c.interval, CivilDate::parse(c.today)),
+            CivilDate::parse(c.next))
             << lunarDateText(c.start) << (c.start.leapMonth ? " leap" : "") << " on " << c.today;
     }
 }
@@ -114,7 +114,8 @@ TEST(LunarDate, ReadsTheStoredFields) {
     EXPECT_EQ(readLunarDate("1990-08-15", std::nullopt), (LunarDate{1990, 8, false, 15}));
     EXPECT_EQ(readLunarDate("2020-04-01", true), (LunarDate{2020, 4, true, 1}));
     EXPECT_EQ(lunarDateText({2020, 4, true, 1}), "2020-04-01");
-    for (const char* text : {"1990-13-01", "1990-08-31", "1990-8-15", "abcd-08-15", "", "1990-00-10"}) {
+    for (const char* text :
+         {"1990-13-01", "1990-08-31", "1990-8-15", "abcd-08-15", "", "1990-00-10"}) {
         const auto error = formatErrorOf([&] { readLunarDate(std::string(text), false); });
         ASSERT_TRUE(error) << text;
         EXPECT_EQ(error->message(), std::string("Invalid lunar date: ") + text);

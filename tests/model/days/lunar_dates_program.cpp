@@ -51,10 +51,10 @@ std::string answer(const std::string& line) {
         std::string unit, today;
         int interval = 1;
         in >> unit >> interval >> today;
-        return LunarCalendar::nextOccurrence(
-                   start,
-                   unit == "month" ? norva::AnniversaryFreq::month : norva::AnniversaryFreq::year,
-                   interval, norva::CivilDate::parse(today))
+        return LunarCalendar::nextOccurrence(start,
+                                             unit == "month" ? norva::AnniversaryFreq::month
+                                                             : norva::AnniversaryFreq::year,
+                                             interval, norva::CivilDate::parse(today))
             .toIso();
     }
     return "unknown question: " + line;

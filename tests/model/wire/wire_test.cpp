@@ -65,13 +65,12 @@ TEST(EventPushPayload, CarriesALunarDateBesideItsGregorianDate) {
     fields.targetDate = CivilDate(2020, 5, 23);
     fields.lunarDate = LunarDate{2020, 4, true, 1};
     const Json payload = eventPushPayload(Event(fields));
-    EXPECT_EQ(
-        payload.dump(),
-        R"({"title":"Trip","type":"anniversary","target_date":"2020-05-23",)"
-        R"("include_end_date":false,"anniversary_freq":"year","anniversary_interval":1,)"
-        R"("lunar_date":"2020-04-01","lunar_leap_month":true,)"
-        R"("pinned":false,"theme":{},"reminder":{},"note":null,)"
-        R"("updated_at":"2024-03-01T00:00:00.500Z"})");
+    EXPECT_EQ(payload.dump(),
+              R"({"title":"Trip","type":"anniversary","target_date":"2020-05-23",)"
+              R"("include_end_date":false,"anniversary_freq":"year","anniversary_interval":1,)"
+              R"("lunar_date":"2020-04-01","lunar_leap_month":true,)"
+              R"("pinned":false,"theme":{},"reminder":{},"note":null,)"
+              R"("updated_at":"2024-03-01T00:00:00.500Z"})");
     std::string members;
     appendEventPushMembers(members, Event(fields));
     EXPECT_EQ("{" + members.substr(1) + "}", payload.dump());

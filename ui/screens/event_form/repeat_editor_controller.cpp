@@ -128,8 +128,8 @@ QString RepeatEditorController::nextText() const {
             return {};
         }
     }
-    const std::optional<CivilDate> next = repeatPreviewDate(
-        m_repeatOn, m_unit, m_intervalText.toStdString(), *anchor, *today, lunar);
+    const std::optional<CivilDate> next =
+        repeatPreviewDate(m_repeatOn, m_unit, m_intervalText.toStdString(), *anchor, *today, lunar);
     if (!next) {
         return {};
     }
