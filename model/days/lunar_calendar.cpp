@@ -38,8 +38,8 @@ std::string monthName(int year, int month, bool leapMonth) {
     return std::to_string(year) + "/" + (leapMonth ? "leap " : "") + std::to_string(month);
 }
 
-// Walks ICU's calendar through the lunar year month by month; the year after
-// the last is asked for its first day only, as the end of the range.
+// Walks ICU's calendar through the lunar year month by month, on UTC days so
+// that a month's first day is a CivilDate's day number.
 std::vector<LunarMonth> monthsFromIcu(int year) {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(
@@ -89,8 +89,17 @@ int endOfRange() {
 }
 
 CivilDate nextByYears(const LunarDate& start, int interval, const CivilDate& today) {
+    // Lunar years before last year's end before today: skipped whole, so that
+    // an old birthday asks ICU for a few years, not every one since.
+    int year = start.year;
+    if (const int behind = today.year() - 1 - start.year; behind > 0) {
+        year += behind / interval * interval;
+    }
+    while (year > LunarCalendar::lastYear) {
+        year -= interval;
+    }
     CivilDate occurrence = LunarCalendar::toGregorian(start);
-    for (int year = start.year; year <= LunarCalendar::lastYear; year += interval) {
+    for (; year <= LunarCalendar::lastYear; year += interval) {
         const bool inLeapMonth = start.leapMonth && LunarCalendar::leapMonthOf(year) == start.month;
         occurrence = dayOf(monthOf(year, start.month, inLeapMonth), start.day);
         if (!occurrence.isBefore(today)) {
@@ -100,22 +109,64 @@ CivilDate nextByYears(const LunarDate& start, int interval, const CivilDate& tod
     return occurrence;
 }
 
-CivilDate nextByMonths(const LunarDate& start, int interval, const CivilDate& today) {
-    CivilDate occurrence = LunarCalendar::toGregorian(start);
-    int year = start.year;
-    const auto* months = &LunarCalendar::monthsOf(year);
-    auto index = static_cast<std::size_t>(&monthOf(start.year, start.month, start.leapMonth) -
-                                          months->data());
-    while (occurrence.isBefore(today)) {
-        index += static_cast<std::size_t>(interval);
-        while (index >= months->size()) {
-            if (year == LunarCalendar::lastYear) {
-                return occurrence;
-            }
-            index -= months->size();
-            months = &LunarCalendar::monthsOf(++year);
+// A month among all those of the supported years: its year and its place in
+// that year's months.
+struct MonthPlace {
+    int year;
+    int index;
+};
+
+const LunarMonth& monthAt(const MonthPlace& place) {
+    return LunarCalendar::monthsOf(place.year)[static_cast<std::size_t>(place.index)];
+}
+
+// The place `steps` months later (earlier when negative); none past either
+// end of the supported years.
+std::optional<MonthPlace> movedBy(MonthPlace place, long steps) {
+    place.index += static_cast<int>(steps);
+    while (place.index < 0) {
+        if (place.year == LunarCalendar::firstYear) {
+            return std::nullopt;
         }
-        occurrence = dayOf((*months)[index], start.day);
+        place.index += static_cast<int>(LunarCalendar::monthsOf(--place.year).size());
+    }
+    while (place.index >= static_cast<int>(LunarCalendar::monthsOf(place.year).size())) {
+        if (place.year == LunarCalendar::lastYear) {
+            return std::nullopt;
+        }
+        place.index -= static_cast<int>(LunarCalendar::monthsOf(place.year++).size());
+    }
+    return place;
+}
+
+MonthPlace placeOf(int year, const LunarMonth& month) {
+    return {year, static_cast<int>(&month - LunarCalendar::monthsOf(year).data())};
+}
+
+CivilDate nextByMonths(const LunarDate& start, int interval, const CivilDate& today) {
+    const LunarMonth& first = monthOf(start.year, start.month, start.leapMonth);
+    MonthPlace place = placeOf(start.year, first);
+    CivilDate occurrence = dayOf(first, start.day);
+    if (occurrence.isBefore(today)) {
+        // Straight to the last month of the repeat that starts on or before
+        // today's month: months are counted from their first days, which lie
+        // within a day of a whole number of mean lunations apart.
+        constexpr double meanLunation = 29.530588853;
+        const CivilDate last = CivilDate::fromDayNumber(endOfRange() - 1);
+        const LunarDate now = LunarCalendar::fromGregorian(today.isAfter(last) ? last : today);
+        const LunarMonth& current = monthOf(now.year, now.month, now.leapMonth);
+        const long months = std::lround((current.firstDay - first.firstDay) / meanLunation);
+        const long repeats = months / interval * interval;
+        place = *movedBy(placeOf(now.year, current), repeats - months);
+        occurrence = dayOf(monthAt(place), start.day);
+    }
+    while (occurrence.isBefore(today)) {
+        const auto next = movedBy(place, interval);
+        if (!next) {
+            break;
+        }
+        place = *next;
+        occurrence = dayOf(monthAt(place), start.day);
     }
     return occurrence;
 }

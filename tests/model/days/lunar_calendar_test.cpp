@@ -89,6 +89,10 @@ TEST(LunarCalendar, FindsTheNextOccurrence) {
              Case{{2023, 2, false, 30}, AnniversaryFreq::month, 2, "2023-03-22", "2023-05-18"},
              // Past the range, the last occurrence within it.
              Case{{2099, 8, false, 15}, AnniversaryFreq::year, 1, "2099-10-01", "2099-09-29"},
+             Case{{2099, 8, false, 15}, AnniversaryFreq::month, 1, "2100-03-01", "2100-01-24"},
+             // An old birthday, by years and by months.
+             Case{{1901, 1, false, 1}, AnniversaryFreq::year, 1, "2024-03-01", "2025-01-29"},
+             Case{{1990, 8, false, 15}, AnniversaryFreq::month, 5, "2024-01-01", "2024-04-23"},
          }) {
         EXPECT_EQ(
             LunarCalendar::nextOccurrence(c.start, c.freq, c.interval, CivilDate::parse(c.today)),
