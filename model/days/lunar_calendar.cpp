@@ -1,33 +1,19 @@
 #include "days/lunar_calendar.h"
 
+#include "days/chinese_calendar_months.h"
 #include "days/errors.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
-#include <unicode/calendar.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
 
 namespace norva {
 
 namespace {
 
 constexpr int yearCount = LunarCalendar::lastYear - LunarCalendar::firstYear + 1;
-// ICU numbers Chinese years from 2637 BCE.
-constexpr int icuYearOffset = 2637;
-constexpr double millisecondsPerDay = 86'400'000.0;
-
-void requireIcu(UErrorCode status) {
-    if (U_FAILURE(status)) {
-        throw std::runtime_error(std::string("ICU's Chinese calendar failed: ") +
-                                 u_errorName(status));
-    }
-}
 
 InvalidArgument outOfRange(int year) {
     return InvalidArgument("Lunar dates are supported from 1901 to 2099", "lunarYear",
@@ -36,34 +22,6 @@ InvalidArgument outOfRange(int year) {
 
 std::string monthName(int year, int month, bool leapMonth) {
     return std::to_string(year) + "/" + (leapMonth ? "leap " : "") + std::to_string(month);
-}
-
-// Walks ICU's calendar through the lunar year month by month, on UTC days so
-// that a month's first day is a CivilDate's day number.
-std::vector<LunarMonth> monthsFromIcu(int year) {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(
-        icu::TimeZone::getGMT()->clone(), icu::Locale("en@calendar=chinese"), status));
-    requireIcu(status);
-    calendar->clear();
-    calendar->set(UCAL_EXTENDED_YEAR, year + icuYearOffset);
-    calendar->set(UCAL_MONTH, 0);
-    calendar->set(UCAL_IS_LEAP_MONTH, 0);
-    calendar->set(UCAL_DATE, 1);
-    std::vector<LunarMonth> months;
-    while (calendar->get(UCAL_EXTENDED_YEAR, status) == year + icuYearOffset) {
-        const double start = calendar->getTime(status);
-        months.push_back(LunarMonth{
-            .month = calendar->get(UCAL_MONTH, status) + 1,
-            .leapMonth = calendar->get(UCAL_IS_LEAP_MONTH, status) != 0,
-            .days = calendar->getActualMaximum(UCAL_DATE, status),
-            .firstDay = static_cast<int>(std::floor(start / millisecondsPerDay)),
-        });
-        calendar->add(UCAL_MONTH, 1, status);
-        requireIcu(status);
-    }
-    requireIcu(status);
-    return months;
 }
 
 const LunarMonth& monthOf(int year, int month, bool leapMonth) {
@@ -180,7 +138,7 @@ const std::vector<LunarMonth>& LunarCalendar::monthsOf(int year) {
     static std::array<std::once_flag, yearCount> asked;
     static std::array<std::vector<LunarMonth>, yearCount> years;
     const auto slot = static_cast<std::size_t>(year - firstYear);
-    std::call_once(asked[slot], [&] { years[slot] = monthsFromIcu(year); });
+    std::call_once(asked[slot], [&] { years[slot] = chineseCalendarMonths(year); });
     return years[slot];
 }
 
