@@ -1,169 +1,114 @@
 #include "days/chinese_calendar_months.h"
 
-#include "days/errors.h"
+#include "days/civil_date.h"
+#include "days/delta_t.h"
+#include "days/new_moon.h"
+#include "days/solar_longitude.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <string>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unicode/ucal.h>
-#include <unicode/utypes.h>
-#endif
+#include <cstddef>
 
 namespace norva {
 
 namespace {
 
-#ifdef _WIN32
-// The part of ICU's C API used here, as the system's icu.dll exports it
-// (without a version suffix). The numbers are ICU's own.
-using UCalendar = void;
-using UErrorCode = int;
-using UDate = double;
-enum UCalendarDateFields {
-    UCAL_MONTH = 2,
-    UCAL_DATE = 5,
-    UCAL_EXTENDED_YEAR = 19,
-    UCAL_IS_LEAP_MONTH = 22
-};
-enum UCalendarLimitType { UCAL_ACTUAL_MAXIMUM = 5 };
-enum UCalendarType { UCAL_DEFAULT = 0 };
+constexpr double unixEpochJulianDay = 2440587.5;
+constexpr double winterSolstice = 270.0;
+constexpr double meanDaysPerTerm = 365.2422 / 12;
 
-bool failed(UErrorCode status) {
-    return status > 0;
+double julianDayOf(const CivilDate& date) {
+    return date.dayNumber() + unixEpochJulianDay;
 }
 
-std::string errorName(UErrorCode status) {
-    return "error " + std::to_string(status);
+// The calendar's day of a moment (UT): days are counted in China Standard
+// Time (UTC+8) from 1929, and before in Beijing's local mean time, 116°25′
+// east.
+int chinaDayOf(double julianDay) {
+    static const double standardTimeFrom = julianDayOf(CivilDate(1929, 1, 1));
+    const double offset = julianDay < standardTimeFrom ? (116.0 + 25.0 / 60) / 360 : 8.0 / 24;
+    return static_cast<int>(std::floor(julianDay + offset - unixEpochJulianDay));
 }
 
-FARPROC systemIcuFunction(const char* name) {
-    static const HMODULE library = LoadLibraryW(L"icu.dll");
-    const FARPROC found = library ? GetProcAddress(library, name) : nullptr;
-    if (!found) {
-        throw IoError(std::string("The system's ICU (icu.dll) has no ") + name);
+int newMoonDay(int lunation) {
+    return chinaDayOf(universalTimeOf(newMoonJde(lunation)));
+}
+
+int solarTermDay(double degrees, double near) {
+    return chinaDayOf(universalTimeOf(solarLongitudeMoment(degrees, near)));
+}
+
+// The months of the sui from the month holding the winter solstice of the
+// Gregorian year `year` to the one before the month holding the next. In a
+// sui of 13 months the first that holds no principal term is the leap month.
+std::vector<LunarMonth> suiMonths(int year) {
+    const double solsticeNear = julianDayOf(CivilDate(year, 12, 21));
+    const int solstice = solarTermDay(winterSolstice, solsticeNear);
+    const int nextSolstice = solarTermDay(winterSolstice, solsticeNear + 365.2422);
+
+    int lunation = lunationNear(solstice + unixEpochJulianDay);
+    while (newMoonDay(lunation) > solstice) {
+        --lunation;
     }
-    return found;
-}
-
-template <typename Function>
-Function* systemIcu(const char* name) {
-    return reinterpret_cast<Function*>(reinterpret_cast<void*>(systemIcuFunction(name)));
-}
-
-UCalendar* ucal_open(const char16_t* zone, std::int32_t length, const char* locale,
-                     UCalendarType type, UErrorCode* status) {
-    static auto* open = systemIcu<UCalendar*(const char16_t*, std::int32_t, const char*,
-                                             UCalendarType, UErrorCode*)>("ucal_open");
-    return open(zone, length, locale, type, status);
-}
-
-void ucal_close(UCalendar* calendar) {
-    static auto* close = systemIcu<void(UCalendar*)>("ucal_close");
-    close(calendar);
-}
-
-void ucal_clear(UCalendar* calendar) {
-    static auto* clear = systemIcu<void(UCalendar*)>("ucal_clear");
-    clear(calendar);
-}
-
-void ucal_set(UCalendar* calendar, UCalendarDateFields field, std::int32_t value) {
-    static auto* set = systemIcu<void(UCalendar*, UCalendarDateFields, std::int32_t)>("ucal_set");
-    set(calendar, field, value);
-}
-
-std::int32_t ucal_get(const UCalendar* calendar, UCalendarDateFields field, UErrorCode* status) {
-    static auto* get =
-        systemIcu<std::int32_t(const UCalendar*, UCalendarDateFields, UErrorCode*)>("ucal_get");
-    return get(calendar, field, status);
-}
-
-void ucal_add(UCalendar* calendar, UCalendarDateFields field, std::int32_t amount,
-              UErrorCode* status) {
-    static auto* add =
-        systemIcu<void(UCalendar*, UCalendarDateFields, std::int32_t, UErrorCode*)>("ucal_add");
-    add(calendar, field, amount, status);
-}
-
-UDate ucal_getMillis(const UCalendar* calendar, UErrorCode* status) {
-    static auto* millis = systemIcu<UDate(const UCalendar*, UErrorCode*)>("ucal_getMillis");
-    return millis(calendar, status);
-}
-
-std::int32_t ucal_getLimit(const UCalendar* calendar, UCalendarDateFields field,
-                           UCalendarLimitType type, UErrorCode* status) {
-    static auto* limit = systemIcu<std::int32_t(const UCalendar*, UCalendarDateFields,
-                                                UCalendarLimitType, UErrorCode*)>("ucal_getLimit");
-    return limit(calendar, field, type, status);
-}
-#else
-bool failed(UErrorCode status) {
-    return U_FAILURE(status);
-}
-
-std::string errorName(UErrorCode status) {
-    return u_errorName(status);
-}
-#endif
-
-// ICU numbers Chinese years from 2637 BCE.
-constexpr int icuYearOffset = 2637;
-constexpr double millisecondsPerDay = 86'400'000.0;
-
-void require(UErrorCode status) {
-    if (failed(status)) {
-        throw IoError("ICU's Chinese calendar failed: " + errorName(status));
+    while (newMoonDay(lunation + 1) <= solstice) {
+        ++lunation;
     }
+    std::vector<int> starts{newMoonDay(lunation)};
+    while (starts.back() <= nextSolstice) {
+        starts.push_back(newMoonDay(++lunation));
+    }
+    // The last start is past the next solstice: the month before it, which
+    // holds that solstice, ends the sui.
+    starts.pop_back();
+    const std::size_t count = starts.size() - 1;
+
+    std::size_t leap = 0;
+    if (count == 13) {
+        std::vector<int> terms;
+        for (int term = 1; term < 12; ++term) {
+            terms.push_back(solarTermDay(std::fmod(winterSolstice + 30.0 * term, 360.0),
+                                         solsticeNear + meanDaysPerTerm * term));
+        }
+        for (leap = 1; leap < count; ++leap) {
+            const bool holdsTerm = std::any_of(terms.begin(), terms.end(), [&](int day) {
+                return day >= starts[leap] && day < starts[leap + 1];
+            });
+            if (!holdsTerm) {
+                break;
+            }
+        }
+    }
+
+    std::vector<LunarMonth> months;
+    int number = 11;
+    for (std::size_t index = 0; index < count; ++index) {
+        const bool isLeap = index != 0 && index == leap;
+        if (index != 0 && !isLeap) {
+            number = number % 12 + 1;
+        }
+        months.push_back(LunarMonth{.month = number,
+                                    .leapMonth = isLeap,
+                                    .days = starts[index + 1] - starts[index],
+                                    .firstDay = starts[index]});
+    }
+    return months;
 }
 
-class Calendar {
-public:
-    Calendar() {
-        UErrorCode status{};
-        m_calendar = ucal_open(u"GMT", 3, "en@calendar=chinese", UCAL_DEFAULT, &status);
-        require(status);
-    }
-    ~Calendar() { ucal_close(m_calendar); }
-    Calendar(const Calendar&) = delete;
-    Calendar& operator=(const Calendar&) = delete;
-
-    UCalendar* get() const { return m_calendar; }
-
-private:
-    UCalendar* m_calendar = nullptr;
-};
+bool isNewYear(const LunarMonth& month) {
+    return month.month == 1 && !month.leapMonth;
+}
 
 } // namespace
 
 std::vector<LunarMonth> chineseCalendarMonths(int year) {
-    // Walked month by month on UTC days, so that a month's first day is a
-    // CivilDate's day number.
-    const Calendar calendar;
-    UCalendar* const months = calendar.get();
-    UErrorCode status{};
-    ucal_clear(months);
-    ucal_set(months, UCAL_EXTENDED_YEAR, year + icuYearOffset);
-    ucal_set(months, UCAL_MONTH, 0);
-    ucal_set(months, UCAL_IS_LEAP_MONTH, 0);
-    ucal_set(months, UCAL_DATE, 1);
-    std::vector<LunarMonth> found;
-    while (ucal_get(months, UCAL_EXTENDED_YEAR, &status) == year + icuYearOffset) {
-        const double start = ucal_getMillis(months, &status);
-        found.push_back(LunarMonth{
-            .month = ucal_get(months, UCAL_MONTH, &status) + 1,
-            .leapMonth = ucal_get(months, UCAL_IS_LEAP_MONTH, &status) != 0,
-            .days = ucal_getLimit(months, UCAL_DATE, UCAL_ACTUAL_MAXIMUM, &status),
-            .firstDay = static_cast<int>(std::floor(start / millisecondsPerDay)),
-        });
-        ucal_add(months, UCAL_MONTH, 1, &status);
-        require(status);
-    }
-    require(status);
-    return found;
+    // A lunar year runs from 正月 of the sui that began in the December
+    // before to the 正月 of the next.
+    const std::vector<LunarMonth> before = suiMonths(year - 1);
+    const std::vector<LunarMonth> after = suiMonths(year);
+    std::vector<LunarMonth> months(std::find_if(before.begin(), before.end(), isNewYear),
+                                   before.end());
+    months.insert(months.end(), after.begin(), std::find_if(after.begin(), after.end(), isNewYear));
+    return months;
 }
 
 } // namespace norva

@@ -6,10 +6,9 @@
 
 namespace norva {
 
-// The months of a lunar year as ICU's Chinese calendar has them, each with
-// its first day as a UTC day number. On Windows the ICU is the system's
-// (icu.dll, there since Windows 10 version 1903). Throws IoError when ICU
-// fails or is missing, as for anything else the system cannot give.
+// The months of a lunar year as the Chinese calendar reckons them from the
+// new moons and principal solar terms, each with its first day as a day
+// number.
 std::vector<LunarMonth> chineseCalendarMonths(int year);
 
 } // namespace norva

@@ -48,7 +48,7 @@ int endOfRange() {
 
 CivilDate nextByYears(const LunarDate& start, int interval, const CivilDate& today) {
     // Lunar years before last year's end before today: skipped whole, so that
-    // an old birthday asks ICU for a few years, not every one since.
+    // an old birthday reckons a few years, not every one since.
     int year = start.year;
     if (const int behind = today.year() - 1 - start.year; behind > 0) {
         year += behind / interval * interval;

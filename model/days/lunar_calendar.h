@@ -18,10 +18,10 @@ struct LunarMonth {
     int firstDay;
 };
 
-// The Chinese lunar calendar as ICU computes it, for the lunar years 1901 to
-// 2099, where ICU's astronomical months agree with the published calendar.
+// The Chinese lunar calendar reckoned from the new moons and solar terms, for
+// the lunar years 1901 to 2099.
 // Everything outside throws InvalidArgument "Lunar dates are supported from
-// 1901 to 2099". Each year is asked of ICU once and kept.
+// 1901 to 2099". Each year is reckoned once and kept.
 class LunarCalendar {
 public:
     LunarCalendar() = delete;

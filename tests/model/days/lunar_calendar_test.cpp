@@ -24,6 +24,11 @@ TEST(LunarCalendar, ConvertsBothWays) {
              Case{{2020, 4, true, 1}, "2020-05-23"},   // a leap month
              Case{{2023, 2, true, 29}, "2023-04-19"},  // last day of a leap month
              Case{{2099, 12, false, 1}, "2100-01-10"}, // the last year ends in 2100
+             // New moons minutes before Beijing's midnight start the month
+             // that day.
+             Case{{2027, 1, false, 1}, "2027-02-06"},
+             Case{{1987, 6, true, 1}, "1987-07-26"}, // a leap month by the principal terms
+             Case{{1987, 7, false, 1}, "1987-08-24"},
          }) {
         EXPECT_EQ(LunarCalendar::toGregorian(c.lunar), CivilDate::parse(c.gregorian))
             << c.gregorian;
@@ -35,6 +40,8 @@ TEST(LunarCalendar, ConvertsBothWays) {
 TEST(LunarCalendar, KnowsEachYearsMonths) {
     EXPECT_EQ(LunarCalendar::leapMonthOf(2023), 2);
     EXPECT_EQ(LunarCalendar::leapMonthOf(2024), std::nullopt);
+    EXPECT_EQ(LunarCalendar::leapMonthOf(1987), 6);
+    EXPECT_EQ(LunarCalendar::leapMonthOf(2033), 11); // a leap month after the winter solstice
     EXPECT_EQ(LunarCalendar::monthsOf(2023).size(), 13u);
     EXPECT_EQ(LunarCalendar::monthsOf(2024).size(), 12u);
     EXPECT_EQ(LunarCalendar::daysIn(2024, 12, false), 29);

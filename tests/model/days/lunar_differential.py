@@ -5,12 +5,13 @@ implementation with the published calendar's tables: every lunar month of
 both), and the next occurrences of a table of birthdays over 30 years, day
 for day.
 
-ICU computes new moons and solar terms with an approximate theory, and in the
-lunar years of ICU_DEVIATIONS a new moon or a solar term within minutes of
-Beijing's midnight lands it one day off (docs/LUNAR.md). Those years must
-differ, and no other: a difference elsewhere, or a listed year that comes
-out right (a better ICU), fails the test so that the list and the document
-are brought up to date. Dates in those years are counted apart.
+Norva reckons the months from precise new moons and solar terms; in the
+lunar years of CALENDAR_DEVIATIONS the published calendar of the time was
+computed with older astronomy and starts a month or places a leap month
+where the sky does not (docs/LUNAR.md). Those years must differ, and no
+other: a difference elsewhere, or a listed year that comes out right, fails
+the test so that the list and the document are brought up to date. Dates in
+those years are counted apart.
 
 Usage: lunar_differential.py LUNAR_DATES_PROGRAM"""
 
@@ -21,8 +22,7 @@ import sys
 import lunardate
 
 FIRST_YEAR, LAST_YEAR = 1901, 2099
-ICU_DEVIATIONS = {1917, 1922, 1933, 1953, 1954, 1955, 1956, 1978, 1987, 1998, 2012, 2018,
-                  2026, 2027, 2029, 2030, 2057, 2070}
+CALENDAR_DEVIATIONS = {1906, 1917, 1922, 1933, 1954, 1956, 1978}
 ONE_DAY = datetime.timedelta(days=1)
 
 
@@ -76,7 +76,7 @@ def main():
     def ask(question, answer, *lunar_years):
         questions.append(question)
         expected.append(answer)
-        deviating.append(any(year in ICU_DEVIATIONS for year in lunar_years))
+        deviating.append(any(year in CALENDAR_DEVIATIONS for year in lunar_years))
 
     for year in range(FIRST_YEAR, LAST_YEAR + 1):
         ask(f"months {year}",
@@ -111,14 +111,14 @@ def main():
     dates = sum(1 for q, _, _ in compared if not q.startswith("months"))
     set_apart = sum(1 for q, d in zip(questions, deviating) if d and not q.startswith("months"))
     print(f"compared day for day: the months of {len(compared) - dates} lunar years and "
-          f"{dates} dates; {set_apart} dates in the {len(ICU_DEVIATIONS)} years where ICU "
-          f"deviates set apart")
+          f"{dates} dates; {set_apart} dates in the {len(CALENDAR_DEVIATIONS)} years where the "
+          f"published calendar deviates set apart")
     for question, want, got in wrong[:20]:
         print(f"{question}: lunardate {want}, Norva {got}")
     months_right = {int(q.split()[1]) for q, e, a, d in zip(questions, expected, answers, deviating)
                     if d and q.startswith("months") and e == a}
     if months_right:
-        print(f"ICU now agrees in {sorted(months_right)}: take them off ICU_DEVIATIONS")
+        print(f"Norva now agrees in {sorted(months_right)}: take them off CALENDAR_DEVIATIONS")
     if wrong or months_right:
         sys.exit(f"{len(wrong)} of {len(compared)} disagree")
 
