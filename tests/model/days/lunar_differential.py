@@ -6,12 +6,11 @@ both), and the next occurrences of a table of birthdays over 30 years, day
 for day.
 
 Norva reckons the months from precise new moons and solar terms; in the
-lunar years of CALENDAR_DEVIATIONS the published calendar of the time was
-computed with older astronomy and starts a month or places a leap month
-where the sky does not (docs/LUNAR.md). Those years must differ, and no
-other: a difference elsewhere, or a listed year that comes out right, fails
-the test so that the list and the document are brought up to date. Dates in
-those years are counted apart.
+lunar years of CALENDAR_DEVIATIONS the published calendar starts a month a
+day away from the day of its new moon (docs/LUNAR.md). Those years must
+differ, and no other: a difference elsewhere, or a listed year that comes
+out right, fails the test so that the list and the document are brought up
+to date. Dates in those years are counted apart.
 
 Usage: lunar_differential.py LUNAR_DATES_PROGRAM"""
 
@@ -22,7 +21,7 @@ import sys
 import lunardate
 
 FIRST_YEAR, LAST_YEAR = 1901, 2099
-CALENDAR_DEVIATIONS = {1906, 1917, 1922, 1933, 1954, 1956, 1978}
+CALENDAR_DEVIATIONS = {1906, 1933, 1954, 1956, 1978}
 ONE_DAY = datetime.timedelta(days=1)
 
 
