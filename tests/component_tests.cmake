@@ -5,12 +5,24 @@ norva_add_test(domain_tests
     model/days/date_math_test.cpp
     model/days/anniversary_interval_test.cpp
     model/days/event_test.cpp
+    model/days/lunar_calendar_test.cpp
+    model/days/lunar_text_test.cpp
     model/days/event_span_test.cpp
     model/days/json_text_test.cpp
     model/days/code_unit_order_test.cpp
     model/days/count_readout_test.cpp
     model/days/preferences_test.cpp
 )
+
+# The lunar calendar held against python3-lunardate's, every month of the
+# supported years in one run of a small program.
+add_executable(lunar_dates model/days/lunar_dates_program.cpp)
+target_link_libraries(lunar_dates PRIVATE norva_model)
+norva_configure_target(lunar_dates)
+find_program(NORVA_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+add_test(NAME model.lunar_calendar_agrees_with_lunardate
+         COMMAND ${NORVA_DEBIAN_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/model/days/lunar_differential.py
+                 $<TARGET_FILE:lunar_dates>)
 
 norva_add_test(data_tests
     calendar/ics_calendar_test.cpp
@@ -175,6 +187,7 @@ add_library(norva_screen_scenes STATIC
     screenshots/every_scene.cpp
     screenshots/form_scenes.cpp
     screenshots/home_scenes.cpp
+    screenshots/lunar_scenes.cpp
     screenshots/scene_servers.cpp
     screenshots/search_scenes.cpp
     screenshots/settings_scenes.cpp

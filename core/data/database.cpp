@@ -148,6 +148,10 @@ void NorvaDatabase::upgrade(SQLite::Database& connection, int from) {
         connection.exec("UPDATE events SET anniversary_interval = 1 WHERE anniversary_freq IS NOT "
                         "NULL AND anniversary_interval IS NULL");
     }
+    if (from < 4 && tableExists(connection, "events")) {
+        connection.exec("ALTER TABLE events ADD COLUMN lunar_date TEXT NULL");
+        connection.exec("ALTER TABLE events ADD COLUMN lunar_leap_month INTEGER NULL");
+    }
 }
 
 std::string NorvaDatabase::insertSql(std::string_view table,

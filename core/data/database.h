@@ -22,7 +22,7 @@ namespace norva {
 // brought up to date, on the first statement.
 class NorvaDatabase {
 public:
-    static constexpr int schemaVersion = 3;
+    static constexpr int schemaVersion = 4;
     static constexpr std::string_view fileName = "norva.sqlite";
 
     explicit NorvaDatabase(std::filesystem::path file);

@@ -22,7 +22,8 @@ namespace {
 constexpr const char* liveDaysSql =
     "SELECT server_id, client_id, category_server_id, category_client_id, title, type, "
     "target_date, include_end_date, anniversary_freq, anniversary_interval, pinned, theme_json, "
-    "reminder_json, note, updated_at, created_at, dirty FROM events WHERE deleted_at IS NULL";
+    "reminder_json, note, updated_at, created_at, dirty, lunar_date, lunar_leap_month FROM events "
+    "WHERE deleted_at IS NULL";
 
 struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -84,7 +85,9 @@ public:
                         .updatedAt = fromStoredSeconds(integer(14)),
                         .deletedAt = std::nullopt,
                         .createdAt = fromStoredSeconds(integer(15)),
-                        .dirty = integer(16) != 0};
+                        .dirty = integer(16) != 0,
+                        .lunarDate = optionalText(17),
+                        .lunarLeapMonth = value(18)};
     }
 
 private:

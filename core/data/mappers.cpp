@@ -2,6 +2,7 @@
 
 #include "days/anniversary_interval.h"
 #include "days/errors.h"
+#include "days/lunar_date.h"
 
 #include <algorithm>
 #include <optional>
@@ -23,6 +24,18 @@ Json intervalAsJson(const SqlValue& stored) {
             }
         },
         stored);
+}
+
+// The stored leap flag: NULL, 0 or 1; anything else is damage to report.
+std::optional<bool> storedLeapMonth(const SqlValue& stored) {
+    if (std::holds_alternative<std::monostate>(stored)) {
+        return std::nullopt;
+    }
+    const auto* flag = std::get_if<std::int64_t>(&stored);
+    if (!flag || (*flag != 0 && *flag != 1)) {
+        throw FormatError("Invalid lunar_leap_month: " + intervalAsJson(stored).dump());
+    }
+    return *flag == 1;
 }
 
 std::string compactJson(const Json& map) {
@@ -107,6 +120,10 @@ void writeEventColumns(Columns& row, const Event& day, bool dirty) {
     row.integer("updated_at", toStoredSeconds(day.updatedAt()));
     row.integer("deleted_at", storedSeconds(day.deletedAt()));
     row.integer("dirty", dirty ? 1 : 0);
+    const auto& lunar = day.lunarDate();
+    row.text("lunar_date", lunar ? std::optional(lunarDateText(*lunar)) : std::nullopt);
+    row.integer("lunar_leap_month",
+                lunar ? std::optional<std::int64_t>(lunar->leapMonth ? 1 : 0) : std::nullopt);
 }
 
 template <typename Columns>
@@ -162,6 +179,7 @@ Event eventFromRow(EventRow row, StoredMaps& maps) {
     const EventType type = parseEventType(row.type);
     const CivilDate date = CivilDate::parse(row.targetDate);
     const auto interval = readAnniversaryInterval(intervalAsJson(row.anniversaryInterval), freq);
+    const auto lunar = readLunarDate(row.lunarDate, storedLeapMonth(row.lunarLeapMonth));
     Json theme = maps.parsed(row.themeJson);
     Json reminder = maps.parsed(row.reminderJson);
     return Event(EventFields{
@@ -176,6 +194,7 @@ Event eventFromRow(EventRow row, StoredMaps& maps) {
         .anniversaryFreq = freq,
         // Out-of-range values were rejected above, so the interval fits.
         .anniversaryInterval = interval ? std::optional(static_cast<int>(*interval)) : std::nullopt,
+        .lunarDate = lunar,
         .pinned = row.pinned,
         .theme = std::move(theme),
         .reminder = std::move(reminder),

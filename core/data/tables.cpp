@@ -39,6 +39,8 @@ const char* const EventsTable::createSql = R"(CREATE TABLE IF NOT EXISTS "events
   "deleted_at" INTEGER NULL,
   )" NORVA_CREATED_AT R"(,
   "dirty" INTEGER NOT NULL DEFAULT 0 CHECK ("dirty" IN (0, 1)),
+  "lunar_date" TEXT NULL,
+  "lunar_leap_month" INTEGER NULL,
   PRIMARY KEY ("client_id")
 ))";
 
@@ -132,7 +134,9 @@ EventRow readEventRow(const SQLite::Statement& s) {
                     fromStoredSeconds(s.getColumn(14).getInt64()),
                     optionalInstant(s.getColumn(15)),
                     fromStoredSeconds(s.getColumn(16).getInt64()),
-                    truth(s.getColumn(17))};
+                    truth(s.getColumn(17)),
+                    optionalText(s.getColumn(18)),
+                    columnValue(s.getColumn(19))};
 }
 
 SyncStateRow readSyncStateRow(const SQLite::Statement& s) {

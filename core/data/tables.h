@@ -30,7 +30,7 @@ struct CategoriesTable {
 struct EventsTable {
     static constexpr std::string_view name = "events";
     static constexpr std::string_view primaryKey = "client_id";
-    static constexpr std::array<std::string_view, 18> columns = {"server_id",
+    static constexpr std::array<std::string_view, 20> columns = {"server_id",
                                                                  "client_id",
                                                                  "category_server_id",
                                                                  "category_client_id",
@@ -47,7 +47,9 @@ struct EventsTable {
                                                                  "updated_at",
                                                                  "deleted_at",
                                                                  "created_at",
-                                                                 "dirty"};
+                                                                 "dirty",
+                                                                 "lunar_date",
+                                                                 "lunar_leap_month"};
     static const char* const createSql;
 };
 
@@ -188,6 +190,9 @@ struct EventRow {
     std::optional<Instant> deletedAt{};
     Instant createdAt{};
     bool dirty = false;
+    std::optional<std::string> lunarDate{};
+    // As SQLite holds it, like the interval.
+    SqlValue lunarLeapMonth{};
 };
 
 struct SyncStateRow {

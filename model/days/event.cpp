@@ -3,6 +3,7 @@
 #include "days/anniversary_interval.h"
 #include "days/date_math.h"
 #include "days/errors.h"
+#include "days/lunar_calendar.h"
 
 namespace norva {
 
@@ -29,6 +30,11 @@ EventFields Event::validated(EventFields fields) {
         fields.anniversaryFreq, fields.anniversaryInterval, fields.type);
     requireMap(fields.theme, "theme");
     requireMap(fields.reminder, "reminder");
+    if (fields.lunarDate && LunarCalendar::toGregorian(*fields.lunarDate) != fields.targetDate) {
+        throw InvalidArgument("targetDate must be the Gregorian date of lunar " +
+                                  lunarDateText(*fields.lunarDate),
+                              "targetDate", fields.targetDate.toIso());
+    }
     return fields;
 }
 
@@ -77,6 +83,10 @@ CivilDate nextOccurrenceFor(const Event& day, const CivilDate& today) {
     const auto freq = day.anniversaryFreq();
     if (!freq) {
         return day.targetDate();
+    }
+    if (day.lunarDate() && *freq != AnniversaryFreq::day) {
+        return LunarCalendar::nextOccurrence(*day.lunarDate(), *freq,
+                                             day.anniversaryInterval().value_or(1), today);
     }
     return GregorianDateMath::nextAnniversary(*freq, day.anniversaryInterval().value_or(1),
                                               day.targetDate(), today);

@@ -5,6 +5,7 @@
 #include "days/event_type.h"
 #include "days/instant.h"
 #include "days/json.h"
+#include "days/lunar_date.h"
 #include "days/today_memo.h"
 
 #include <memory>
@@ -30,6 +31,9 @@ struct EventFields {
     bool includeEndDate = false;
     std::optional<AnniversaryFreq> anniversaryFreq{};
     std::optional<int> anniversaryInterval{};
+    // A day kept by the lunar calendar; targetDate is then its Gregorian
+    // date, and yearly or monthly repeats follow the lunar months.
+    std::optional<LunarDate> lunarDate{};
     bool pinned = false;
     // "cover" holds the cover preset id; "coverImagePath" or
     // "cover_image_path" a local picture.
@@ -60,8 +64,9 @@ struct EventEdit {
 class Event {
 public:
     // Normalises the repeat interval and validates the record; throws
-    // InvalidArgument for repeat settings that no day may have, or for a theme
-    // or reminder that is not a map.
+    // InvalidArgument for repeat settings that no day may have, for a theme
+    // or reminder that is not a map, or for a lunar date that does not exist
+    // or whose Gregorian date is not the target date.
     explicit Event(EventFields fields);
 
     const EventFields& fields() const { return *m_fields; }
@@ -81,6 +86,7 @@ public:
     bool includeEndDate() const { return m_counting.includeEndDate; }
     std::optional<AnniversaryFreq> anniversaryFreq() const { return m_counting.anniversaryFreq; }
     std::optional<int> anniversaryInterval() const { return m_counting.anniversaryInterval; }
+    const std::optional<LunarDate>& lunarDate() const { return m_fields->lunarDate; }
     bool pinned() const { return m_counting.pinned; }
     const Json& theme() const { return m_fields->theme; }
     const Json& reminder() const { return m_fields->reminder; }
@@ -124,7 +130,8 @@ private:
 };
 
 // The date the day counts towards as of today: its target date, or for a
-// repeating anniversary the next occurrence on or after today.
+// repeating anniversary the next occurrence on or after today, by the lunar
+// calendar for a lunar day repeating by years or months.
 CivilDate nextOccurrenceFor(const Event& day, const CivilDate& today);
 
 } // namespace norva

@@ -1,7 +1,9 @@
 #include "days/event_span.h"
 
 #include "days/code_unit_order.h"
+#include "days/count_readout.h"
 #include "days/date_math.h"
+#include "days/lunar_text.h"
 #include "days/part_separator.h"
 #include "l10n/app_localizations.h"
 
@@ -110,7 +112,16 @@ std::optional<std::string> anniversaryScheduleLabel(const AppLocalizations& text
     if (day.type() != EventType::anniversary || !freq || !interval) {
         return std::nullopt;
     }
-    return scheduleLabel(texts, *freq, *interval, nextOccurrenceFor(day, today));
+    std::string label = scheduleLabel(texts, *freq, *interval, nextOccurrenceFor(day, today));
+    if (const auto& lunar = day.lunarDate()) {
+        // The lunar date goes between the repeat and the next Gregorian date;
+        // a narrow tile wraps the longer line between the parts, not within.
+        const auto next = label.rfind(partSeparator);
+        const std::string separator(partSeparator);
+        label = label.substr(0, next) + separator + unbreakable(lunarDateLabel(texts, *lunar)) +
+                separator + unbreakable(label.substr(next + separator.size()));
+    }
+    return label;
 }
 
 namespace {

@@ -30,7 +30,9 @@ std::string countCaption(const AppLocalizations& texts, bool countUp, int totalD
 std::string scheduleLabel(const AppLocalizations& texts, AnniversaryFreq freq, int interval,
                           const CivilDate& next);
 
-// That text for a repeating anniversary, else none.
+// That text for a repeating anniversary, else none; a lunar day's has its
+// lunar date before the next date, "Every 1 year · Lunar 8/15 · Next
+// 2025-10-06", each of the two kept on one line.
 std::optional<std::string> anniversaryScheduleLabel(const AppLocalizations& texts, const Event& day,
                                                     const CivilDate& today);
 

@@ -1,6 +1,7 @@
 #include "wire/snapshot_reader.h"
 
 #include "days/anniversary_interval.h"
+#include "days/lunar_date.h"
 #include "wire/json_scanner.h"
 #include "wire/json_util.h"
 
@@ -96,12 +97,15 @@ Event readEvent(JsonScanner& in, Stamp& stamp) {
         note,
         updatedAt,
         deletedAt,
+        lunarDate,
+        lunarLeapMonth,
         count
     };
     KnownMembers<count> known;
     // What the text gives, made a day once all of it is read.
     std::optional<std::string> serverId, categoryServerId, categoryClientIdText, titleText,
-        freqText, noteText;
+        freqText, noteText, lunarText;
+    std::optional<bool> leapMonthFlag;
     std::string clientIdText, typeText, dateText;
     bool includeEndDateFlag = true;
     bool pinnedFlag = false;
@@ -139,6 +143,12 @@ Event readEvent(JsonScanner& in, Stamp& stamp) {
         } else if (key == "anniversary_interval") {
             known.see(interval);
             rawInterval = in.value();
+        } else if (key == "lunar_date") {
+            known.see(lunarDate);
+            lunarText = optionalString(in);
+        } else if (key == "lunar_leap_month") {
+            known.see(lunarLeapMonth);
+            leapMonthFlag = in.null() ? std::nullopt : std::optional(in.boolean());
         } else if (key == "pinned") {
             known.see(pinned);
             pinnedFlag = optionalBool(in, false);
@@ -181,6 +191,7 @@ Event readEvent(JsonScanner& in, Stamp& stamp) {
         // Out-of-range values were rejected above, so the interval fits.
         .anniversaryInterval =
             intervalValue ? std::optional(static_cast<int>(*intervalValue)) : std::nullopt,
+        .lunarDate = readLunarDate(lunarText, leapMonthFlag),
         .pinned = pinnedFlag,
         .theme = std::move(themeMap),
         .reminder = std::move(reminderMap),

@@ -2,6 +2,7 @@
 
 #include "days/anniversary_interval.h"
 #include "days/errors.h"
+#include "days/lunar_date.h"
 #include "wire/json_text.h"
 #include "wire/json_util.h"
 
@@ -268,6 +269,11 @@ void writePushMembers(Members& members, const Event& day) {
     } else {
         members.null("anniversary_interval");
     }
+    // Absent for a Gregorian day, whose payload stays as it always was.
+    if (const auto& lunar = day.lunarDate()) {
+        members.text("lunar_date", lunarDateText(*lunar));
+        members.flag("lunar_leap_month", lunar->leapMonth);
+    }
     members.flag("pinned", day.pinned());
     members.json("theme", day.theme());
     members.json("reminder", day.reminder());
@@ -367,6 +373,11 @@ Event eventFromJson(const Json& value) {
     const auto interval = readMember("anniversary_interval", [&] {
         return readAnniversaryInterval(memberOf(day, "anniversary_interval"), freq);
     });
+    const auto leapMonth = memberOf(day, "lunar_leap_month").is_null()
+                               ? std::nullopt
+                               : std::optional(optionalBool(day, "lunar_leap_month", false));
+    const auto lunar = readMember(
+        "lunar_date", [&] { return readLunarDate(optionalString(day, "lunar_date"), leapMonth); });
     return Event(EventFields{
         .serverId = optionalString(day, "id"),
         .clientId = requiredString(day, "client_id"),
@@ -381,6 +392,7 @@ Event eventFromJson(const Json& value) {
         .anniversaryFreq = freq,
         // Out-of-range values were rejected above, so the interval fits.
         .anniversaryInterval = interval ? std::optional(static_cast<int>(*interval)) : std::nullopt,
+        .lunarDate = lunar,
         .pinned = optionalBool(day, "pinned", false),
         .theme = optionalObject(day, "theme"),
         .reminder = optionalObject(day, "reminder"),

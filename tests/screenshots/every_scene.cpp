@@ -17,8 +17,9 @@ std::vector<Scene> everyScene() {
         .prepare = [](AppQmlWindow& window) { window.router().push("/search"); },
     }};
     using SceneList = std::vector<Scene> (*)();
-    for (const SceneList screen : {detailScenes, homeScenes, formScenes, categoriesScenes,
-                                   searchScenes, settingsScenes, accountScenes, widthScenes}) {
+    for (const SceneList screen :
+         {detailScenes, homeScenes, formScenes, lunarScenes, categoriesScenes, searchScenes,
+          settingsScenes, accountScenes, widthScenes}) {
         for (Scene& scene : screen()) {
             all.push_back(std::move(scene));
         }

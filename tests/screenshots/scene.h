@@ -74,6 +74,10 @@ std::vector<Scene> searchScenes();
 // day.
 std::vector<Scene> formScenes();
 
+// Lunar days: their tiles at home, a leap-month day's detail and form (the
+// month list open), and a new day switched to the lunar calendar.
+std::vector<Scene> lunarScenes();
+
 // The settings screen in each account and sync state.
 std::vector<Scene> settingsScenes();
 

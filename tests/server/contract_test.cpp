@@ -351,6 +351,63 @@ TEST_F(ContractTest, PushMergesByLastWriterWins) {
     EXPECT_EQ(stored["id"], serverId);
 }
 
+TEST_F(ContractTest, LunarDaysKeepTheirLunarDateAndGregorianDaysStayAsTheyWere) {
+    const Session user = guest("pub-1");
+    const std::string start = snapshotCursor(user);
+    const auto lunarDay = [](const std::string& date, const Json& leap, const std::string& target,
+                             int second) {
+        Json payload = dayPayload("lunar", second);
+        payload.update(Json{{"type", "anniversary"},
+                            {"target_date", target},
+                            {"anniversary_freq", "year"},
+                            {"anniversary_interval", 1},
+                            {"lunar_date", date},
+                            {"lunar_leap_month", leap}});
+        return payload;
+    };
+    const ApiAnswer pushed =
+        push(user,
+             changes({change("lunar", lunarDay("2020-04-01", true, "2020-05-23", 10)),
+                      change("gregorian", dayPayload("gregorian", 10))}),
+             "b1");
+    ASSERT_EQ(pushed.status, 200) << pushed.body.dump();
+    EXPECT_EQ(pushed.body["results"][0]["status"], "applied");
+
+    // Bad lunar fields are refused one by one and change nothing kept.
+    const ApiAnswer bad =
+        push(user,
+             changes({change("lunar", lunarDay("2020-13-01", false, "2020-05-23", 20)),
+                      change("lunar", lunarDay("2024-04-01", true, "2024-05-08", 20)),
+                      change("lunar", lunarDay("2020-04-01", true, "2020-05-24", 20)),
+                      change("lunar", lunarDay("2020-04-01", "yes", "2020-05-23", 20))}),
+             "b2");
+    ASSERT_EQ(bad.status, 200) << bad.body.dump();
+    const std::vector<std::string> reasons = {
+        "\"lunar_date\": Invalid lunar date: 2020-13-01", "Lunar year 2024 has no leap month 4",
+        "targetDate must be the Gregorian date of lunar 2020-04-01",
+        "\"lunar_leap_month\": Expected bool, got string"};
+    for (std::size_t i = 0; i < reasons.size(); ++i) {
+        EXPECT_EQ(bad.body["results"][i]["status"], "rejected_validation") << i;
+        EXPECT_EQ(bad.body["results"][i]["reason"], reasons[i]) << i;
+    }
+
+    std::map<std::string, Json> kept;
+    const Json snapshot = api.get("/api/v1/sync/snapshot", user.access).body;
+    for (const Json& day : snapshot["events"]) {
+        kept[day["client_id"].get<std::string>()] = day;
+    }
+    ASSERT_EQ(kept.size(), 2u) << snapshot.dump();
+    EXPECT_EQ(kept["lunar"]["lunar_date"], "2020-04-01");
+    EXPECT_EQ(kept["lunar"]["lunar_leap_month"], true);
+    EXPECT_EQ(kept["lunar"]["updated_at"], stamp(10));
+    EXPECT_FALSE(kept["gregorian"].contains("lunar_date"));
+    EXPECT_FALSE(kept["gregorian"].contains("lunar_leap_month"));
+    for (const Json& item :
+         api.get("/api/v1/sync/delta?since=" + start, user.access).body["changes"]) {
+        EXPECT_EQ(item["entity"].contains("lunar_date"), item["entity"]["client_id"] == "lunar");
+    }
+}
+
 TEST_F(ContractTest, ABatchSentAgainIsNotAppliedTwice) {
     const Session user = guest("pub-1");
     const Json batch =

@@ -29,7 +29,7 @@ protected:
 TEST_F(DatabaseTest, OpensOnTheFirstStatementAndCreatesTheSchema) {
     NorvaDatabase database(file);
     EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_EQ(database.userVersion(), 3);
+    EXPECT_EQ(database.userVersion(), 4);
     std::vector<std::string> expected = {deviceTable};
     expected.insert(expected.end(), schemaTables.begin(), schemaTables.end());
     EXPECT_EQ(tableNames(file), expected);
@@ -67,7 +67,7 @@ TEST_F(DatabaseTest, ChecksRejectTruthValuesOtherThanZeroAndOne) {
 TEST_F(DatabaseTest, UpgradesAVersionOneFile) {
     testing::runSqlFile(file, NORVA_FIXTURES_DIR "/schema_v1.sql");
     NorvaDatabase database(file);
-    EXPECT_EQ(database.userVersion(), 3);
+    EXPECT_EQ(database.userVersion(), 4);
     const auto names = tableNames(file);
     EXPECT_NE(std::find(names.begin(), names.end(), "widget_pins"), names.end());
 
@@ -85,6 +85,28 @@ TEST_F(DatabaseTest, UpgradesAVersionOneFile) {
                                               "yearly-day year 1"}));
 }
 
+TEST_F(DatabaseTest, UpgradesAVersionThreeFileKeepingItsDaysGregorian) {
+    testing::runSqlFile(file, NORVA_FIXTURES_DIR "/schema_v3.sql");
+    NorvaDatabase database(file);
+    EXPECT_EQ(database.userVersion(), 4);
+    SQLite::Database raw = openRaw(file);
+    SQLite::Statement rows(raw, "SELECT client_id, target_date, anniversary_freq, dirty, "
+                                "lunar_date IS NULL AND lunar_leap_month IS NULL FROM events "
+                                "ORDER BY client_id");
+    std::vector<std::string> seen;
+    while (rows.executeStep()) {
+        std::string row;
+        for (int column = 0; column < 5; ++column) {
+            row += (column ? " " : "") + (rows.getColumn(column).isNull()
+                                              ? std::string("null")
+                                              : rows.getColumn(column).getString());
+        }
+        seen.push_back(row);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"birthday 1990-10-03 year 0 1",
+                                              "exam 2030-06-07 null 1 1"}));
+}
+
 TEST_F(DatabaseTest, MarksAVersionTwoFileWithoutDaysAsCurrent) {
     {
         SQLite::Database raw = openRaw(file);
@@ -92,14 +114,14 @@ TEST_F(DatabaseTest, MarksAVersionTwoFileWithoutDaysAsCurrent) {
         raw.exec("PRAGMA user_version = 2");
     }
     NorvaDatabase database(file);
-    EXPECT_EQ(database.userVersion(), 3);
+    EXPECT_EQ(database.userVersion(), 4);
     EXPECT_EQ(tableNames(file), (std::vector<std::string>{"widget_pins", deviceTable}));
 }
 
 TEST_F(DatabaseTest, ACurrentFileWithoutTheDeviceTableGetsItWhenOpened) {
-    openRaw(file).exec("PRAGMA user_version = 3");
+    openRaw(file).exec("PRAGMA user_version = 4");
     NorvaDatabase database(file);
-    EXPECT_EQ(database.userVersion(), 3);
+    EXPECT_EQ(database.userVersion(), 4);
     EXPECT_EQ(tableNames(file), std::vector<std::string>{deviceTable});
 }
 

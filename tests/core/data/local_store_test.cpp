@@ -182,6 +182,25 @@ TEST_F(LocalStoreTest, TheLiveListingReadsEachDayAsTheLookUpDoes) {
     EXPECT_EQ(listed[2].theme().dump(), R"({"cover":"sunset"})");
 }
 
+TEST_F(LocalStoreTest, ALunarDayIsStoredAndReadBack) {
+    EventFields lunar = day("lunar").fields();
+    lunar.targetDate = CivilDate(2020, 5, 23);
+    lunar.lunarDate = LunarDate{2020, 4, true, 1};
+    events.upsert(Event(lunar));
+    events.upsert(day("gregorian"));
+    for (const Event& read : {*events.findByClientId("lunar"), events.list().front()}) {
+        EXPECT_EQ(read.lunarDate(), (LunarDate{2020, 4, true, 1}));
+    }
+    EXPECT_EQ(events.findByClientId("gregorian")->lunarDate(), std::nullopt);
+    SQLite::Database raw = openRaw(file);
+    EXPECT_EQ(raw.execAndGet("SELECT lunar_date || ' ' || lunar_leap_month FROM events WHERE "
+                             "client_id = 'lunar'")
+                  .getString(),
+              "2020-04-01 1");
+    EXPECT_TRUE(
+        raw.execAndGet("SELECT lunar_date FROM events WHERE client_id = 'gregorian'").isNull());
+}
+
 TEST_F(LocalStoreTest, ResavingKeepsTheFirstCreatedAt) {
     events.upsert(day("d1"));
     openRaw(file).exec("UPDATE events SET created_at = 1000");
@@ -240,7 +259,14 @@ TEST_F(LocalStoreTest, ADamagedRowFailsTheListingAndChangesNothing) {
           Damage{"theme_json = '{\"cover\":'", nullptr},
           Damage{"type = 'birthday'", "Unknown event type: birthday"},
           Damage{"type = 'countdown', anniversary_freq = NULL, anniversary_interval = 4",
-                 "anniversary_interval requires anniversary_freq"}}) {
+                 "anniversary_interval requires anniversary_freq"},
+          Damage{"lunar_date = '1990-13-01'", "Invalid lunar date: 1990-13-01"},
+          Damage{"lunar_date = '2020-01-10', lunar_leap_month = 'yes'",
+                 "Invalid lunar_leap_month: \"yes\""},
+          Damage{"lunar_date = '2024-04-01', lunar_leap_month = 1",
+                 "Lunar year 2024 has no leap month 4"},
+          Damage{"lunar_date = '2020-04-01', lunar_leap_month = 1",
+                 "targetDate must be the Gregorian date of lunar 2020-04-01"}}) {
         openRaw(file).exec("DELETE FROM events WHERE client_id = 'bad'");
         events.upsert(day("bad"), false);
         openRaw(file).exec(std::string("UPDATE events SET ") + damage.update +

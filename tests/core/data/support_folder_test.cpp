@@ -60,7 +60,7 @@ TEST(ApplicationSupportFolder, IsMadeInsideThePlatformsDataFolder) {
 
     const auto database = NorvaDatabase::openDefault();
     EXPECT_EQ(database->file(), folder / "norva.sqlite");
-    EXPECT_EQ(database->userVersion(), 3);
+    EXPECT_EQ(database->userVersion(), 4);
 }
 
 TEST(ApplicationSupportFolder, FailsWhenTheFolderCannotBeMade) {

@@ -99,6 +99,16 @@ TEST(WidgetSnapshot, WritesTheRepeatOfARepeatingAnniversaryOnly) {
     }
 }
 
+TEST(WidgetSnapshot, CountsALunarDayToItsNextLunarOccurrence) {
+    EventFields fields = dayFields(EventType::anniversary, "1990-10-03");
+    fields.lunarDate = LunarDate{1990, 8, false, 15};
+    fields.anniversaryFreq = AnniversaryFreq::year;
+    const WidgetSnapshot snapshot = readyFor(fields);
+    EXPECT_EQ(snapshot.countedDate, "2024-09-17");
+    EXPECT_EQ(snapshot.totalDays, 94);
+    EXPECT_EQ(snapshot.captionEn, "94 days left");
+}
+
 TEST(WidgetSnapshot, TakesCoversFromTheTheme) {
     struct Case {
         const char* theme;

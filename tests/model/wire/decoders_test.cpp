@@ -114,7 +114,12 @@ TEST(EventFromJson, RejectsMembersOfTheWrongKind) {
           Case{R"(,"target_date":"2025-1-1")", "\"target_date\": Expected YYYY-MM-DD"},
           Case{R"(,"target_date":null)", "\"target_date\": Expected string, got null"},
           Case{R"(,"updated_at":null)", "\"updated_at\": Expected timestamp, got null"},
-          Case{R"(,"type":"Countdown")", "Unknown event type: Countdown"}}) {
+          Case{R"(,"type":"Countdown")", "Unknown event type: Countdown"},
+          Case{R"(,"lunar_date":"1990-13-01")", "\"lunar_date\": Invalid lunar date: 1990-13-01"},
+          Case{R"(,"lunar_date":15)", "\"lunar_date\": Expected string, got int"},
+          Case{R"(,"lunar_leap_month":"yes")", "\"lunar_leap_month\": Expected bool, got string"},
+          Case{R"(,"lunar_leap_month":false)",
+               "\"lunar_date\": Expected a lunar date beside lunar_leap_month"}}) {
         Json day = dayJson();
         day.update(Json::parse(std::string("{") + (c.extra + 1) + "}"));
         const auto error = formatErrorOf([&] { eventFromJson(day); });

@@ -55,6 +55,12 @@ TEST(ReadSnapshotPage, ReadsWhatTheFullReadingReadsTheSame) {
             R"(,"theme":{"cover":"sunset","n":[1,-2,0,-0,true,null,{}],"o":{"x":""}},)"
             R"("reminder":null,"anniversary_freq":null,"anniversary_interval":null,"note":null)")),
         page(day(R"(,"unknown":{"deep":[[],[{}]]},"unknown":1)"), R"("extra":[1,"x"],)"),
+        page(R"({"client_id":"d1","type":"anniversary","target_date":"2020-05-23",)"
+             R"("updated_at":"2024-03-01T00:00:00Z","anniversary_freq":"year",)"
+             R"("lunar_date":"2020-04-01","lunar_leap_month":true},)"
+             R"({"client_id":"d2","type":"countdown","target_date":"2020-04-23",)"
+             R"("updated_at":"2024-03-01T00:00:00Z","lunar_date":"2020-04-01",)"
+             R"("lunar_leap_month":null})"),
         page(day("") + R"(,{"client_id":"d2","type":"countup","target_date":"2020-02-29",)"
                        R"("updated_at":"2024-03-01T00:00:00.123456Z"})",
              R"("categories":[{"id":"s9","client_id":"k1","name":"Work","color":"#ff0000",)"
@@ -94,6 +100,7 @@ TEST(ReadSnapshotPage, LeavesToTheFullReadingWhatItMightReadOtherwise) {
         page(day(R"(,"theme":[])")),
         page(day(R"(,"type":"someday")")),
         page(day(R"(,"anniversary_freq":"day")")),
+        page(day(R"(,"lunar_date":"2025-13-01")")),
         page(day(R"(,"updated_at":"")")),
         page(day(R"(,"note":nul)")),
         page(day(R"(,"note":"a",)")),

@@ -58,6 +58,32 @@ TEST(EventPushPayload, LeavesOutOnlyTheOptionalMembers) {
         R"("updated_at":"2024-03-01T00:00:00.500Z","deleted_at":"2024-03-02T00:00:00.000Z"})");
 }
 
+TEST(EventPushPayload, CarriesALunarDateBesideItsGregorianDate) {
+    EventFields fields = plainDay();
+    fields.type = EventType::anniversary;
+    fields.anniversaryFreq = AnniversaryFreq::year;
+    fields.targetDate = CivilDate(2020, 5, 23);
+    fields.lunarDate = LunarDate{2020, 4, true, 1};
+    const Json payload = eventPushPayload(Event(fields));
+    EXPECT_EQ(payload.dump(),
+              R"({"title":"Trip","type":"anniversary","target_date":"2020-05-23",)"
+              R"("include_end_date":false,"anniversary_freq":"year","anniversary_interval":1,)"
+              R"("lunar_date":"2020-04-01","lunar_leap_month":true,)"
+              R"("pinned":false,"theme":{},"reminder":{},"note":null,)"
+              R"("updated_at":"2024-03-01T00:00:00.500Z"})");
+    std::string members;
+    appendEventPushMembers(members, Event(fields));
+    EXPECT_EQ("{" + members.substr(1) + "}", payload.dump());
+
+    Json received = payload;
+    received["client_id"] = "d1";
+    EXPECT_EQ(eventFromJson(received).lunarDate(), fields.lunarDate);
+    received.erase("lunar_leap_month");
+    received["lunar_date"] = "2020-04-01";
+    received["target_date"] = "2020-04-23";
+    EXPECT_EQ(eventFromJson(received).lunarDate(), (LunarDate{2020, 4, false, 1}));
+}
+
 TEST(CategoryAndDeletePayloads, CarryTheirMembersInOrder) {
     const Category category(CategoryFields{.clientId = "c",
                                            .name = "Family",

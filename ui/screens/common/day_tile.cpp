@@ -3,6 +3,7 @@
 #include "covers/norva_cover.h"
 #include "days/count_readout.h"
 #include "days/event_span.h"
+#include "days/lunar_text.h"
 #include "days/part_separator.h"
 
 #include <algorithm>
@@ -21,9 +22,13 @@ DayTileTexts dayTileTexts(const AppLocalizations& texts, const Event& day, const
     }
     // The separator's closing blank is where the tile sets the count line
     // beside the lead or below it.
-    DayTileTexts tile{.lead =
-                          QString::fromStdString(schedule ? *schedule : day.targetDate().toIso()) +
-                          separator.chopped(1),
+    std::string date = day.targetDate().toIso();
+    if (day.lunarDate()) {
+        date = unbreakable(lunarDateLabel(texts, *day.lunarDate())) + std::string(partSeparator) +
+               date;
+    }
+    DayTileTexts tile{.lead = QString::fromStdString(schedule ? *schedule : date) +
+                              separator.chopped(1),
                       .countLine = std::move(countLine),
                       .note = std::nullopt,
                       .totalDays = span.totalDays};

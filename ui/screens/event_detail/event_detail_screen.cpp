@@ -3,6 +3,8 @@
 #include "actions/delete_undo.h"
 #include "actions/event_actions.h"
 #include "days/event_span.h"
+#include "days/lunar_text.h"
+#include "days/part_separator.h"
 #include "l10n/app_localizations.h"
 #include "navigation/router.h"
 #include "reminders/reminder_text.h"
@@ -178,7 +180,14 @@ QString EventDetailController::kindText() const {
 }
 
 QString EventDetailController::dateText() const {
-    return m_day ? QString::fromStdString(m_day->targetDate().toIso()) : QString();
+    if (!m_day) {
+        return {};
+    }
+    std::string text = m_day->targetDate().toIso();
+    if (const auto& lunar = m_day->lunarDate()) {
+        text += std::string(partSeparator) + lunarDateLabel(texts(), *lunar);
+    }
+    return QString::fromStdString(text);
 }
 
 QString EventDetailController::categoryId() const {

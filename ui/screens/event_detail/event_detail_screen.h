@@ -48,6 +48,7 @@ class EventDetailController : public ScreenController {
     Q_PROPERTY(QVariantList spanParts READ spanParts NOTIFY changed)
     Q_PROPERTY(QString spanSpoken READ spanSpoken NOTIFY changed)
     Q_PROPERTY(QString kindText READ kindText NOTIFY changed)
+    // The target date; a lunar day's with its lunar date beside it.
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
     // Empty when the day has no repeat schedule.
     Q_PROPERTY(QString scheduleLabel READ scheduleLabel NOTIFY changed)

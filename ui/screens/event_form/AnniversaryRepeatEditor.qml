@@ -17,6 +17,9 @@ ColumnLayout {
     property string intervalText: "1"
     property string anchorDate
     property string today
+    // A lunar day's date and leap flag; empty for a Gregorian day.
+    property string lunarAnchor
+    property bool lunarLeapMonth: false
     // Step buttons on a wide window, the wheel on a narrow one.
     property bool wide: false
 
@@ -87,6 +90,8 @@ ColumnLayout {
         intervalText: editor.intervalText
         anchorDate: editor.anchorDate
         today: editor.today
+        lunarAnchor: editor.lunarAnchor
+        lunarLeapMonth: editor.lunarLeapMonth
     }
 
     NorvaSwitch {

@@ -258,12 +258,19 @@ NorvaScaffold {
                 onActivated: value => form.setKind(value)
             }
 
+            LunarDateSection {
+                objectName: "form-lunar"
+                Layout.fillWidth: true
+                form: form
+            }
+
             // The date is typed, or picked from the calendar at its end.
             NorvaTextField {
                 id: dateField
 
                 objectName: "form-date-text"
                 Layout.fillWidth: true
+                visible: form.calendar === "gregorian"
                 label: Display.text("Date", "日期")
                 hint: "YYYY-MM-DD"
                 rightPadding: 52
@@ -301,6 +308,8 @@ NorvaScaffold {
                 intervalText: form.intervalText
                 anchorDate: form.date
                 today: form.today
+                lunarAnchor: form.lunarAnchor
+                lunarLeapMonth: form.lunarLeapMonth
                 onRepeatToggled: on => form.setRepeatOn(on)
                 onUnitChosen: unit => form.setRepeatUnit(unit)
                 onTextEdited: text => form.setIntervalText(text)

@@ -6,6 +6,8 @@
 #include "covers/norva_cover.h"
 #include "data/secure_uuid_source.h"
 #include "days/errors.h"
+#include "days/lunar_calendar.h"
+#include "days/lunar_text.h"
 #include "kit/calendar_month.h"
 #include "l10n/app_localizations.h"
 #include "navigation/router.h"
@@ -116,6 +118,9 @@ void EventFormController::fillFrom(const Event& day) {
     values.note = day.note().value_or("");
     values.kind = day.type();
     values.date = day.targetDate();
+    if (day.lunarDate()) {
+        values.lunar = LunarDateChoice::of(day.targetDate());
+    }
     if (day.type() == EventType::anniversary) {
         values.repeatOn = day.anniversaryFreq().has_value();
         values.unit = day.anniversaryFreq().value_or(AnniversaryFreq::year);
@@ -229,10 +234,121 @@ void EventFormController::setDate(const QString& date) {
         const CivilDate picked = CivilDate::parse(date.toStdString());
         m_dateText.reset();
         clearDateError();
-        edit([&](Values& values) { values.date = picked; }, false);
+        edit(
+            [&](Values& values) {
+                values.date = picked;
+                // A Gregorian date picked for a lunar day moves its lunar date.
+                if (values.lunar) {
+                    values.lunar = LunarDateChoice::of(picked);
+                }
+            },
+            false);
     } catch (const std::exception& error) {
         qWarning("The day form was given no date: %s", error.what());
     }
+}
+
+QString EventFormController::calendar() const {
+    return m_values.lunar ? QStringLiteral("lunar") : QStringLiteral("gregorian");
+}
+
+int EventFormController::lunarYear() const {
+    return m_values.lunar ? m_values.lunar->date().year : 0;
+}
+
+int EventFormController::lunarMonthIndex() const {
+    return m_values.lunar ? m_values.lunar->monthIndex() : 0;
+}
+
+int EventFormController::lunarDay() const {
+    return m_values.lunar ? m_values.lunar->date().day : 0;
+}
+
+int EventFormController::lunarFirstYear() const {
+    return LunarCalendar::firstYear;
+}
+
+int EventFormController::lunarLastYear() const {
+    return LunarCalendar::lastYear;
+}
+
+QStringList EventFormController::lunarMonthNames() const {
+    QStringList names;
+    if (m_values.lunar) {
+        for (const LunarDate& month : m_values.lunar->monthsOfYear()) {
+            names.push_back(
+                QString::fromStdString(lunarMonthLabel(texts(), month.month, month.leapMonth)));
+        }
+    }
+    return names;
+}
+
+QStringList EventFormController::lunarDayNames() const {
+    QStringList names;
+    const int days = m_values.lunar ? m_values.lunar->daysInMonth() : 0;
+    for (int day = 1; day <= days; ++day) {
+        names.push_back(QString::fromStdString(lunarDayLabel(texts(), day)));
+    }
+    return names;
+}
+
+QString EventFormController::otherCalendarDate() const {
+    if (m_values.lunar) {
+        return QString::fromStdString(gregorianDateLabel(texts(), m_values.date));
+    }
+    const auto lunar = LunarDateChoice::of(m_values.date);
+    return lunar ? QString::fromStdString(lunarDateLabel(texts(), lunar->date())) : QString();
+}
+
+QString EventFormController::lunarAnchor() const {
+    return m_values.lunar ? QString::fromStdString(lunarDateText(m_values.lunar->date()))
+                          : QString();
+}
+
+bool EventFormController::lunarLeapMonth() const {
+    return m_values.lunar && m_values.lunar->date().leapMonth;
+}
+
+void EventFormController::setCalendar(const QString& calendar) {
+    if (calendar != u"lunar") {
+        edit([](Values& values) { values.lunar.reset(); }, false);
+        return;
+    }
+    if (m_values.lunar || !enterDate()) {
+        return;
+    }
+    const auto lunar = LunarDateChoice::of(m_values.date);
+    if (!lunar) {
+        setError(texts().pick("Lunar dates are supported from 1901 to 2099",
+                              "农历日期仅支持 1901 至 2099 年"),
+                 QStringLiteral("date"));
+        return;
+    }
+    edit([&](Values& values) { values.lunar = lunar; }, false);
+}
+
+void EventFormController::editLunar(const std::function<void(LunarDateChoice&)>& change) {
+    if (!m_values.lunar) {
+        return;
+    }
+    edit(
+        [&](Values& values) {
+            change(*values.lunar);
+            values.date = values.lunar->gregorian();
+        },
+        false);
+}
+
+void EventFormController::setLunarYear(int year) {
+    editLunar([&](LunarDateChoice& lunar) { lunar.chooseYear(year); });
+}
+
+void EventFormController::setLunarMonth(int index) {
+    editLunar([&](LunarDateChoice& lunar) { lunar.chooseMonth(index); });
+}
+
+void EventFormController::setLunarDay(int day) {
+    editLunar([&](LunarDateChoice& lunar) { lunar.chooseDay(day); });
 }
 
 void EventFormController::setDateText(const QString& text) {
@@ -457,6 +573,7 @@ QCoro::Task<EventFormController::SaveOutcome> EventFormController::saveDay() {
         .anniversaryFreq = repeats ? std::optional(m_values.unit) : std::nullopt,
         .anniversaryInterval =
             repeats ? parsedRepeatInterval(m_values.intervalText, m_values.unit) : std::nullopt,
+        .lunarDate = m_values.lunar ? std::optional(m_values.lunar->date()) : std::nullopt,
         .pinned = m_values.pinned,
         .theme = norvaThemeWithCover(stored ? stored->theme() : m_theme, m_values.coverId),
         .reminder = savedReminder(stored),

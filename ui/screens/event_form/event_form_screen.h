@@ -8,6 +8,7 @@
 #include "days/json.h"
 #include "days/subscription.h"
 #include "screens/common/screen_controller.h"
+#include "screens/event_form/lunar_date_choice.h"
 #include "screens/event_form/reminder_choice.h"
 #include "state/provider_container.h"
 
@@ -16,6 +17,7 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <optional>
@@ -47,6 +49,27 @@ class EventFormController : public ScreenController {
     Q_PROPERTY(QString date READ date NOTIFY changed)
     // What the date field shows: the text being typed, else the date.
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
+    // "gregorian" or "lunar": which calendar the date is picked and kept in.
+    Q_PROPERTY(QString calendar READ calendar NOTIFY changed)
+    // The lunar picker's year, its month as a place in lunarMonthNames and
+    // its day 1..30; meaningful while the calendar is lunar.
+    Q_PROPERTY(int lunarYear READ lunarYear NOTIFY changed)
+    Q_PROPERTY(int lunarMonthIndex READ lunarMonthIndex NOTIFY changed)
+    Q_PROPERTY(int lunarDay READ lunarDay NOTIFY changed)
+    Q_PROPERTY(int lunarFirstYear READ lunarFirstYear CONSTANT)
+    Q_PROPERTY(int lunarLastYear READ lunarLastYear CONSTANT)
+    // The months of the lunar year ("正月" … "闰四月" …), and the days of the
+    // chosen month ("初一" … "三十").
+    Q_PROPERTY(QStringList lunarMonthNames READ lunarMonthNames NOTIFY changed)
+    Q_PROPERTY(QStringList lunarDayNames READ lunarDayNames NOTIFY changed)
+    // The date in the other calendar, shown beside the one being picked:
+    // "Lunar 8/15" while Gregorian, "Gregorian 2025-10-06" while lunar; empty
+    // for a Gregorian date outside the lunar years.
+    Q_PROPERTY(QString otherCalendarDate READ otherCalendarDate NOTIFY changed)
+    // The lunar date as the repeat editor counts from it: YYYY-MM-DD and
+    // the leap flag; empty while Gregorian.
+    Q_PROPERTY(QString lunarAnchor READ lunarAnchor NOTIFY changed)
+    Q_PROPERTY(bool lunarLeapMonth READ lunarLeapMonth NOTIFY changed)
     Q_PROPERTY(bool repeatOn READ repeatOn NOTIFY changed)
     // "day", "month" or "year".
     Q_PROPERTY(QString repeatUnit READ repeatUnit NOTIFY changed)
@@ -110,6 +133,17 @@ public:
     QString kind() const;
     QString date() const { return QString::fromStdString(m_values.date.toIso()); }
     QString dateText() const { return m_dateText ? *m_dateText : date(); }
+    QString calendar() const;
+    int lunarYear() const;
+    int lunarMonthIndex() const;
+    int lunarDay() const;
+    int lunarFirstYear() const;
+    int lunarLastYear() const;
+    QStringList lunarMonthNames() const;
+    QStringList lunarDayNames() const;
+    QString otherCalendarDate() const;
+    QString lunarAnchor() const;
+    bool lunarLeapMonth() const;
     bool repeatOn() const { return m_values.repeatOn; }
     QString repeatUnit() const;
     QString intervalText() const { return QString::fromStdString(m_values.intervalText); }
@@ -145,6 +179,12 @@ public:
     // date, anything else sets the date's error line and keeps the date.
     // True when the field holds a date.
     Q_INVOKABLE bool enterDate();
+    // "gregorian" or "lunar"; a date outside the lunar years stays
+    // Gregorian and says why on the date's error line.
+    Q_INVOKABLE void setCalendar(const QString& calendar);
+    Q_INVOKABLE void setLunarYear(int year);
+    Q_INVOKABLE void setLunarMonth(int index);
+    Q_INVOKABLE void setLunarDay(int day);
     Q_INVOKABLE void setRepeatOn(bool on);
     Q_INVOKABLE void setRepeatUnit(const QString& unit);
     Q_INVOKABLE void setIntervalText(const QString& text);
@@ -202,6 +242,9 @@ private:
         std::optional<std::string> categoryId;
         std::string coverId = "dawn";
         ReminderChoice reminders;
+        // Set while the date is picked in the lunar calendar; `date` is then
+        // its Gregorian date.
+        std::optional<LunarDateChoice> lunar;
 
         friend bool operator==(const Values&, const Values&) = default;
     };
@@ -215,6 +258,7 @@ private:
     void edit(const std::function<void(Values&)>& change, bool clearsError);
     void setError(std::string message, const QString& field);
     void clearDateError();
+    void editLunar(const std::function<void(LunarDateChoice&)>& change);
     void choose(const std::string& clientId, std::optional<std::string> serverId);
     bool showsThisForm() const;
     const std::string& newDayId();

@@ -81,6 +81,20 @@ void RepeatEditorController::setToday(const QString& date) {
     }
 }
 
+void RepeatEditorController::setLunarAnchor(const QString& date) {
+    if (date != m_lunarAnchor) {
+        m_lunarAnchor = date;
+        emit changed();
+    }
+}
+
+void RepeatEditorController::setLunarLeapMonth(bool leapMonth) {
+    if (leapMonth != m_lunarLeapMonth) {
+        m_lunarLeapMonth = leapMonth;
+        emit changed();
+    }
+}
+
 int RepeatEditorController::interval() const {
     return intervalOf(m_intervalText);
 }
@@ -106,8 +120,16 @@ QString RepeatEditorController::nextText() const {
     if (!anchor || !today) {
         return {};
     }
+    std::optional<LunarDate> lunar;
+    if (!m_lunarAnchor.isEmpty()) {
+        try {
+            lunar = readLunarDate(m_lunarAnchor.toStdString(), m_lunarLeapMonth);
+        } catch (const FormatError&) {
+            return {};
+        }
+    }
     const std::optional<CivilDate> next =
-        repeatPreviewDate(m_repeatOn, m_unit, m_intervalText.toStdString(), *anchor, *today);
+        repeatPreviewDate(m_repeatOn, m_unit, m_intervalText.toStdString(), *anchor, *today, lunar);
     if (!next) {
         return {};
     }

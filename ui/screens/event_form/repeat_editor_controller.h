@@ -22,6 +22,10 @@ class RepeatEditorController : public ScreenController {
     // YYYY-MM-DD.
     Q_PROPERTY(QString anchorDate READ anchorDate WRITE setAnchorDate NOTIFY changed)
     Q_PROPERTY(QString today READ today WRITE setToday NOTIFY changed)
+    // A lunar day's date, YYYY-MM-DD with its leap flag; empty for a
+    // Gregorian day.
+    Q_PROPERTY(QString lunarAnchor READ lunarAnchor WRITE setLunarAnchor NOTIFY changed)
+    Q_PROPERTY(bool lunarLeapMonth READ lunarLeapMonth WRITE setLunarLeapMonth NOTIFY changed)
 
     Q_PROPERTY(bool valid READ valid NOTIFY changed)
     // The interval the text means; 0 while it means none.
@@ -49,6 +53,10 @@ public:
     void setAnchorDate(const QString& date);
     QString today() const { return m_today; }
     void setToday(const QString& date);
+    QString lunarAnchor() const { return m_lunarAnchor; }
+    void setLunarAnchor(const QString& date);
+    bool lunarLeapMonth() const { return m_lunarLeapMonth; }
+    void setLunarLeapMonth(bool leapMonth);
 
     bool valid() const { return interval() > 0; }
     int interval() const;
@@ -74,6 +82,8 @@ private:
     QString m_intervalText = QStringLiteral("1");
     QString m_anchorDate;
     QString m_today;
+    QString m_lunarAnchor;
+    bool m_lunarLeapMonth = false;
 };
 
 // The unit a QML text names; anything else is the year.

@@ -3,6 +3,7 @@
 #include "days/anniversary_interval.h"
 #include "days/date_math.h"
 #include "days/errors.h"
+#include "days/lunar_calendar.h"
 #include "l10n/app_localizations.h"
 
 #include <algorithm>
@@ -53,7 +54,8 @@ std::optional<int> steppedRepeatInterval(std::string_view text, AnniversaryFreq 
 
 std::optional<CivilDate> repeatPreviewDate(bool repeatOn, AnniversaryFreq unit,
                                            std::string_view intervalText, const CivilDate& anchor,
-                                           const CivilDate& today) {
+                                           const CivilDate& today,
+                                           const std::optional<LunarDate>& lunar) {
     if (!repeatOn) {
         return anchor;
     }
@@ -62,6 +64,9 @@ std::optional<CivilDate> repeatPreviewDate(bool repeatOn, AnniversaryFreq unit,
         return std::nullopt;
     }
     try {
+        if (lunar && unit != AnniversaryFreq::day) {
+            return LunarCalendar::nextOccurrence(*lunar, unit, *interval, today);
+        }
         return GregorianDateMath::nextAnniversary(unit, *interval, anchor, today);
     } catch (const InvalidArgument&) {
         // The next occurrence would lie after the last date there is.

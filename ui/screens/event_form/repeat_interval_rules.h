@@ -2,6 +2,7 @@
 
 #include "days/anniversary_freq.h"
 #include "days/civil_date.h"
+#include "days/lunar_date.h"
 
 #include <optional>
 #include <string>
@@ -28,9 +29,11 @@ std::optional<int> steppedRepeatInterval(std::string_view text, AnniversaryFreq 
 
 // The date the next-date line shows: the anchor itself without repeat, the
 // next occurrence as of today with a valid interval, none with an invalid
-// one.
+// one. With a lunar date (whose Gregorian date is the anchor) years and
+// months are lunar.
 std::optional<CivilDate> repeatPreviewDate(bool repeatOn, AnniversaryFreq unit,
                                            std::string_view intervalText, const CivilDate& anchor,
-                                           const CivilDate& today);
+                                           const CivilDate& today,
+                                           const std::optional<LunarDate>& lunar = std::nullopt);
 
 } // namespace norva

@@ -94,6 +94,21 @@ TEST_F(EventDetailControllerTest, SplitsACountUpIntoYearsMonthsAndDays) {
     EXPECT_EQ(detail->kindText(), "Count-up");
 }
 
+TEST_F(EventDetailControllerTest, CountsALunarDayToItsLunarOccurrenceWithBothDatesShown) {
+    EventFields fields = testing::dayFields(EventType::anniversary, "2020-05-23", "Mum", launchId);
+    fields.lunarDate = LunarDate{2020, 4, true, 1};
+    fields.anniversaryFreq = AnniversaryFreq::year;
+    store(fields);
+
+    const auto detail = open(launchId);
+
+    // 2024 has no leap fourth month: the ordinary one's first day.
+    EXPECT_EQ(detail->totalDays(), 68);
+    EXPECT_EQ(detail->dateText(), "2020-05-23\u00A0\u00B7 Lunar leap 4/1");
+    EXPECT_TRUE(detail->scheduleLabel().contains("Next\u00A02024-05-08"))
+        << detail->scheduleLabel().toStdString();
+}
+
 TEST_F(EventDetailControllerTest, ShowsAPassedDayWithoutASignAndSaysAgoOnce) {
     store(testing::dayFields(EventType::countdown, "2023-01-31", "Deadline", launchId));
 

@@ -280,6 +280,79 @@ TEST_F(EventFormControllerTest, RepeatOffOrAnotherKindSavesNoRepeat) {
     }
 }
 
+TEST_F(EventFormControllerTest, ALunarDateIsPickedBesideItsGregorianDateAndSaved) {
+    const auto form = openNew();
+    form->setTitle("Grandma");
+    form->setKind("anniversary");
+    EXPECT_EQ(form->calendar(), "gregorian");
+    EXPECT_EQ(form->otherCalendarDate(), "Lunar 1/21");
+
+    form->setCalendar("lunar");
+    EXPECT_EQ(form->calendar(), "lunar");
+    EXPECT_EQ(form->lunarYear(), 2024);
+    EXPECT_EQ(form->lunarMonthIndex(), 0);
+    EXPECT_EQ(form->lunarDay(), 21);
+    EXPECT_EQ(form->otherCalendarDate(), "Gregorian 2024-03-01");
+    EXPECT_TRUE(form->hasUnsavedChanges());
+
+    // 2020 has a leap fourth month, right after the fourth.
+    form->setLunarYear(2020);
+    EXPECT_EQ(form->lunarMonthNames().size(), 13);
+    EXPECT_EQ(form->lunarMonthNames().at(4), "Leap 4");
+    form->setLunarMonth(4);
+    form->setLunarDay(1);
+    EXPECT_EQ(form->date(), "2020-05-23");
+    EXPECT_EQ(form->lunarLeapMonth(), true);
+    EXPECT_EQ(form->lunarAnchor(), "2020-04-01");
+    EXPECT_EQ(form->lunarDayNames().size(), 29);
+    // A year without that leap month takes the ordinary fourth month.
+    form->setLunarYear(2021);
+    EXPECT_EQ(form->lunarMonthNames().size(), 12);
+    EXPECT_EQ(form->lunarMonthIndex(), 3);
+    EXPECT_FALSE(form->lunarLeapMonth());
+    form->setLunarYear(2020);
+    form->setLunarMonth(4);
+    EXPECT_EQ(repeatPreviewDate(true, AnniversaryFreq::year, "1", CivilDate(2020, 5, 23),
+                                CivilDate(2024, 3, 1), LunarDate{2020, 4, true, 1}),
+              CivilDate(2024, 5, 8));
+
+    ASSERT_EQ(save(*form), Outcome::saved);
+    const Event saved = onlyDay();
+    EXPECT_EQ(saved.lunarDate(), (LunarDate{2020, 4, true, 1}));
+    EXPECT_EQ(saved.targetDate(), CivilDate(2020, 5, 23));
+
+    // Opened again it is lunar; back to Gregorian it keeps the date alone.
+    const auto edit = openEdit(saved.clientId());
+    EXPECT_EQ(edit->calendar(), "lunar");
+    EXPECT_EQ(edit->lunarMonthIndex(), 4);
+    EXPECT_FALSE(edit->hasUnsavedChanges());
+    edit->setCalendar("gregorian");
+    ASSERT_EQ(save(*edit), Outcome::saved);
+    EXPECT_EQ(onlyDay().lunarDate(), std::nullopt);
+    EXPECT_EQ(onlyDay().targetDate(), CivilDate(2020, 5, 23));
+}
+
+TEST_F(EventFormControllerTest, ADateOutsideTheLunarYearsStaysGregorianAndSaysWhy) {
+    const auto form = openNew();
+    form->setDate("1900-06-01");
+    EXPECT_EQ(form->otherCalendarDate(), "");
+    form->setCalendar("lunar");
+    EXPECT_EQ(form->calendar(), "gregorian");
+    EXPECT_EQ(form->errorField(), "date");
+    EXPECT_EQ(form->errorMessage(), "Lunar dates are supported from 1901 to 2099");
+    form->setDate("1990-10-03");
+    form->setCalendar("lunar");
+    EXPECT_EQ(form->calendar(), "lunar");
+    EXPECT_EQ(form->errorMessage(), "");
+    // Steps past the ends of the range or of the month change nothing.
+    for (const int year : {1900, 2100}) {
+        form->setLunarYear(year);
+    }
+    form->setLunarDay(30);
+    form->setLunarMonth(13);
+    EXPECT_EQ(form->lunarAnchor(), "1990-08-15");
+}
+
 TEST_F(EventFormControllerTest, EditingADayThatSyncDeletesShowsItMissingAndDoesNotMakeItAgain) {
     store(testing::dayFields(EventType::countdown, "2030-01-01", "Launch", dayId));
     const auto form = openEdit(dayId);

@@ -407,6 +407,42 @@ TEST_F(EventFormScreenTest, TheRepeatSwitchOffShowsTheDateItselfAsNext) {
     EXPECT_EQ(textOf("anniversary-next"), "Next: " + textOf("form-date-text"));
 }
 
+TEST_F(EventFormScreenTest, ALunarBirthdayIsPickedByKeysWithItsGregorianDateBeside) {
+    openApp({"/", "/events/new"});
+    ASSERT_TRUE(testing::waitUntil([&] { return hasFocus("form-title"); }));
+    type(QStringLiteral("Grandma"));
+    click("segment-anniversary");
+    click("segment-lunar");
+    EXPECT_FALSE(isShown("form-date-text"));
+    ASSERT_NE(shown("form-lunar-picker"), nullptr);
+    const QString startYear = property(shown("form-lunar-year"), "displayText").toString();
+
+    // Each part takes the keys: a year back, the month and the day forward.
+    shown("form-lunar-year")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Up);
+    EXPECT_EQ(property(shown("form-lunar-year"), "displayText").toString().toInt(),
+              startYear.toInt() - 1);
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(hasFocus("form-lunar-month"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(hasFocus("form-lunar-day"));
+    key(Qt::Key_Down);
+    const QString shownDate = textOf("form-other-calendar-date");
+    EXPECT_TRUE(shownDate.startsWith(QStringLiteral("Gregorian "))) << shownDate.toStdString();
+    EXPECT_TRUE(textOf("anniversary-next").startsWith(QStringLiteral("Next: ")));
+
+    scrollTo("cover-ocean");
+    click("form-save");
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return window.router().current().screen == Screen::eventDetail; }));
+    const std::vector<Event> days = app().events().list();
+    ASSERT_EQ(days.size(), 1u);
+    ASSERT_TRUE(days.front().lunarDate());
+    EXPECT_EQ(days.front().lunarDate()->year, startYear.toInt() - 1);
+    EXPECT_EQ("Gregorian " + days.front().targetDate().toIso(), shownDate.toStdString());
+}
+
 TEST_F(EventFormScreenTest, AddCategoryWithAnExistingNameInOtherCaseChoosesIt) {
     app().categories().upsert(Category(CategoryFields{.clientId = workId, .name = "Work"}), false);
     openApp({"/", "/events/new"});
