@@ -40,6 +40,10 @@ TEST(LunarCalendar, ConvertsBothWays) {
 TEST(LunarCalendar, KnowsEachYearsMonths) {
     EXPECT_EQ(LunarCalendar::leapMonthOf(2023), 2);
     EXPECT_EQ(LunarCalendar::leapMonthOf(2024), std::nullopt);
+    // Leap months whose placement turns on a principal term or a new moon
+    // minutes from midnight.
+    EXPECT_EQ(LunarCalendar::leapMonthOf(1917), 2);
+    EXPECT_EQ(LunarCalendar::leapMonthOf(1922), 5);
     EXPECT_EQ(LunarCalendar::leapMonthOf(1987), 6);
     EXPECT_EQ(LunarCalendar::leapMonthOf(2033), 11); // a leap month after the winter solstice
     EXPECT_EQ(LunarCalendar::monthsOf(2023).size(), 13u);
