@@ -1,8 +1,9 @@
 #include "days/new_moon.h"
 
+#include "days/angle_units.h"
+
 #include <array>
 #include <cmath>
-#include <numbers>
 
 namespace norva {
 
@@ -10,10 +11,6 @@ namespace {
 
 constexpr double meanLunationEpoch = 2451550.09766;
 constexpr double meanLunation = 29.530588861;
-
-double radians(double degrees) {
-    return degrees * std::numbers::pi / 180.0;
-}
 
 // An argument of the form a + b·k + c·T², in degrees.
 struct PlanetaryArgument {

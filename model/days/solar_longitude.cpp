@@ -1,8 +1,9 @@
 #include "days/solar_longitude.h"
 
+#include "days/angle_units.h"
+
 #include <array>
 #include <cmath>
-#include <numbers>
 
 namespace norva {
 
@@ -121,14 +122,6 @@ double sumOf(const std::array<PeriodicTerm, size>& terms, double tau) {
         sum += term.amplitude * std::cos(term.phase + term.frequency * tau);
     }
     return sum;
-}
-
-double radians(double degrees) {
-    return degrees * std::numbers::pi / 180.0;
-}
-
-double degrees(double radians) {
-    return radians * 180.0 / std::numbers::pi;
 }
 
 double normalized(double degrees) {
