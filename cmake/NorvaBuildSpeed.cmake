@@ -54,3 +54,25 @@ function(norva_reuse_precompiled_headers target from)
         target_precompile_headers(${target} REUSE_FROM ${from})
     endif()
 endfunction()
+
+option(NORVA_UNITY_BUILD "Compile the sanitizer tree's targets as a few large sources each" ON)
+# The sanitizer tree compiles every target as a few unity sources: without
+# precompiled headers (above) its clang spends most of each compile on the
+# same Qt, QCoro and nlohmann headers and templates, and a unity source pays
+# for them once per batch. Missing includes still show: GCC's tree compiles
+# the same libraries file by file, and -DNORVA_UNITY_BUILD=OFF compiles the
+# sanitizer tree's libraries file by file again.
+if(NORVA_SANITIZE AND NORVA_UNITY_BUILD)
+    set(CMAKE_UNITY_BUILD ON)
+endif()
+
+option(NORVA_FAST_LINKER "Link with LLVM's lld when it is installed" ON)
+# GNU ld takes seconds for each program linked with the sanitizers or with
+# Qt's large libraries; lld links them in a fifth of that, on one core as
+# well. It links ELF here, so the MinGW tree keeps its own linker.
+if(NORVA_FAST_LINKER AND NOT WIN32)
+    find_program(NORVA_LLD_PROGRAM ld.lld)
+    if(NORVA_LLD_PROGRAM)
+        add_link_options(-fuse-ld=lld)
+    endif()
+endif()
