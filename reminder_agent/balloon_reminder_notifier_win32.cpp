@@ -1,14 +1,13 @@
 #include "balloon_reminder_notifier_win32.h"
 
+#include "day_link.h"
 #include "shell_calls_win32.h"
 #include "wide_text.h"
 
-#include <QByteArray>
 #include <QCoreApplication>
-#include <QString>
-#include <QUrl>
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 namespace norva {
 
@@ -37,13 +36,6 @@ std::wstring appProgramBeside() {
     const std::size_t separator = path.find_last_of(L"\\/");
     return separator == std::wstring::npos ? std::wstring()
                                            : path.substr(0, separator + 1) + L"norva.exe";
-}
-
-// The day's link; the id is percent-encoded, so whatever a schedule holds
-// stays one path segment of the link the shell hands to Norva.
-std::wstring dayLink(const std::string& dayId) {
-    const QByteArray id = QUrl::toPercentEncoding(QString::fromStdString(dayId));
-    return mini::win32::widen("norva://events/" + id.toStdString());
 }
 
 } // namespace
@@ -92,6 +84,10 @@ bool BalloonReminderNotifier::show(const ReminderNotice& notice) {
     if (!m_window) {
         return false;
     }
+    if (m_shownDay) {
+        m_waiting.push_back(notice);
+        return true;
+    }
     if (!m_iconAdded) {
         NOTIFYICONDATAW icon = iconData();
         icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
@@ -106,6 +102,10 @@ bool BalloonReminderNotifier::show(const ReminderNotice& notice) {
         shell::notifyIcon(NIM_SETVERSION, &icon);
         m_iconAdded = true;
     }
+    return showBalloon(notice);
+}
+
+bool BalloonReminderNotifier::showBalloon(const ReminderNotice& notice) {
     NOTIFYICONDATAW balloon = iconData();
     balloon.uFlags = NIF_INFO;
     copyInto(balloon.szInfoTitle, mini::win32::widen(notice.title));
@@ -124,30 +124,45 @@ bool BalloonReminderNotifier::show(const ReminderNotice& notice) {
 }
 
 void BalloonReminderNotifier::iconEvent(UINT event) {
+    // The area's own hide also comes after the icon is taken away, when no
+    // balloon is shown any more.
+    if (!m_shownDay) {
+        return;
+    }
     switch (event) {
     case NIN_BALLOONUSERCLICK:
-        if (m_shownDay) {
-            shell::openLink(dayLink(*m_shownDay));
-        }
-        removeIcon();
+        shell::openLink(mini::win32::widen(dayLink(*m_shownDay)));
+        showNextOrRemoveIcon();
         break;
+    case NIN_BALLOONHIDE:
     case NIN_BALLOONTIMEOUT:
-        removeIcon();
+        showNextOrRemoveIcon();
         break;
     default:
         break;
     }
 }
 
-void BalloonReminderNotifier::removeIcon() {
-    const bool wasShown = m_shownDay.has_value();
+void BalloonReminderNotifier::showNextOrRemoveIcon() {
     m_shownDay.reset();
+    // One the area refuses now is not shown later either: the next goes on.
+    while (!m_waiting.empty()) {
+        const ReminderNotice next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        if (showBalloon(next)) {
+            return;
+        }
+    }
+    removeIcon();
+}
+
+void BalloonReminderNotifier::removeIcon() {
+    m_shownDay.reset();
+    m_waiting.clear();
     if (m_iconAdded) {
         NOTIFYICONDATAW icon = iconData();
         shell::notifyIcon(NIM_DELETE, &icon);
         m_iconAdded = false;
-    }
-    if (wasShown) {
         allGone();
     }
 }

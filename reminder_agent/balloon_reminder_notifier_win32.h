@@ -3,6 +3,7 @@
 #include "reminder_notifier.h"
 #include "shell_calls_win32.h"
 
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -12,9 +13,10 @@ namespace norva {
 // shown, whose balloon tells the reminder; a click on the balloon opens the
 // day through its norva:// link, which starts Norva when it does not run.
 // The balloon carries norva.exe's own icon (NIIF_USER) when that program is
-// beside this one, the system's information icon otherwise. A later
-// reminder replaces the balloon of an earlier one, as the area shows one
-// balloon of an icon at a time.
+// beside this one, the system's information icon otherwise. The area shows
+// one balloon of an icon at a time, so reminders that come while one is
+// shown wait their turn: the next shows once the shown one is clicked,
+// closed or timed out.
 class BalloonReminderNotifier final : public ReminderNotifier {
 public:
     BalloonReminderNotifier();
@@ -23,12 +25,14 @@ public:
     BalloonReminderNotifier& operator=(const BalloonReminderNotifier&) = delete;
 
     bool show(const ReminderNotice& notice) override;
-    bool anyShown() const override { return m_shownDay.has_value(); }
+    bool anyShown() const override { return m_shownDay.has_value() || !m_waiting.empty(); }
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
+    bool showBalloon(const ReminderNotice& notice);
     void iconEvent(UINT event);
+    void showNextOrRemoveIcon();
     NOTIFYICONDATAW iconData() const;
     void removeIcon();
 
@@ -38,6 +42,8 @@ private:
     bool m_iconAdded = false;
     // The day of the balloon on screen, until it is clicked or goes.
     std::optional<std::string> m_shownDay;
+    // The reminders that came while a balloon was shown, oldest first.
+    std::deque<ReminderNotice> m_waiting;
 };
 
 } // namespace norva

@@ -5,6 +5,7 @@
 #include "agent_run.h"
 #include "app_link_opener.h"
 #include "command_line.h"
+#include "day_link.h"
 #include "dbus_reminder_notifier.h"
 #include "local_sockets.h"
 #include "shared_file.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     norva::DbusReminderNotifier notifier(
         QDBusConnection::sessionBus(), [&](const std::string& dayId) {
             norva::mini::desktop::openLinkInApp(folder, programFolder, appSocket,
-                                                "norva://events/" + dayId);
+                                                norva::dayLink(dayId));
         });
     return norva::runReminderAgent(app, *folder, notifier);
 }

@@ -287,6 +287,7 @@ norva_add_test(reminder_tests QT_MAIN PREFIX reminders.
     model/reminders/coming_reminders_test.cpp
     model/reminders/reminder_rules_test.cpp
     model/reminders/reminder_schedule_file_test.cpp
+    reminder_agent/day_link_test.cpp
     reminder_agent/due_reminders_test.cpp
     reminder_agent/reminder_firing_test.cpp
 )

@@ -1,6 +1,6 @@
 // The Windows reminder agent under Wine, with its shell calls noted: it
-// fires a due reminder as a balloon of the notification area, and a click on
-// the balloon opens the day's link.
+// fires due reminders as balloons of the notification area, one after the
+// other, and a click on a balloon opens its day's link.
 #include "reminders/coming_reminders.h"
 #include "reminders/reminder_schedule_file.h"
 #include "reminders/reminder_text.h"
@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,8 @@ namespace {
 // What the notification area sends an icon of version 4 when its balloon is
 // clicked: NIN_BALLOONUSERCLICK in the low word, the icon's id in the high.
 constexpr long balloonClickOfIconOne = 0x405 | (1 << 16);
+// And when it goes unclicked: NIN_BALLOONTIMEOUT.
+constexpr long balloonTimeoutOfIconOne = 0x404 | (1 << 16);
 constexpr int niifUserWithLargeIcon = 0x4 | 0x20;
 
 // The value after `name ` in a recorded line, up to the next space.
@@ -57,14 +61,20 @@ protected:
         }
         return lines;
     }
-    // The first recorded line that starts with `start`; empty for none.
-    std::string recordedLine(const std::string& start) const {
+    // The recorded lines that start with `start`, in their order.
+    std::vector<std::string> recordedLines(const std::string& start) const {
+        std::vector<std::string> lines;
         for (const std::string& line : recorded()) {
             if (line.starts_with(start)) {
-                return line;
+                lines.push_back(line);
             }
         }
-        return {};
+        return lines;
+    }
+    // The first of them; empty for none.
+    std::string recordedLine(const std::string& start) const {
+        const std::vector<std::string> lines = recordedLines(start);
+        return lines.empty() ? std::string() : lines.front();
     }
 
     WineSession m_wine{NORVA_WINDOWS_BUILD_DIR};
@@ -73,17 +83,34 @@ protected:
     TempFolder m_output;
 };
 
-TEST_F(ReminderAgentUnderWine, FiresADueReminderAsABalloonWhoseClickOpensTheDay) {
+TEST_F(ReminderAgentUnderWine,
+       FiresDueRemindersAsBalloonsOneAfterTheOtherWhoseClicksOpenTheirDays) {
     const CivilDate today = CivilDate::today();
     const CivilDate occurrence = CivilDate::fromDayNumber(today.dayNumber() + 3);
-    // Due since midnight, so due whenever the test runs.
-    const ComingReminder due{
+    // Due since midnight, so due whenever the test runs, and both at once.
+    const ComingReminder exam{
         .key = {.dayId = "exam-day", .occurrence = occurrence, .daysBefore = 3},
         .date = today,
         .minuteOfDay = 0,
         .title = "Exam & 考试"};
+    const ComingReminder trip{.key = {.dayId = "trip day", .occurrence = today, .daysBefore = 0},
+                              .date = today,
+                              .minuteOfDay = 0,
+                              .title = "Trip"};
+    const ComingReminder visit{.key = {.dayId = "visit", .occurrence = today, .daysBefore = 0},
+                               .date = today,
+                               .minuteOfDay = 0,
+                               .title = "Visit"};
     writeFile(m_localAppData.path() / "Norva" / reminderScheduleFileName,
-              encodeReminderSchedule({.language = "en", .reminders = {due}}));
+              encodeReminderSchedule({.language = "en", .reminders = {exam, trip, visit}}));
+    const std::map<std::string, std::string> linkOfTitle = {
+        {exam.title, "open norva://events/exam-day"},
+        {trip.title, "open norva://events/trip%20day"},
+        {visit.title, "open norva://events/visit"}};
+    const auto titleOf = [](const std::string& balloon) {
+        const std::size_t start = balloon.find(" title ") + 7;
+        return balloon.substr(start, balloon.find(" | text ") - start);
+    };
 
     const std::filesystem::path output = m_output.path() / "run.txt";
     m_wine.probeInBackground(
@@ -93,29 +120,55 @@ TEST_F(ReminderAgentUnderWine, FiresADueReminderAsABalloonWhoseClickOpensTheDay)
         << contentOf(output) << ::testing::PrintToString(recorded());
 
     const std::string added = recordedLine("notify 0 ");
-    const std::string balloon = recordedLine("notify 1 ");
     const std::string window = field(added, "window");
-    EXPECT_EQ(field(balloon, "window"), window);
-    EXPECT_EQ(field(balloon, "info-flags"), std::to_string(niifUserWithLargeIcon));
-    EXPECT_EQ(field(balloon, "balloon-icon"), "1");
-    const std::string shown = balloon.substr(balloon.find(" title ") + 7);
-    EXPECT_EQ(shown, due.title + " | text " + reminderBody(occurrence, today, false));
+    const std::string first = recordedLine("notify 1 ");
+    EXPECT_EQ(field(first, "window"), window);
+    EXPECT_EQ(field(first, "info-flags"), std::to_string(niifUserWithLargeIcon));
+    EXPECT_EQ(field(first, "balloon-icon"), "1");
+    // One balloon at a time: the others wait for this one to go.
+    EXPECT_EQ(recordedLines("notify 1 ").size(), 1u);
+    const auto post = [&](long event) {
+        const WineSession::Answer posted =
+            m_wine.probe({"post-to", window, field(added, "callback"), std::to_string(event)});
+        EXPECT_EQ(posted.count("posted") ? posted.at("posted") : "", "1");
+    };
+    const auto balloonCount = [&](std::size_t count) {
+        return waitUntil([&] { return recordedLines("notify 1 ").size() == count; }, 20000);
+    };
 
-    const WineSession::Answer posted = m_wine.probe(
-        {"post-to", window, field(added, "callback"), std::to_string(balloonClickOfIconOne)});
-    EXPECT_EQ(posted.count("posted") ? posted.at("posted") : "", "1");
-    ASSERT_TRUE(waitUntil([&] { return !recordedLine("open ").empty(); }, 20000));
-    EXPECT_EQ(recordedLine("open "), "open norva://events/exam-day");
+    post(balloonClickOfIconOne);
+    ASSERT_TRUE(balloonCount(2)) << ::testing::PrintToString(recorded());
+    const std::string second = recordedLines("notify 1 ").back();
+    EXPECT_EQ(recordedLines("open "), std::vector{linkOfTitle.at(titleOf(first))});
+    EXPECT_TRUE(recordedLine("notify 2 ").empty());
+
+    // The next comes after one that times out as well, and each click
+    // opens the day of its own balloon.
+    post(balloonTimeoutOfIconOne);
+    ASSERT_TRUE(balloonCount(3)) << ::testing::PrintToString(recorded());
+    const std::string third = recordedLines("notify 1 ").back();
+    EXPECT_EQ((std::set{titleOf(first), titleOf(second), titleOf(third)}),
+              (std::set{exam.title, trip.title, visit.title}));
+    for (const std::string& balloon : {first, second, third}) {
+        if (titleOf(balloon) == exam.title) {
+            EXPECT_EQ(balloon.substr(balloon.find(" | text ") + 8),
+                      reminderBody(occurrence, today, false));
+        }
+    }
+    post(balloonClickOfIconOne);
+    ASSERT_TRUE(waitUntil([&] { return recordedLines("open ").size() == 2; }, 20000));
+    EXPECT_EQ(recordedLines("open ").back(), linkOfTitle.at(titleOf(third)));
 
     // With nothing left to fire and no balloon shown, it takes its icon away
-    // and ends; the reminder is recorded as fired.
+    // and ends; all three reminders are recorded as fired.
     EXPECT_TRUE(
         waitUntil([&] { return contentOf(output).find("exit=0") != std::string::npos; }, 20000))
         << contentOf(output);
     EXPECT_FALSE(recordedLine("notify 2 ").empty());
-    EXPECT_NE(
-        contentOf(m_localAppData.path() / "Norva" / "reminders_fired.json").find(due.key.text()),
-        std::string::npos);
+    const std::string fired = contentOf(m_localAppData.path() / "Norva" / "reminders_fired.json");
+    EXPECT_NE(fired.find(exam.key.text()), std::string::npos);
+    EXPECT_NE(fired.find(trip.key.text()), std::string::npos);
+    EXPECT_NE(fired.find(visit.key.text()), std::string::npos);
 }
 
 } // namespace
