@@ -356,6 +356,21 @@ class Device:
         self.click_at(*control.centre())
         return control
 
+    def scroll_to(self, name, role, above, timeout=30):
+        """Turns the mouse wheel over the page, as a person would, until the
+        control lies clear above the push button `above` (the one of the
+        page's bottom bar)."""
+        def in_view():
+            control = self.find(name, role, timeout)
+            bar_top = self.find(above, "push button", timeout).box[1]
+            _, y, _, height = control.box
+            if y + height + 24 <= bar_top:
+                return True
+            self.bring_to_front()
+            xdotool("mousemove", "--sync", control.centre()[0], bar_top - 120, "click", 5)
+            return False
+        wait_for(f"{name!r} to come into view", in_view, timeout)
+
     def click_at(self, x, y):
         self.bring_to_front()
         xdotool("mousemove", "--sync", x, y, "click", 1)

@@ -47,6 +47,7 @@ def journey(j):
         laptop.click("Title", "text")
         laptop.type(TITLE)
         laptop.pick_date(at.date())
+        laptop.scroll_to("Time", "text", above="Save")
         laptop.click("On the day")
         laptop.click("Time", "text")
         laptop.key("ctrl+a")
