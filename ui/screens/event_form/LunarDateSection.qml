@@ -21,7 +21,9 @@ ColumnLayout {
 
         NorvaSegmentedControl {
             objectName: "form-calendar"
-            Layout.preferredWidth: Math.min(implicitWidth, section.width)
+            // Never squeezed by the date beside it, which elides instead.
+            Layout.preferredWidth: implicitWidth
+            Layout.minimumWidth: Math.min(implicitWidth, section.width)
             accessibleName: Display.text("Calendar", "历法")
             options: [
                 { value: "gregorian", text: Display.text("Gregorian", "公历") },
