@@ -1,7 +1,7 @@
 #include "reminders/coming_reminders.h"
 
-#include "days/date_math.h"
 #include "days/errors.h"
+#include "days/event.h"
 #include "reminders/reminder_rules.h"
 
 #include <algorithm>
@@ -38,9 +38,9 @@ void addRepeatingReminders(const Event& day, const ReminderRules& rules, Window 
     try {
         CivilDate from = CivilDate::fromDayNumber(window.first + rules.daysBefore.front());
         while (from.dayNumber() <= lastOccurrence) {
-            const CivilDate occurrence = GregorianDateMath::nextAnniversary(
-                *day.anniversaryFreq(), day.anniversaryInterval().value_or(1), day.targetDate(),
-                from);
+            // The day's own rule, so a lunar birthday is reminded of on the
+            // Gregorian date it falls on that year.
+            const CivilDate occurrence = nextOccurrenceFor(day, from);
             if (occurrence.dayNumber() > lastOccurrence) {
                 break;
             }

@@ -85,6 +85,16 @@ INSTANTIATE_TEST_SUITE_P(
                    withReminders(repeatingFields(AnniversaryFreq::year, 1, "2000-04-01"), {0, 365}),
                    "2025-03-20",
                    {"2025-04-01 2025-04-01 0", "2025-04-01 2026-04-01 365"}},
+        // Lunar 8/15 of 1990: the reminder follows the lunar calendar, not
+        // the Gregorian anniversary of 1990-10-03.
+        ComingCase{"LunarBirthdayOnItsGregorianDateOfTheYear",
+                   [] {
+                       EventFields fields = repeatingFields(AnniversaryFreq::year, 1, "1990-10-03");
+                       fields.lunarDate = LunarDate{.year = 1990, .month = 8, .day = 15};
+                       return withReminders(std::move(fields), {0});
+                   }(),
+                   "2027-08-20",
+                   {"2027-09-15 2027-09-15 0"}},
         ComingCase{"EveryTenDays",
                    withReminders(repeatingFields(AnniversaryFreq::day, 10, "2025-01-01"), {0}),
                    "2025-01-03",
