@@ -1,6 +1,7 @@
 #include "ics_export.h"
 
 #include "clamped_dates.h"
+#include "days/errors.h"
 #include "days/event_type.h"
 #include "ical_ownership.h"
 #include "ics_names.h"
@@ -36,10 +37,44 @@ std::string categoryName(const std::vector<Category>& categories, const Event& d
     return "";
 }
 
+bool repeatsByLunarCalendar(const Event& day) {
+    return day.lunarDate() && day.anniversaryFreq() &&
+           *day.anniversaryFreq() != AnniversaryFreq::day;
+}
+
+// A lunar day moves in the Gregorian calendar in a way no Gregorian rule
+// says, and few calendars read RSCALE=CHINESE (whose reckoning in ICU is a
+// day off in some years): its coming dates are listed instead, as Norva's own
+// lunar calendar gives them, for the years a calendar is looked ahead in.
+void addLunarOccurrences(icalcomponent* event, const Event& day, Instant now) {
+    constexpr int yearsListed = 30;
+    const int lastYear =
+        static_cast<int>(
+            std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(now)).year()) +
+        yearsListed;
+    CivilDate from = CivilDate::fromDayNumber(day.targetDate().dayNumber() + 1);
+    try {
+        while (true) {
+            const CivilDate occurrence = nextOccurrenceFor(day, from);
+            if (occurrence.year() > lastYear) {
+                return;
+            }
+            icaldatetimeperiodtype date{};
+            date.time = icalDate(occurrence);
+            date.period = icalperiodtype_null_period();
+            icalcomponent_add_property(event, icalproperty_new_rdate(date));
+            from = CivilDate::fromDayNumber(occurrence.dayNumber() + 1);
+        }
+    } catch (const InvalidArgument&) {
+        // The lunar calendar ends at its last supported year.
+    }
+}
+
 } // namespace
 
 std::optional<std::string> repeatRule(const Event& day) {
-    if (day.type() != EventType::anniversary || !day.anniversaryFreq()) {
+    if (day.type() != EventType::anniversary || !day.anniversaryFreq() ||
+        repeatsByLunarCalendar(day)) {
         return std::nullopt;
     }
     const int interval = day.anniversaryInterval().value_or(1);
@@ -96,6 +131,8 @@ std::string icsCalendarText(const std::vector<Event>& days, const std::vector<Ca
             icalcomponent_add_property(event, icalproperty_new_rrule(recurrence));
             // The property holds a copy of the calendar scale's name.
             std::free(recurrence.rscale);
+        } else if (day.type() == EventType::anniversary && repeatsByLunarCalendar(day)) {
+            addLunarOccurrences(event, day, now);
         }
         icalproperty* kind = icalproperty_new_x(std::string(wireName(day.type())).c_str());
         icalproperty_set_x_name(kind, icsKindProperty);

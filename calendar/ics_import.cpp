@@ -135,6 +135,11 @@ struct Repeat {
 // The repeat Norva can keep, or why it cannot.
 std::variant<std::monostate, Repeat, Reason> repeatOf(icalcomponent* event,
                                                       const CivilDate& start) {
+    // Listed dates (a lunar day exported by Norva among them) follow no
+    // rule a day can keep.
+    if (icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY)) {
+        return Reason::unrepresentableRule;
+    }
     icalproperty* property = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
     if (!property) {
         return std::monostate{};

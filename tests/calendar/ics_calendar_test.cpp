@@ -135,6 +135,23 @@ TEST(IcsCalendarTest, AnExportedCalendarImportsAsTheSameDays) {
     }
 }
 
+// A lunar birthday moves in the Gregorian calendar: the file lists the dates
+// Norva counts towards, and reading it back keeps no Gregorian repeat of it.
+TEST(IcsCalendarTest, ALunarBirthdayListsItsDatesAndIsNotImportedAsAGregorianRepeat) {
+    Event birthday = anniversary(CivilDate(1990, 10, 3), AnniversaryFreq::year, 1, "Grandma");
+    EventFields fields = birthday.fields();
+    fields.lunarDate = LunarDate{.year = 1990, .month = 8, .day = 15};
+    const std::string ics = icsCalendarText({Event(fields)}, {}, icsNow);
+    EXPECT_EQ(ics.find("RRULE"), std::string::npos);
+    for (const char* date : {"RDATE;VALUE=DATE:20260925", "RDATE;VALUE=DATE:20270915"}) {
+        EXPECT_NE(ics.find(date), std::string::npos) << date;
+    }
+    const IcsImport imported = readIcsText(ics, icsNow);
+    EXPECT_TRUE(imported.days.empty());
+    ASSERT_EQ(imported.skipped.size(), 1u);
+    EXPECT_EQ(imported.skipped[0].reason, SkippedEvent::Reason::unrepresentableRule);
+}
+
 TEST(IcsCalendarTest, PythonsIcalendarReadsTheExportedFile) {
     testing::TempFolder folder;
     const auto file = folder / "days.ics";
