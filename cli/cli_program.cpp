@@ -4,6 +4,7 @@
 #include "backup/backup_problem_text.h"
 #include "backup/backup_store.h"
 #include "backup/merge_counts_text.h"
+#include "backup/restored_settings_text.h"
 #include "backup/whole_file.h"
 #include "cli_arguments.h"
 #include "cli_user_error.h"
@@ -305,6 +306,9 @@ int restoreBackup(const ParsedArguments& arguments, CliContext& context) {
     context.out << mergeCountsText(texts, texts.pick("Categories: ", "分类："), preview.categories)
                 << '\n'
                 << mergeCountsText(texts, texts.pick("Days: ", "日子："), preview.days) << '\n';
+    if (preview.settingsChange) {
+        context.out << restoredSettingsText(texts) << '\n';
+    }
     if (!preview.changesAnything()) {
         context.out << texts.pick("Nothing to restore.", "没有需要恢复的内容。") << '\n';
         return exitDone;

@@ -1,6 +1,8 @@
 #include "backup/backup_document.h"
 #include "cli_program.h"
 #include "data/local_store.h"
+#include "data/secure_uuid_source.h"
+#include "data/settings_repository.h"
 #include "support/event_builder.h"
 #include "support/sqlite_file.h"
 #include "support/temp_folder.h"
@@ -204,6 +206,11 @@ TEST_F(CliProgramTest, EveryCommandHasItsHelp) {
 
 TEST_F(CliProgramTest, ARestoreAsksOnATerminalAndRefusesElsewhere) {
     store(Event(testing::dayFields(EventType::countdown, "2025-05-01", "Kept", "d1")));
+    SecureUuidSource uuids;
+    {
+        NorvaDatabase database(file);
+        SqliteSettingsRepository(database, uuids).setAppearance(AppearanceMode::dark);
+    }
     const std::string backup = (folder / "days.json").string();
     ASSERT_EQ(run({"backup", backup}).code, 0);
     std::filesystem::remove(file);
@@ -215,12 +222,19 @@ TEST_F(CliProgramTest, ARestoreAsksOnATerminalAndRefusesElsewhere) {
     EXPECT_NE(unasked.out.find("Days: 1 added, 0 changed (newer in the file), 0 kept"),
               std::string::npos)
         << unasked.out;
+    EXPECT_NE(unasked.out.find("Settings: the backup's appearance and language will be applied"),
+              std::string::npos)
+        << unasked.out;
     EXPECT_NE(unasked.err.find("add --yes"), std::string::npos);
     EXPECT_EQ(run({"restore", backup}, "n\n", true).code, 1);
     EXPECT_EQ(countRows(file, "events"), 0);
 
     EXPECT_EQ(run({"restore", backup}, "y\n", true).code, 0);
     EXPECT_EQ(countRows(file, "events"), 1);
+    {
+        NorvaDatabase database(file);
+        EXPECT_EQ(SqliteSettingsRepository(database, uuids).appearance(), AppearanceMode::dark);
+    }
     EXPECT_NE(run({"restore", backup, "--yes"}).out.find("Nothing to restore"), std::string::npos);
 }
 
