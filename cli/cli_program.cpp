@@ -4,6 +4,7 @@
 #include "backup/backup_problem_text.h"
 #include "backup/backup_store.h"
 #include "backup/merge_counts_text.h"
+#include "backup/restored_settings_text.h"
 #include "backup/whole_file.h"
 #include "cli_arguments.h"
 #include "cli_user_error.h"
@@ -13,6 +14,8 @@
 #include "days/anniversary_interval.h"
 #include "days/errors.h"
 #include "days/event_span.h"
+#include "days/lunar_calendar.h"
+#include "days/lunar_text.h"
 #include "ics_export.h"
 #include "status_line.h"
 #include "sync/clock.h"
@@ -95,8 +98,11 @@ int listDays(const ParsedArguments& arguments, CliContext& context) {
                               {"category", categoryName.empty() ? Json() : Json(categoryName)}});
             continue;
         }
-        context.out << next.toIso() << '\t' << countLabel(context.texts, day, span) << '\t'
-                    << day.title();
+        context.out << next.toIso();
+        if (const auto& lunar = day.lunarDate()) {
+            context.out << " (" << lunarDateLabel(context.texts, *lunar) << ')';
+        }
+        context.out << '\t' << countLabel(context.texts, day, span) << '\t' << day.title();
         if (!categoryName.empty()) {
             context.out << "\t[" << categoryName << ']';
         }
@@ -165,6 +171,43 @@ CivilDate dateOf(const AppLocalizations& texts, const std::string& text) {
                        text);
 }
 
+// "--calendar lunar --date Y-M-D [--leap]": the numbers are the lunar year,
+// month and day, and the day's Gregorian date is where that lunar day falls.
+struct DayDate {
+    CivilDate gregorian;
+    std::optional<LunarDate> lunar;
+};
+
+DayDate lunarDateOf(const AppLocalizations& texts, const std::string& text, bool leap) {
+    try {
+        const std::optional<LunarDate> lunar = readLunarDate(text, leap);
+        return {LunarCalendar::toGregorian(*lunar), lunar};
+    } catch (const FormatError&) {
+    } catch (const InvalidArgument&) {
+    }
+    throw CliUserError(
+        texts.pick("--date must be a lunar date that exists, such as 1990-08-15, not ",
+                   "--date 须为存在的农历日期，如 1990-08-15，而不是 ") +
+        text + (leap ? texts.pick(" (leap month)", "（闰月）") : ""));
+}
+
+DayDate dayDateOf(const AppLocalizations& texts, const ParsedArguments& arguments,
+                  const std::string& text) {
+    const std::string calendar = arguments.value("calendar").value_or("gregorian");
+    if (calendar == "lunar") {
+        return lunarDateOf(texts, text, arguments.has("leap"));
+    }
+    if (calendar != "gregorian") {
+        throw CliUserError(texts.pick("--calendar must be gregorian or lunar",
+                                      "--calendar 须为 gregorian 或 lunar"));
+    }
+    if (arguments.has("leap")) {
+        throw CliUserError(
+            texts.pick("--leap needs --calendar lunar", "--leap 需要 --calendar lunar"));
+    }
+    return {dateOf(texts, text), std::nullopt};
+}
+
 int addDay(const ParsedArguments& arguments, CliContext& context) {
     const AppLocalizations& texts = context.texts;
     const auto title = arguments.value("title");
@@ -179,10 +222,12 @@ int addDay(const ParsedArguments& arguments, CliContext& context) {
         throw CliUserError(texts.pick("only an anniversary repeats: add --kind anniversary",
                                       "只有纪念日可以重复：请加 --kind anniversary"));
     }
+    const DayDate when = dayDateOf(texts, arguments, *date);
     EventFields fields{.clientId = SecureUuidSource().newUuid(),
                        .title = *title,
                        .type = kind,
-                       .targetDate = dateOf(texts, *date),
+                       .targetDate = when.gregorian,
+                       .lunarDate = when.lunar,
                        .updatedAt = SystemClock().now(),
                        .dirty = true};
     if (kind == EventType::anniversary) {
@@ -261,6 +306,9 @@ int restoreBackup(const ParsedArguments& arguments, CliContext& context) {
     context.out << mergeCountsText(texts, texts.pick("Categories: ", "分类："), preview.categories)
                 << '\n'
                 << mergeCountsText(texts, texts.pick("Days: ", "日子："), preview.days) << '\n';
+    if (preview.settingsChange) {
+        context.out << restoredSettingsText(texts) << '\n';
+    }
     if (!preview.changesAnything()) {
         context.out << texts.pick("Nothing to restore.", "没有需要恢复的内容。") << '\n';
         return exitDone;
@@ -297,11 +345,16 @@ const std::vector<Command>& commands() {
          "按时间先后列出日子及其下一个日期和天数。",
          listDays},
         {"add",
-         {.withValue = {"title", "date", "kind", "every", "unit", "category"}},
-         "add --title TITLE --date YYYY-MM-DD [--kind countdown|countup|anniversary] "
-         "[--every N --unit day|week|month|year] [--category NAME]",
-         "Adds a day; the app sends it to the sync server like its own edits.",
-         "添加一个日子；应用会像自己的修改一样把它同步到服务器。",
+         {.withValue = {"title", "date", "calendar", "kind", "every", "unit", "category"},
+          .flags = {"leap"}},
+         "add --title TITLE --date YYYY-MM-DD [--calendar gregorian|lunar [--leap]] "
+         "[--kind countdown|countup|anniversary] [--every N --unit day|week|month|year] "
+         "[--category NAME]",
+         "Adds a day; the app sends it to the sync server like its own edits. With "
+         "--calendar lunar the date is a lunar year, month and day, and --leap takes the "
+         "year's leap month of that number.",
+         "添加一个日子；应用会像自己的修改一样把它同步到服务器。加 --calendar lunar 时日期为"
+         "农历的年、月、日，--leap 表示当年该月份的闰月。",
          addDay},
         {"export",
          {.withValue = {"ics", "category"}},

@@ -11,7 +11,7 @@ file(RENAME ${tree}/etc/xdg ${stage}/etc/xdg)
 file(REMOVE_RECURSE ${tree}/etc)
 file(RENAME ${tree}/lib/systemd ${stage}/usr/lib/systemd)
 file(REMOVE_RECURSE ${tree}/lib)
-foreach(program norva norva_sync_server)
+foreach(program norva norva_sync_server norva-cli)
     file(CREATE_LINK ${CPACK_PACKAGING_INSTALL_PREFIX}/bin/${program} ${stage}/usr/bin/${program}
          SYMBOLIC)
 endforeach()

@@ -14,9 +14,15 @@ BackupDocument BackupStore::backup(Instant now, bool withSettings) {
     return document;
 }
 
+bool BackupStore::settingsDiffer(const BackupDocument& document) {
+    return document.settings && (document.settings->appearance != m_settings.appearance() ||
+                                 document.settings->language != m_settings.language());
+}
+
 RestorePreview BackupStore::preview(const BackupDocument& document) {
     return RestorePreview{.categories = mergeIncoming(document.categories, m_categories).counts,
-                          .days = mergeIncoming(document.days, m_days).counts};
+                          .days = mergeIncoming(document.days, m_days).counts,
+                          .settingsChange = settingsDiffer(document)};
 }
 
 RestorePreview BackupStore::restore(const BackupDocument& document, bool applySettings) {
@@ -25,13 +31,15 @@ RestorePreview BackupStore::restore(const BackupDocument& document, bool applySe
         const auto days = mergeIncoming(document.days, m_days);
         m_categories.upsertAllQueued(categories.writes);
         m_days.upsertAllQueued(days.writes);
-        if (applySettings && document.settings) {
+        const bool settingsChange = applySettings && settingsDiffer(document);
+        if (settingsChange) {
             m_settings.setAppearance(document.settings->appearance);
             m_settings.setLanguage(document.settings->language);
         }
-        return RestorePreview{.categories = categories.counts, .days = days.counts};
+        return RestorePreview{
+            .categories = categories.counts, .days = days.counts, .settingsChange = settingsChange};
     });
-    if (done.changesAnything() && m_queued) {
+    if (done.changesRecords() && m_queued) {
         m_queued();
     }
     return done;

@@ -31,12 +31,15 @@ public:
     RestorePreview preview(const BackupDocument& document);
 
     // Merges the file in one transaction: all of it or, when any write
-    // fails, nothing. Settings in the file are applied when asked for. Gives
+    // fails, nothing. Settings in the file are applied when asked for (the
+    // app and the command line both ask). Gives
     // what it did, counted against the database as it was at the start of
     // the transaction.
     RestorePreview restore(const BackupDocument& document, bool applySettings);
 
 private:
+    bool settingsDiffer(const BackupDocument& document);
+
     NorvaDatabase& m_database;
     SettingsRepository& m_settings;
     std::function<void()> m_queued;

@@ -20,8 +20,13 @@ struct MergeCounts {
 struct RestorePreview {
     MergeCounts categories{};
     MergeCounts days{};
+    // The file's appearance or language is not this device's: the restore
+    // sets them.
+    bool settingsChange = false;
 
-    bool changesAnything() const { return categories.changesAnything() || days.changesAnything(); }
+    // What sync has to send.
+    bool changesRecords() const { return categories.changesAnything() || days.changesAnything(); }
+    bool changesAnything() const { return changesRecords() || settingsChange; }
 };
 
 } // namespace norva

@@ -29,6 +29,14 @@ public:
         return m_value.onChange(std::move(listener));
     }
 
+    // Shows a value already stored by someone else (a restore writes the
+    // settings in its own transaction), and republishes.
+    QCoro::Task<void> showStored(Value stored) {
+        m_value.set(state::AsyncValue<Value>::withData(stored));
+        auto republishing = m_republish();
+        co_await std::move(republishing);
+    }
+
 protected:
     using Read = Value (SettingsRepository::*)();
     using Write = void (SettingsRepository::*)(Value);
@@ -43,9 +51,8 @@ protected:
     // A failed write is thrown before anything is shown or republished.
     QCoro::Task<void> change(Value next) {
         (m_settings.*m_write)(next);
-        m_value.set(state::AsyncValue<Value>::withData(next));
-        auto republishing = m_republish();
-        co_await std::move(republishing);
+        auto showing = showStored(next);
+        co_await std::move(showing);
     }
 
 private:

@@ -1,6 +1,8 @@
 #include "backup/backup_document.h"
 #include "cli_program.h"
 #include "data/local_store.h"
+#include "data/secure_uuid_source.h"
+#include "data/settings_repository.h"
 #include "support/event_builder.h"
 #include "support/sqlite_file.h"
 #include "support/temp_folder.h"
@@ -78,6 +80,60 @@ TEST_F(CliProgramTest, AddedDaysAreQueuedForSyncAndListedSoonestFirst) {
     EXPECT_EQ(status["date"], "2025-01-15");
 }
 
+TEST_F(CliProgramTest, LunarDaysAreAddedByTheirLunarNumbersAndListedWithThem) {
+    // A birthday in 1990's leap fifth month falls in 2025's ordinary fifth
+    // month (2025 has no leap fifth); a day 30 falls on 29 in a short month.
+    const struct {
+        std::vector<std::string> dateArguments;
+        LunarDate lunar;
+        const char* gregorian;
+        const char* next;
+        const char* englishLabel;
+        const char* chineseLabel;
+    } cases[] = {
+        {{"--date", "1990-05-10", "--leap"},
+         {1990, 5, true, 10},
+         "1990-07-02",
+         "2025-06-05",
+         "Lunar leap 5/10",
+         "农历闰五月初十"},
+        {{"--date", "1990-12-30"},
+         {1990, 12, false, 30},
+         "1991-02-14",
+         "2025-01-28",
+         "Lunar 12/30",
+         "农历腊月三十"},
+    };
+    const AppLocalizationsZhCn chinese;
+    for (const auto& birthday : cases) {
+        std::filesystem::remove(file);
+        std::vector<std::string> arguments{"add",         "--title",    "Birthday", "--kind",
+                                           "anniversary", "--calendar", "lunar"};
+        arguments.insert(arguments.end(), birthday.dateArguments.begin(),
+                         birthday.dateArguments.end());
+        const Run added = run(arguments);
+        ASSERT_EQ(added.code, 0) << added.err;
+
+        NorvaDatabase database(file);
+        const std::vector<Event> days = SqliteEventRepository(database).list();
+        ASSERT_EQ(days.size(), 1u);
+        EXPECT_EQ(days[0].lunarDate(), birthday.lunar);
+        EXPECT_EQ(days[0].targetDate().toIso(), birthday.gregorian);
+
+        const Json json = Json::parse(run({"list", "--json"}).out);
+        EXPECT_EQ(json[0]["date"], birthday.gregorian);
+        EXPECT_EQ(json[0]["next_date"], birthday.next);
+        const std::string listed = run({"list"}).out;
+        EXPECT_EQ(
+            listed.rfind(std::string(birthday.next) + " (" + birthday.englishLabel + ")\t", 0), 0u)
+            << listed;
+        EXPECT_NE(run({"list"}, "", false, chinese).out.find(birthday.chineseLabel),
+                  std::string::npos);
+    }
+    EXPECT_NE(run({"add", "--help"}).out.find("--calendar gregorian|lunar [--leap]"),
+              std::string::npos);
+}
+
 TEST_F(CliProgramTest, AnExportWritesTheDaysOfTheCategoryAsked) {
     {
         NorvaDatabase database(file);
@@ -113,6 +169,14 @@ TEST_F(CliProgramTest, MistakesAreOneLineAndExitWithOne) {
         {{"add", "--title", "X", "--date", "2025-02-03", "--kind", "anniversary", "--unit",
           "fortnight"},
          "--unit must be"},
+        {{"add", "--title", "X", "--date", "1990-13-01", "--calendar", "lunar"},
+         "--date must be a lunar date that exists"},
+        {{"add", "--title", "X", "--date", "2025-05-01", "--calendar", "lunar", "--leap"},
+         "--date must be a lunar date that exists"},
+        {{"add", "--title", "X", "--date", "2025-05-01", "--leap"},
+         "--leap needs --calendar lunar"},
+        {{"add", "--title", "X", "--date", "2025-05-01", "--calendar", "hebrew"},
+         "--calendar must be"},
         {{"list", "--category", "Nope"}, "no category named Nope"},
         {{"list", "--colour"}, "unknown option --colour"},
         {{"backup"}, "expected 1 file name"},
@@ -142,6 +206,11 @@ TEST_F(CliProgramTest, EveryCommandHasItsHelp) {
 
 TEST_F(CliProgramTest, ARestoreAsksOnATerminalAndRefusesElsewhere) {
     store(Event(testing::dayFields(EventType::countdown, "2025-05-01", "Kept", "d1")));
+    SecureUuidSource uuids;
+    {
+        NorvaDatabase database(file);
+        SqliteSettingsRepository(database, uuids).setAppearance(AppearanceMode::dark);
+    }
     const std::string backup = (folder / "days.json").string();
     ASSERT_EQ(run({"backup", backup}).code, 0);
     std::filesystem::remove(file);
@@ -153,12 +222,19 @@ TEST_F(CliProgramTest, ARestoreAsksOnATerminalAndRefusesElsewhere) {
     EXPECT_NE(unasked.out.find("Days: 1 added, 0 changed (newer in the file), 0 kept"),
               std::string::npos)
         << unasked.out;
+    EXPECT_NE(unasked.out.find("Settings: the backup's appearance and language will be applied"),
+              std::string::npos)
+        << unasked.out;
     EXPECT_NE(unasked.err.find("add --yes"), std::string::npos);
     EXPECT_EQ(run({"restore", backup}, "n\n", true).code, 1);
     EXPECT_EQ(countRows(file, "events"), 0);
 
     EXPECT_EQ(run({"restore", backup}, "y\n", true).code, 0);
     EXPECT_EQ(countRows(file, "events"), 1);
+    {
+        NorvaDatabase database(file);
+        EXPECT_EQ(SqliteSettingsRepository(database, uuids).appearance(), AppearanceMode::dark);
+    }
     EXPECT_NE(run({"restore", backup, "--yes"}).out.find("Nothing to restore"), std::string::npos);
 }
 

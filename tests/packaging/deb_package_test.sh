@@ -40,7 +40,7 @@ grep -q "Description: Important days, counted" <<<"$info" || fail "description"
 # system reads them.
 files="$(dpkg-deb -c "$deb" | awk '{print $6}')"
 for path in ./opt/norva/bin/norva ./opt/norva/bin/norva_mini_window \
-    ./opt/norva/bin/norva_sync_server ./opt/norva/bin/norva_reminders \
+    ./opt/norva/bin/norva_sync_server ./opt/norva/bin/norva_reminders ./opt/norva/bin/norva-cli \
     ./etc/xdg/autostart/norva-reminders.desktop ./opt/norva/bin/data/libapp.so \
     ./opt/norva/bin/data/libnorva_engine.so \
     ./opt/norva/bin/data/assets/fonts/MaterialIcons-Regular.ttf \
@@ -50,7 +50,8 @@ for path in ./opt/norva/bin/norva ./opt/norva/bin/norva_mini_window \
     ./usr/share/icons/hicolor/256x256/apps/norva.png \
     ./usr/share/icons/hicolor/scalable/apps/norva.svg \
     ./usr/lib/systemd/system/norva-sync-server.service \
-    ./usr/share/doc/norva/README.md ./usr/bin/norva ./usr/bin/norva_sync_server; do
+    ./usr/share/doc/norva/README.md ./usr/bin/norva ./usr/bin/norva_sync_server \
+    ./usr/bin/norva-cli; do
     grep -qx "$path" <<<"$files" || fail "the package lacks $path"
 done
 if grep -q "$build_dir" <<<"$files"; then fail "the package names the build tree"; fi
@@ -83,7 +84,7 @@ fi
 # (Each listing is read whole first: a grep -q that stops reading would end
 # its writer with SIGPIPE, which pipefail takes for a failure.)
 for program in "$bin/norva" "$bin/data/libapp.so" "$bin/norva_sync_server" \
-    "$bin/norva_mini_window"; do
+    "$bin/norva_mini_window" "$bin/norva-cli"; do
     dynamic="$(readelf -d "$program")"
     if grep -E 'R(UN)?PATH' <<<"$dynamic" | grep -q "$build_dir"; then
         fail "$program keeps a path into the build tree"
@@ -100,6 +101,8 @@ grep -q "libnorva_engine.so => $bin/data/libnorva_engine.so" <<<"$libraries" ||
 
 "$bin/norva_sync_server" --help >"$work/help.txt" || fail "norva_sync_server --help"
 grep -q "^Usage: norva_sync_server" "$work/help.txt" || fail "the server's help text"
+"$bin/norva-cli" --help >"$work/cli-help.txt" || fail "norva-cli --help"
+grep -q "^Usage: norva-cli" "$work/cli-help.txt" || fail "the command line's help text"
 
 # The self-test in a home of its own, on a server that never answers.
 home="$work/home"

@@ -70,7 +70,8 @@ void storeDayAndFiles(AppQmlWindow& window) {
                     BackupDocument{.exportedAt = edited,
                                    .days = {day("d1", "Trip", "2031-05-01", edited),
                                             day("d2", "毕业典礼", "2030-09-01", edited),
-                                            day("d3", "Moving day", "2029-03-15", edited)}});
+                                            day("d3", "Moving day", "2029-03-15", edited)},
+                                   .settings = BackupSettings{.appearance = AppearanceMode::dark}});
     std::ofstream(dataFile("calendar.ics"), std::ios::binary)
         << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n"
            "BEGIN:VEVENT\r\nUID:a@x\r\nSUMMARY:Mum's birthday\r\nDTSTART;VALUE=DATE:19600331\r\n"

@@ -67,6 +67,7 @@ TEST_F(BackupStoreTest, ARestoreOnAnEmptyDeviceGivesTheSameDaysQueuedForSync) {
 
     const BackupDocument document = backupOfHere();
     EXPECT_EQ(there.store.preview(document).days.added, 2);
+    EXPECT_TRUE(there.store.preview(document).settingsChange);
     EXPECT_EQ(countRows(folder / "there.sqlite", "events"), 0) << "a preview changes nothing";
     const RestorePreview done = there.store.restore(document, true);
     EXPECT_EQ(done.days.added, 2);
@@ -83,7 +84,9 @@ TEST_F(BackupStoreTest, ARestoreOnAnEmptyDeviceGivesTheSameDaysQueuedForSync) {
     EXPECT_EQ(categoryPushPayload(*here.categories.findByClientId("c1")),
               categoryPushPayload(*there.categories.findByClientId("c1")));
     EXPECT_EQ(there.settings.appearance(), AppearanceMode::dark);
-    EXPECT_EQ(countRows(folder / "there.sqlite", "outbox_entries"), 3);
+    EXPECT_EQ(countRows(folder / "there.sqlite", "outbox_entries"), 3)
+        << "settings stay on the device";
+    EXPECT_FALSE(there.store.preview(document).changesAnything());
 }
 
 TEST_F(BackupStoreTest, ARestoreKeepsTheNewerEditOfEachDay) {

@@ -3,10 +3,13 @@
 #include "backup/backup_problem_text.h"
 #include "backup/backup_store.h"
 #include "backup/merge_counts_text.h"
+#include "backup/restored_settings_text.h"
 #include "backup/whole_file.h"
 #include "days/civil_date.h"
 #include "l10n/app_localizations.h"
+#include "services/background_tasks.h"
 #include "services/providers.h"
+#include "settings/device_settings.h"
 #include "state/provider_container.h"
 #include "sync/clock.h"
 #include "widgets/publisher.h"
@@ -121,6 +124,9 @@ void DataFilesController::showPreview(BackupDocument document, QString title, QS
             mergeCountsText(words, words.pick("Categories: ", "分类："), preview.categories)));
     }
     m_lines.append(shown(mergeCountsText(words, words.pick("Days: ", "日子："), preview.days)));
+    if (preview.settingsChange) {
+        m_lines.append(shown(restoredSettingsText(words)));
+    }
     m_changesAnything = preview.changesAnything();
     m_title = std::move(title);
     m_skipped = std::move(skipped);
@@ -135,7 +141,14 @@ void DataFilesController::apply() {
     const BackupDocument document = std::move(*m_pending);
     dismiss();
     withFile([&] {
-        const RestorePreview done = container().read(backupStoreProvider)->restore(document, false);
+        const RestorePreview done = container().read(backupStoreProvider)->restore(document, true);
+        if (done.settingsChange) {
+            const BackupSettings& settings = *document.settings;
+            startInBackground(container().read(appearanceProvider)->showStored(settings.appearance),
+                              "Showing the restored appearance");
+            startInBackground(container().read(languageProvider)->showStored(settings.language),
+                              "Showing the restored language");
+        }
         container().invalidate(eventsProvider);
         container().invalidate(categoriesProvider);
         if (WidgetPublisher* publisher = container().read(widgetPublisherProvider)) {

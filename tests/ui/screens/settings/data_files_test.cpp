@@ -1,4 +1,6 @@
 #include "backup/backup_document.h"
+#include "services/providers.h"
+#include "settings/device_settings.h"
 #include "support/app_qml_window.h"
 #include "support/event_builder.h"
 #include "support/qml_property.h"
@@ -82,6 +84,31 @@ TEST_F(DataFilesTest, ARestoreShowsWhatItWouldDoAndStoresOnlyWhenApplied) {
     ASSERT_TRUE(waitUntil([&] { return app.services().events().list().size() == 2; }));
     EXPECT_TRUE(waitUntil([&] { return snackBar() == "Stored 1 day"; }))
         << snackBar().toStdString();
+}
+
+TEST_F(DataFilesTest, ARestoreAppliesTheSettingsOfTheFileAndSaysSoFirst) {
+    // Nothing but the settings differ: that alone is worth applying.
+    const auto backup = folder / "settings.json";
+    writeBackupFile(backup,
+                    BackupDocument{.exportedAt = CivilDate(2025, 1, 1).toUtc(),
+                                   .settings = BackupSettings{.appearance = AppearanceMode::dark,
+                                                              .language = LanguageOverride::zhCN}});
+
+    call("previewRestore", backup);
+    ASSERT_TRUE(waitUntil([&] { return previewOpen(); }));
+    EXPECT_TRUE(property(app.findShown("settings-data-preview-counts"), "text")
+                    .toString()
+                    .contains("Settings: the backup's appearance and language will be applied"));
+    EXPECT_EQ(app.services().settings().appearance(), AppearanceMode::system)
+        << "a preview changes nothing";
+
+    click("dialog-accept");
+    state::ProviderContainer& container = app.services().container();
+    ASSERT_TRUE(waitUntil(
+        [&] { return container.read(appearanceProvider)->shown() == AppearanceMode::dark; }));
+    EXPECT_EQ(container.read(languageProvider)->shown(), LanguageOverride::zhCN);
+    EXPECT_EQ(app.services().settings().appearance(), AppearanceMode::dark);
+    EXPECT_EQ(app.services().settings().language(), LanguageOverride::zhCN);
 }
 
 TEST_F(DataFilesTest, AFileThatIsNoBackupIsRefusedWithItsReason) {
