@@ -196,6 +196,9 @@ add_library(norva_screen_scenes STATIC
 target_link_libraries(norva_screen_scenes PUBLIC norva_test_support norva_app_qml_window Qt6::Test)
 add_dependencies(norva_screen_scenes norva_sync_server)
 norva_configure_target(norva_screen_scenes)
+# Each screen's scenes keep their days' ids and helpers under the same short
+# names in their own file.
+set_target_properties(norva_screen_scenes PROPERTIES UNITY_BUILD OFF)
 
 # Pictures of every shared component in each theme variant and language
 # (scripts/screenshots.sh builds it; the tree's other targets do not need it).
