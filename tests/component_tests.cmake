@@ -216,10 +216,12 @@ add_test(NAME accessibility.every_scene_reads_whole
          COMMAND ${norva_on_own_display} ${CMAKE_CURRENT_SOURCE_DIR}/journeys/run_journey.sh
                  ${CMAKE_CURRENT_SOURCE_DIR}/accessibility/walk_scenes.py
                  $<TARGET_FILE:accessibility_scene_host>)
+# The tree needs no GPU: Qt Quick's software renderer spares each scene's
+# window the OpenGL driver, which the sanitizer tree would also see leak.
 set_tests_properties(accessibility.every_scene_reads_whole PROPERTIES
     TIMEOUT 600
     LABELS "accessibility;journey"
-    ENVIRONMENT "NORVA_TEST_SCREEN=2600x1600x24;NORVA_BIN_DIR=${NORVA_BIN_DIR};NORVA_SYNC_SERVER=$<TARGET_FILE:norva_sync_server>;NORVA_SCREEN_GRAB=true;NORVA_JOURNEY_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots/journeys")
+    ENVIRONMENT "QT_QUICK_BACKEND=software;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/support/lsan_accessibility_suppressions.txt;NORVA_TEST_SCREEN=2600x1600x24;NORVA_BIN_DIR=${NORVA_BIN_DIR};NORVA_SYNC_SERVER=$<TARGET_FILE:norva_sync_server>;NORVA_SCREEN_GRAB=true;NORVA_JOURNEY_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots/journeys")
 
 norva_add_test(server_tests
     server/connection_admission_test.cpp

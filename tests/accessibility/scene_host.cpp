@@ -10,6 +10,8 @@
 #include "support/wait_until.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,18 +97,25 @@ int main(int argc, char** argv) {
             if (!scene.name.startsWith(only)) {
                 continue;
             }
-            norva::testing::AppQmlWindow window(false, norva::Brightness::light, scene.syncServer);
-            // The tree needs the transitions ended, not the canvases drawn.
-            norva::testing::showScene(window, scene, std::chrono::milliseconds(250));
-            QJsonArray texts;
-            const QQuickItem& content = *window.window().contentItem();
-            collectShownTexts(content, QRectF(QPointF(), window.window().size()), texts);
-            const QJsonObject shown{{"name", scene.name}, {"texts", texts}};
-            std::printf("scene %s\n", QJsonDocument(shown).toJson(QJsonDocument::Compact).data());
-            std::fflush(stdout);
-            if (!nextAsked()) {
-                return 1;
+            {
+                norva::testing::AppQmlWindow window(false, norva::Brightness::light,
+                                                    scene.syncServer);
+                // The tree needs the transitions ended, not the canvases drawn.
+                norva::testing::showScene(window, scene, std::chrono::milliseconds(250));
+                QJsonArray texts;
+                const QQuickItem& content = *window.window().contentItem();
+                collectShownTexts(content, QRectF(QPointF(), window.window().size()), texts);
+                const QJsonObject shown{{"name", scene.name}, {"texts", texts}};
+                std::printf("scene %s\n",
+                            QJsonDocument(shown).toJson(QJsonDocument::Compact).data());
+                std::fflush(stdout);
+                if (!nextAsked()) {
+                    return 1;
+                }
             }
+            // What the window handed to deleteLater goes with it, not at the
+            // end, where no event loop would take it.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "scene host: %s\n", error.what());

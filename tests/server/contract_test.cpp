@@ -402,8 +402,8 @@ TEST_F(ContractTest, LunarDaysKeepTheirLunarDateAndGregorianDaysStayAsTheyWere) 
     EXPECT_EQ(kept["lunar"]["updated_at"], stamp(10));
     EXPECT_FALSE(kept["gregorian"].contains("lunar_date"));
     EXPECT_FALSE(kept["gregorian"].contains("lunar_leap_month"));
-    for (const Json& item :
-         api.get("/api/v1/sync/delta?since=" + start, user.access).body["changes"]) {
+    const Json delta = api.get("/api/v1/sync/delta?since=" + start, user.access).body;
+    for (const Json& item : delta["changes"]) {
         EXPECT_EQ(item["entity"].contains("lunar_date"), item["entity"]["client_id"] == "lunar");
     }
 }

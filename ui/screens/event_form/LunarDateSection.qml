@@ -113,8 +113,15 @@ ColumnLayout {
             }
         }
         leftPadding: 16
-        // The arrows of the indicator, legible on either theme.
-        palette.dark: Theme.textSecondary
+        // The app's own glyph, in the theme's colour, rather than the style's
+        // picture.
+        indicator: Icon {
+            x: part.width - width - 12
+            y: (part.height - height) / 2
+            name: "unfold_more"
+            size: 20
+            color: Theme.textSecondary
+        }
         contentItem: NorvaText {
             verticalAlignment: Text.AlignVCenter
             text: part.displayText
