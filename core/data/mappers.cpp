@@ -33,7 +33,11 @@ std::optional<bool> storedLeapMonth(const SqlValue& stored) {
     }
     const auto* flag = std::get_if<std::int64_t>(&stored);
     if (!flag || (*flag != 0 && *flag != 1)) {
-        throw FormatError("Invalid lunar_leap_month: " + intervalAsJson(stored).dump());
+        // A damaged text need not be UTF-8: shown with replacements, not
+        // thrown over.
+        throw FormatError(
+            "Invalid lunar_leap_month: " +
+            intervalAsJson(stored).dump(-1, ' ', false, Json::error_handler_t::replace));
     }
     return *flag == 1;
 }

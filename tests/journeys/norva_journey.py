@@ -303,7 +303,14 @@ class Device:
 
         application = self.application()
         if application is not None:
-            walk(application)
+            try:
+                walk(application)
+            except Exception as error:
+                # A control went while the walk passed it (a page slid out,
+                # a list was refilled): the tree is read again on the next look.
+                if type(error).__name__ != "GError":
+                    raise
+                return []
         return found
 
     def find(self, name, role=None, timeout=30, within=None):
