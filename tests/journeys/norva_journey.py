@@ -308,7 +308,8 @@ class Device:
             except Exception as error:
                 # A control went while the walk passed it (a page slid out,
                 # a list was refilled): the tree is read again on the next look.
-                if type(error).__name__ != "GError":
+                from gi.repository import GLib
+                if not isinstance(error, GLib.Error):
                     raise
                 return []
         return found
