@@ -156,12 +156,19 @@ AbstractButton {
                         font: Theme.numberFont
                         text: "8888"
                     }
+                    // The lead unwrapped, laid out as the lead is: its width
+                    // is the lead's natural one. Read from the wrapping lead
+                    // itself it would change with the width it sets.
+                    NorvaText {
+                        id: unwrappedLead
+
+                        visible: false
+                        text: tile.lead
+                        textStyle: "caption"
+                    }
                     NorvaText {
                         objectName: "day-tile-lead"
-                        // Its own unwrapped width, as its own layout measures
-                        // it: a width measured apart may fall short by a
-                        // hinted pixel and wrap the last word.
-                        width: Math.min(implicitWidth, subtitleFlow.width)
+                        width: Math.min(Math.ceil(unwrappedLead.implicitWidth), subtitleFlow.width)
                         text: tile.lead
                         textStyle: "caption"
                         wrapMode: Text.WordWrap
