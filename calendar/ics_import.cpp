@@ -11,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -83,8 +84,18 @@ std::string textOf(icalcomponent* event, icalproperty_kind kind) {
     return text ? text : "";
 }
 
-Instant instantOf(icaltimetype time) {
-    const auto seconds = icaltime_as_timet_with_zone(time, icaltimezone_get_utc_timezone());
+// The instant of a stamp, if it lies in the years a day can hold: a stamp
+// such as month 61 would not fit an instant.
+std::optional<Instant> instantOf(icaltimetype time) {
+    constexpr std::int64_t firstSecond = -62135596800; // 0001-01-01T00:00:00Z
+    constexpr std::int64_t lastSecond = 32535215999;   // 3000-12-31T23:59:59Z
+    if (time.month < 1 || time.month > 12 || time.day < 1 || time.day > 31) {
+        return std::nullopt;
+    }
+    const std::int64_t seconds = icaltime_as_timet_with_zone(time, icaltimezone_get_utc_timezone());
+    if (seconds < firstSecond || seconds > lastSecond) {
+        return std::nullopt;
+    }
     return Instant(std::chrono::seconds(seconds));
 }
 
@@ -93,8 +104,11 @@ Instant updatedAtOf(icalcomponent* event, Instant now) {
     for (const icalproperty_kind kind : {ICAL_LASTMODIFIED_PROPERTY, ICAL_DTSTAMP_PROPERTY}) {
         if (icalproperty* property = icalcomponent_get_first_property(event, kind)) {
             const icaltimetype time = icalvalue_get_datetime(icalproperty_get_value(property));
-            if (!icaltime_is_null_time(time) && icaltime_is_valid_time(time)) {
-                return instantOf(time);
+            if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time)) {
+                continue;
+            }
+            if (const std::optional<Instant> instant = instantOf(time)) {
+                return *instant;
             }
         }
     }
